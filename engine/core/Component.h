@@ -1,0 +1,81 @@
+#pragma once
+// A behaviour attached to a scene object. Lifecycle, in order: Awake (once, when the
+// object is first active), OnEnable, Start (before the first update), FixedUpdate /
+// Update / LateUpdate while enabled, OnDisable, OnDestroy. Only components that
+// override an update hook are put on that hook's per-type list.
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+namespace di { class Container; }
+
+enum UpdateHooks : uint8_t { kHookNone = 0, kHookUpdate = 1, kHookLate = 2, kHookFixed = 4 };
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    // Lifecycle hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Physics callbacks, raised on the fixed step.
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+
+    bool awakened() const { return awakened_; }
+    bool started() const { return started_; }
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    friend class UpdateLists;
+    using InjectFn = void (*)(Component&, di::Container&);
+
+    GameObject* owner_ = nullptr;
+    InjectFn inject_ = nullptr;
+    bool enabled_ = true;
+    bool awakened_ = false;
+    bool live_ = false; // OnEnable ran and OnDisable has not
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool injected_ = false;
+    bool destroyPending_ = false;
+    bool deferred_ = false; // created inside a construction scope, not yet awake
+    uint8_t hooks_ = kHookNone;
+    int typeBucket_ = -1;
+    int slot_[3] = {-1, -1, -1};
+};
+
+// Which update hooks a component type overrides, found at compile time.
+template <class T>
+constexpr uint8_t UpdateHooksOf() {
+    uint8_t h = kHookNone;
+    if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) h |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>) h |= kHookLate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>) h |= kHookFixed;
+    return h;
+}
+
+} // namespace engine

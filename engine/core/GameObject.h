@@ -1,0 +1,136 @@
+#pragma once
+// A named node of the scene with a transform and components. Scenes own their
+// objects; keep a Ref<GameObject> (never a raw pointer) across frames.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+#if __has_include("engine/di/Inject.h")
+#include "engine/di/Inject.h"
+#define GR_HAVE_DI_INJECT 1
+#endif
+
+namespace engine {
+
+class Scene;
+class Runtime;
+
+class GameObject : public Object {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return *scene_; }
+    bool destroyPending() const { return destroyPending_; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyPending_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    bool TryGetComponent(T*& out) const {
+        out = GetComponent<T>();
+        return out != nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (!c->destroyPending_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    // Searches this object first, then its descendants depth first.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (Transform* c : transform_.children())
+            if (auto* t = c->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        GetComponents<T>(out);
+        for (Transform* c : transform_.children()) c->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        GetComponentsInChildren<T>(out, includeInactive);
+        return out;
+    }
+    // Searches this object first, then its ancestors.
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const Transform* t = &transform_; t; t = t->parent()) {
+            const GameObject& g = t->gameObject();
+            if (!includeInactive && !g.activeInHierarchy()) continue;
+            if (auto* c = g.GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend class Runtime;
+    Component* Attach(std::unique_ptr<Component> c, uint8_t hooks, Component::InjectFn inject, std::type_index type);
+    void OnParentChanged(bool wasActiveInHierarchy);
+    void PropagateActive(bool nowActive);
+    int RootIndex() const;
+    void SetRootIndex(int index);
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    Component::InjectFn inject = nullptr;
+    if constexpr (requires { &T::Construct; }) {
+#ifdef GR_HAVE_DI_INJECT
+        inject = [](Component& comp, di::Container& k) { di::Inject(static_cast<T&>(comp), k); };
+#else
+        static_assert(sizeof(T) == 0, "components with Construct need engine/di/Inject.h");
+#endif
+    }
+    return static_cast<T*>(Attach(std::move(c), UpdateHooksOf<T>(), inject, typeid(T)));
+}
+
+inline Transform& Component::transform() const { return owner_->transform(); }
+
+} // namespace engine

@@ -1,0 +1,207 @@
+#pragma once
+// The frame loop: time, the per-type update lists, object lifecycle and destruction,
+// scenes and their loading, async steps and the systems (input, physics, tweens,
+// rendering) that hook into each phase. One Runtime exists at a time; headless runs
+// step it with a fixed delta.
+//
+// Step(dt): input hooks -> fixed updates (+ physics hooks) -> starts -> updates ->
+// async continuations -> update hooks (tweens) -> late updates -> end-of-frame
+// destruction and scene activation -> render hooks.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Async.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+struct TimeState {
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 1.f / 3.f;
+    double time = 0;
+    double unscaledTime = 0;
+    double fixedTime = 0;
+    double realtimeSinceStartup = 0;
+    int frameCount = 0;
+    bool inFixedStep = false;
+};
+
+// Static view of the current runtime's time, as game code expects it.
+class Time {
+public:
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    static float fixedDeltaTime();
+    static float timeScale();
+    static void SetTimeScale(float scale);
+    static float time();
+    static float unscaledTime();
+    static float realtimeSinceStartup();
+    static int frameCount();
+};
+
+enum class Phase { Input, Fixed, Update, Late, EndOfFrame, Render };
+
+class AsyncOperation {
+public:
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+    std::vector<std::function<void()>> completed;
+
+private:
+    friend class Runtime;
+    int sceneIndex = -1;
+};
+
+class UpdateLists {
+public:
+    int BucketFor(std::type_index type);
+    void Add(Component* c);
+    void Remove(Component* c);
+    void Run(int hook); // 0 update, 1 late, 2 fixed
+    void Compact();
+    size_t Count(int hook) const;
+
+private:
+    struct Bucket {
+        std::vector<Component*> list[3];
+        int holes[3] = {0, 0, 0};
+    };
+    std::unordered_map<std::type_index, int> index_;
+    std::vector<Bucket> buckets_;
+    bool dirty_ = false;
+};
+
+class Runtime {
+public:
+    using SceneBuilder = std::function<void(Scene&)>;
+
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    static Runtime& Current();
+    static bool HasCurrent();
+
+    // Frame loop
+    void Step(float deltaSeconds);
+    void RunFrames(int frames, float deltaSeconds = 1.f / 60.f);
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    bool inStep() const { return inStep_; }
+
+    // Systems
+    int AddHook(Phase phase, std::function<void()> fn, int order = 0);
+    void RemoveHook(int id);
+
+    // Objects
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    void Destroy(GameObject* go);
+    void Destroy(Component* c);
+    void DontDestroyOnLoad(GameObject* go);
+    GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr, di::Container* inject = nullptr);
+    size_t objectCount() const { return objects_.size(); }
+
+    // Construction scopes defer Awake until the scope ends so injection can run first.
+    void BeginConstruction();
+    void SetConstructionContainer(di::Container* c) { constructionContainer_ = c; }
+    void EndConstruction();
+
+    // Scenes
+    void AddSceneToBuild(std::string name, SceneBuilder builder);
+    int sceneCountInBuildSettings() const { return int(build_.size()); }
+    int SceneIndex(std::string_view name) const;
+    Scene* activeScene() { return active_.get(); }
+    Scene& persistentScene() { return *persistent_; }
+    void LoadScene(int index);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
+    // Frames an async load takes to reach 0.9.
+    void SetSceneLoadFrames(int frames) { loadFrames_ = frames < 1 ? 1 : frames; }
+    int AddSceneLoadedListener(std::function<void(Scene&)> fn);
+
+    AsyncScheduler& scheduler() { return scheduler_; }
+    UpdateLists& updateLists() { return lists_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Scene;
+    void RegisterObject(GameObject* go);
+    void OnComponentAdded(Component* c);
+    void ActivateComponent(Component* c, di::Container* container);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void RunPendingStarts();
+    void FlushDestroyed();
+    void DestroyImmediate(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void UnloadActiveScene();
+    void ActivateScene(int index);
+    void AdvanceSceneLoads();
+    void RunHooks(Phase phase);
+
+    TimeState time_;
+    bool inStep_ = false;
+    float fixedAccumulator_ = 0;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unordered_map<const GameObject*, size_t> objectIndex_;
+    UpdateLists lists_;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> pendingStartSwap_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> destroyComponentQueue_;
+    int constructionDepth_ = 0;
+    di::Container* constructionContainer_ = nullptr;
+    std::vector<Ref<Component>> pendingActivation_;
+
+    struct Hook { int id; int order; std::function<void()> fn; };
+    std::vector<Hook> hooks_[6];
+    int nextHookId_ = 1;
+
+    struct BuildEntry { std::string name; SceneBuilder builder; };
+    std::vector<BuildEntry> build_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<std::shared_ptr<AsyncOperation>> loads_;
+    int pendingSyncLoad_ = -1;
+    int loadFrames_ = 5;
+    std::vector<std::function<void(Scene&)>> sceneLoaded_;
+
+    AsyncScheduler scheduler_;
+};
+
+// Conveniences in the style game code expects.
+inline GameObject* CreateObject(std::string name, Transform* parent = nullptr) {
+    return Runtime::Current().CreateObject(std::move(name), parent);
+}
+inline void Destroy(GameObject* go) { Runtime::Current().Destroy(go); }
+inline void Destroy(Component* c) { Runtime::Current().Destroy(c); }
+inline GameObject* Instantiate(const Prefab& p, Transform* parent = nullptr) {
+    return Runtime::Current().Instantiate(p, parent);
+}
+
+// RAII construction scope.
+class ConstructionScope {
+public:
+    explicit ConstructionScope(Runtime& rt, di::Container* c = nullptr) : rt_(rt) {
+        rt_.BeginConstruction();
+        if (c) rt_.SetConstructionContainer(c);
+    }
+    ~ConstructionScope() { rt_.EndConstruction(); }
+    void SetContainer(di::Container* c) { rt_.SetConstructionContainer(c); }
+
+private:
+    Runtime& rt_;
+};
+
+} // namespace engine

@@ -1,0 +1,178 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Transform::~Transform() { DetachFromParent(); }
+
+void Transform::DetachFromParent() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this) return;
+    if (parent && parent->IsChildOf(*this)) return; // would make a cycle
+    Vector3 wp{};
+    Quaternion wr{};
+    Vector3 ws{};
+    if (worldPositionStays) {
+        wp = position();
+        wr = rotation();
+        ws = lossyScale();
+    }
+    bool wasActive = owner_.activeInHierarchy();
+    DetachFromParent();
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    owner_.OnParentChanged(wasActive);
+    if (worldPositionStays) {
+        Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
+        Quaternion pr = parent_ ? parent_->rotation() : math::Identity();
+        localRotation_ = glm::inverse(pr) * wr;
+        localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                              ps.z != 0 ? ws.z / ps.z : ws.z);
+        localPosition_ = parent_ ? Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(wp, 1)) : wp;
+    }
+    MarkDirty();
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return owner_.RootIndex();
+    auto& s = parent_->children_;
+    return int(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) {
+        owner_.SetRootIndex(index);
+        return;
+    }
+    auto& s = parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    index = std::clamp(index, 0, int(s.size()));
+    s.insert(s.begin() + index, this);
+    ++stamp_;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty() && cur) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (c->owner_.name() == part) {
+                next = c;
+                break;
+            }
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+void Transform::MarkDirty() {
+    ++stamp_;
+    if (dirty_) {
+        // Descendants of a dirty transform are dirty already, but their stamps must move.
+        for (Transform* c : children_) c->MarkDirty();
+        return;
+    }
+    dirty_ = true;
+    for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::Recompute() const {
+    Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4(1), localScale_);
+    if (parent_) {
+        world_ = parent_->localToWorldMatrix() * local;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
+}
+
+const Matrix4& Transform::localToWorldMatrix() const {
+    if (dirty_) Recompute();
+    return world_;
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+    localRotation_ = glm::normalize(q);
+    MarkDirty();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    MarkDirty();
+}
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    MarkDirty();
+}
+
+Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
+Quaternion Transform::rotation() const {
+    if (dirty_) Recompute();
+    return worldRotation_;
+}
+Vector3 Transform::lossyScale() const {
+    if (dirty_) Recompute();
+    return worldScale_;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    SetLocalPosition(parent_ ? Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(p, 1)) : p);
+}
+void Transform::SetRotation(const Quaternion& q) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::Translate(const Vector3& delta, bool worldSpace) {
+    SetPosition(position() + (worldSpace ? delta : rotation() * delta));
+}
+void Transform::Rotate(const Vector3& e, bool worldSpace) {
+    Quaternion r = math::Euler(e);
+    if (worldSpace)
+        SetRotation(r * rotation());
+    else
+        SetLocalRotation(localRotation_ * r);
+}
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+    Vector3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+}
+
+} // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+// Position, rotation and scale of a scene object within its parent. The world
+// matrix is cached and recomputed lazily after a change up the hierarchy.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform : public Object {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    ~Transform() override;
+
+    GameObject& gameObject() const { return owner_; }
+
+    // Hierarchy
+    Transform* parent() const { return parent_; }
+    // worldPositionStays keeps the world pose; otherwise the local values stay.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return int(children_.size()); }
+    Transform* GetChild(int index) const { return children_.at(size_t(index)); }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(int(1u << 30)); }
+    bool IsChildOf(const Transform& other) const;
+    Transform* root();
+    // Finds a descendant by a "a/b/c" path of names.
+    Transform* Find(std::string_view path) const;
+
+    // Local pose
+    const Vector3& localPosition() const { return localPosition_; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    const Vector3& localScale() const { return localScale_; }
+    Vector3 localEulerAngles() const { return math::ToEuler(localRotation_); }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(math::Euler(e)); }
+    void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    // World pose
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const { return math::ToEuler(rotation()); }
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetEulerAngles(const Vector3& e) { SetRotation(math::Euler(e)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+    Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+    Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+
+    const Matrix4& localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Vector3 TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1)); }
+    Vector3 InverseTransformPoint(const Vector3& p) const { return Vector3(worldToLocalMatrix() * Vector4(p, 1)); }
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+
+    void Translate(const Vector3& delta, bool worldSpace = false);
+    void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
+    void LookAt(const Vector3& target, const Vector3& worldUp = {0, 1, 0});
+
+    // Bumped on every change of this transform or an ancestor (renderers use it to skip work).
+    unsigned changeStamp() const { return stamp_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void MarkDirty();
+    void Recompute() const;
+    void DetachFromParent();
+
+    GameObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1};
+    mutable Matrix4 world_{1};
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable Vector3 worldScale_{1};
+    mutable bool dirty_ = true;
+    unsigned stamp_ = 0;
+};
+
+} // namespace engine
