@@ -109,7 +109,13 @@ Runtime::~Runtime() {
     objects_.clear();
     active_.reset();
     persistent_.reset();
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
     g_current = nullptr;
+}
+
+size_t Runtime::NextServiceId() {
+    static size_t next = 0;
+    return next++;
 }
 
 Runtime& Runtime::Current() {

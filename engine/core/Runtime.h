@@ -81,6 +81,13 @@ private:
     bool dirty_ = false;
 };
 
+// A per-runtime system (tweens, physics, input, audio, UI events, renderer), made on
+// first use and destroyed with the runtime after its objects.
+class RuntimeService {
+public:
+    virtual ~RuntimeService() = default;
+};
+
 class Runtime {
 public:
     using SceneBuilder = std::function<void(Scene&)>;
@@ -127,6 +134,23 @@ public:
     // Frames an async load takes to reach 0.9.
     void SetSceneLoadFrames(int frames) { loadFrames_ = frames < 1 ? 1 : frames; }
     int AddSceneLoadedListener(std::function<void(Scene&)> fn);
+
+    // The runtime's instance of a system; T needs a constructor taking Runtime&.
+    template <class T>
+    T& Service() {
+        static const size_t id = NextServiceId();
+        if (id >= services_.size()) services_.resize(id + 1);
+        if (!services_[id]) {
+            services_[id] = std::make_unique<T>(*this);
+            serviceOrder_.push_back(id);
+        }
+        return static_cast<T&>(*services_[id]);
+    }
+    template <class T>
+    T* FindService() {
+        static const size_t id = NextServiceId();
+        return id < services_.size() ? static_cast<T*>(services_[id].get()) : nullptr;
+    }
 
     AsyncScheduler& scheduler() { return scheduler_; }
     UpdateLists& updateLists() { return lists_; }
@@ -178,6 +202,9 @@ private:
     std::vector<std::function<void(Scene&)>> sceneLoaded_;
 
     AsyncScheduler scheduler_;
+    static size_t NextServiceId();
+    std::vector<std::unique_ptr<RuntimeService>> services_;
+    std::vector<size_t> serviceOrder_;
 };
 
 // Conveniences in the style game code expects.

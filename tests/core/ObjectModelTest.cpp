@@ -183,3 +183,22 @@ TEST_F(Fixture, TimeScaleScalesDeltaButNotUnscaledOrFixedCount) {
     EXPECT_EQ(fixed, 1);
     EXPECT_EQ(Time::frameCount(), 1);
 }
+
+TEST(RuntimeServices, MadeOnFirstUseAndDestroyedAfterObjects) {
+    static std::vector<std::string> log;
+    struct Sys : RuntimeService {
+        explicit Sys(Runtime&) {}
+        ~Sys() override { log.push_back("sys"); }
+    };
+    struct Comp : Component {
+        void OnDestroy() override { log.push_back("comp"); }
+    };
+    {
+        Runtime rt;
+        EXPECT_EQ(rt.FindService<Sys>(), nullptr);
+        Sys& a = rt.Service<Sys>();
+        EXPECT_EQ(&a, &rt.Service<Sys>());
+        CreateObject("x")->AddComponent<Comp>();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"comp", "sys"}));
+}
