@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/core/Transform.h"
 #include "kit/common/Culture.h"
 
 namespace Trellan {
@@ -107,6 +108,15 @@ int GameUtilities::GetPercentage(int total, int percentage) {
     // Wide enough that a large total cannot overflow; the answer saturates at the int range.
     const long long value = static_cast<long long>(total) * percentage / 100;
     return int(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void GameUtilities::SetTransformZero(engine::Transform& obj, engine::Transform* parent) {
+    obj.SetParent(parent, true);
+    obj.SetPositionAndRotation(engine::Vector3(0.f), engine::math::Identity());
+}
+
+bool GameUtilities::GetInDistance(const engine::Transform& first, const engine::Transform& second, float val) {
+    return glm::distance(first.position(), second.position()) <= val;
 }
 
 } // namespace Trellan

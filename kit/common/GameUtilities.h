@@ -5,6 +5,10 @@
 
 #include "engine/core/Math.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace Trellan {
 
 class GameUtilities {
@@ -26,6 +30,12 @@ public:
     static bool CheckIndexInRange(int index, int listCount) { return index >= 0 && index < listCount; }
     // total * percentage / 100, truncated toward zero.
     static int GetPercentage(int total, int percentage);
+
+    // Re-parents obj under parent (null: the scene root) keeping its world pose,
+    // then puts it at the world origin with no world rotation.
+    static void SetTransformZero(engine::Transform& obj, engine::Transform* parent);
+    // True when the world positions are at most val apart.
+    static bool GetInDistance(const engine::Transform& first, const engine::Transform& second, float val);
 };
 
 } // namespace Trellan

@@ -1,0 +1,18 @@
+#pragma once
+// A delayed action in real time, tied to a component: it runs once after the wait
+// whatever the game's time scale, and never if the component's object is
+// deactivated or destroyed first.
+#include <functional>
+
+namespace engine {
+class Component;
+}
+
+namespace Trellan {
+
+class ComponentExtension {
+public:
+    static void Delay(const engine::Component* mono, float delay, std::function<void()> action);
+};
+
+} // namespace Trellan
