@@ -1,0 +1,43 @@
+#include "engine/di/Context.h"
+
+#include "engine/core/Log.h"
+
+namespace engine::di {
+
+Context::Context(Container* parentContainer, SignalBus* parentBus)
+    : bus_(parentBus ? std::make_unique<SignalBus>(*parentBus) : std::make_unique<SignalBus>()),
+      container_(parentContainer) {
+    container_.BindInstance(*bus_);
+}
+
+Context::~Context() { Context::Dispose(); }
+
+void Context::Install() {
+    if (installed_) return;
+    installed_ = true;
+    for (Installer* installer : installers_) installer->InstallBindings(container_, *bus_);
+}
+
+void Context::Dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    container_.Dispose();
+    if (const int left = bus_->Clear(); left > 0)
+        Log::Info("di: ", left, " signal subscription(s) still held at context end; removed");
+}
+
+void ProjectContext::Start() {
+    Install();
+    ResolveEager();
+    Initialize();
+}
+
+void SceneContext::ResolveEagerAndInject() {
+    GetContainer().CreateEager();
+    // Queued objects are injected once.
+    auto queued = std::move(queued_);
+    queued_.clear();
+    for (const Queued& q : queued) q.inject(q.object, GetContainer());
+}
+
+} // namespace engine::di

@@ -1,0 +1,151 @@
+#include "engine/di/SignalBus.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine::di {
+
+SignalBus::SignalBus() : root_(this), scope_(0) {}
+
+SignalBus::SignalBus(SignalBus& parent) : root_(parent.root_), scope_(parent.root_->nextScope_++) {}
+
+SignalBus::~SignalBus() {
+    if (root_ != this) Clear();
+}
+
+SignalBus::Signal& SignalBus::Slot(uint32_t id, std::string_view name) {
+    auto& all = root_->signals_;
+    if (id >= all.size()) all.resize(id + 1);
+    if (!all[id]) {
+        all[id] = std::make_unique<Signal>();
+        all[id]->name = name;
+    }
+    return *all[id];
+}
+
+const SignalBus::Signal* SignalBus::Find(uint32_t id) const {
+    const auto& all = root_->signals_;
+    return id < all.size() ? all[id].get() : nullptr;
+}
+
+void SignalBus::Declare(uint32_t id, std::string_view name) {
+    Slot(id, name).declared = true; // a repeated declaration is the same signal
+}
+
+void SignalBus::FireErased(uint32_t id, std::string_view name, const void* signal) {
+    SignalBus& r = *root_;
+    Signal* s = id < r.signals_.size() ? r.signals_[id].get() : nullptr;
+    if (!s || !s->declared) {
+        Log::Error("SignalBus: fired undeclared signal ", name, "; dropped");
+        return;
+    }
+    const size_t begin = r.stack_.size();
+    for (const auto& h : s->handlers)
+        if (h->alive) r.stack_.push_back(h.get());
+    const size_t end = r.stack_.size();
+
+    struct Delivery {
+        SignalBus& r;
+        Signal& s;
+        size_t begin;
+        ~Delivery() {
+            r.stack_.resize(begin);
+            if (--s.depth == 0 && s.dirty) r.Compact(s);
+        }
+    } delivery{r, *s, begin};
+    ++s->depth;
+
+    // By index: nested fires push onto the same buffer and may move it.
+    for (size_t i = begin; i < end; ++i) {
+        Handler* h = r.stack_[i];
+        if (h->alive) h->Invoke(signal);
+    }
+}
+
+Subscription SignalBus::Add(uint32_t id, std::string_view name, std::unique_ptr<Handler> h) {
+    Signal& s = Slot(id, name);
+    if (!s.declared) {
+        Log::Error("SignalBus: subscribe to undeclared signal ", name, "; refused");
+        return {};
+    }
+    if (h->owner) {
+        for (const auto& other : s.handlers) {
+            if (other->alive && other->owner == h->owner && other->method == h->method) {
+                Log::Error("SignalBus: the same method of the same object subscribed twice to ", name,
+                           "; second subscription refused");
+                return {};
+            }
+        }
+    }
+    h->id = root_->nextId_++;
+    h->scope = scope_;
+    const Subscription token{id, h->id};
+    s.handlers.push_back(std::move(h));
+    return token;
+}
+
+bool SignalBus::Drop(Signal& s, Handler& h) {
+    h.alive = false;
+    if (s.depth > 0) s.dirty = true; // its record may sit in a snapshot
+    else Compact(s);
+    return true;
+}
+
+void SignalBus::Compact(Signal& s) {
+    std::erase_if(s.handlers, [](const std::unique_ptr<Handler>& h) { return !h->alive; });
+    s.dirty = false;
+}
+
+void SignalBus::Unsubscribe(Subscription token) {
+    if (!TryUnsubscribe(token)) {
+        const Signal* s = Find(token.signal);
+        Log::Error("SignalBus: unsubscribe from ", s ? s->name : std::string_view("an unknown signal"),
+                   " without a matching subscription");
+    }
+}
+
+bool SignalBus::TryUnsubscribe(Subscription token) {
+    if (!token) return false;
+    auto& all = root_->signals_;
+    if (token.signal >= all.size() || !all[token.signal]) return false;
+    Signal& s = *all[token.signal];
+    for (const auto& h : s.handlers)
+        if (h->alive && h->id == token.id) return Drop(s, *h);
+    return false;
+}
+
+bool SignalBus::Remove(uint32_t id, std::string_view name, const void* owner, const MethodKey& method,
+                       bool complain) {
+    auto& all = root_->signals_;
+    if (id < all.size() && all[id]) {
+        Signal& s = *all[id];
+        for (const auto& h : s.handlers)
+            if (h->alive && h->owner == owner && h->method == method) return Drop(s, *h);
+    }
+    if (complain) {
+        Log::Error("SignalBus: unsubscribe from ", name, " without a matching subscription");
+    }
+    return false;
+}
+
+int SignalBus::Clear() {
+    int removed = 0;
+    for (auto& slot : root_->signals_) {
+        if (!slot) continue;
+        bool any = false;
+        for (auto& h : slot->handlers) {
+            if (h->alive && h->scope == scope_) {
+                h->alive = false;
+                any = true;
+                ++removed;
+            }
+        }
+        if (!any) continue;
+        if (slot->depth > 0) slot->dirty = true;
+        else Compact(*slot);
+    }
+    return removed;
+}
+
+} // namespace engine::di
