@@ -19,6 +19,9 @@ const char* const kSql[] = {
     "DELETE FROM kv",
 };
 
+const char* const kCreateTable =
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+
 struct Failure {
     int rc = SQLITE_OK;
     std::string message;
@@ -148,29 +151,26 @@ bool SaveFile::OpenFile() {
         }
         sqlite3_busy_timeout(db, 2000);
 
-        // Check before changing anything, so a file moved aside keeps its bytes.
+        // Check before changing anything, so a file moved aside keeps its bytes. A
+        // readable database whose table has another shape is not a save file either.
         Failure failure;
-        if (!SetupFailed(QuickCheck(db), failure) &&
-            !SetupFailed(Exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, "
-                                  "kind INTEGER NOT NULL, value) WITHOUT ROWID"),
-                         failure)) {
+        bool foreign = false;
+        if (!SetupFailed(QuickCheck(db), failure)) {
             db_ = db;
-            for (int i = 0; i < int(Stmt::Count) && !failure; ++i) {
-                rc = sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &stmts_[i], nullptr);
-                if (rc != SQLITE_OK) failure = {rc, sqlite3_errmsg(db_)};
+            db = nullptr;
+            if (!SetupFailed(Exec(db_, kCreateTable), failure)) {
+                if (const int prc = PrepareAll(); prc != SQLITE_OK) failure = {prc, sqlite3_errmsg(db_)};
             }
+            foreign = (failure.rc & 0xff) == SQLITE_ERROR;
             if (!failure && !SetupFailed(Exec(db_, "PRAGMA journal_mode=WAL"), failure) &&
                 !SetupFailed(Exec(db_, durability_ == SaveDurability::Power ? "PRAGMA synchronous=FULL"
                                                                             : "PRAGMA synchronous=NORMAL"),
                              failure))
                 return true;
             CloseDb();
-        } else {
-            sqlite3_close(db);
         }
+        sqlite3_close(db);
 
-        // A readable database whose table has another shape is not a save file either.
-        const bool foreign = (failure.rc & 0xff) == SQLITE_ERROR;
         if (attempt == 0 && (IsDamageCode(failure.rc) || foreign)) {
             if (!MoveAside(failure.message)) return false;
             continue;
@@ -186,19 +186,24 @@ void SaveFile::OpenInMemory(std::string_view why) {
         Log::Error("save file ", path_.string(), " cannot be used (", why,
                    "); values saved this session will not be kept");
     sqlite3* db = nullptr;
-    if (sqlite3_open(":memory:", &db) != SQLITE_OK ||
-        Exec(db, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID")) {
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK || Exec(db, kCreateTable)) {
         sqlite3_close(db);
         return;
     }
     db_ = db;
-    for (int i = 0; i < int(Stmt::Count); ++i) {
-        if (sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &stmts_[i], nullptr) != SQLITE_OK) {
-            CloseDb();
-            return;
-        }
+    if (PrepareAll() != SQLITE_OK) {
+        CloseDb();
+        return;
     }
     inMemory_ = true;
+}
+
+int SaveFile::PrepareAll() {
+    for (int i = 0; i < int(Stmt::Count); ++i) {
+        const int rc = sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &stmts_[i], nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
 }
 
 bool SaveFile::MoveAside(std::string_view reason) {

@@ -28,9 +28,10 @@ const char* SaveKindName(SaveKind kind);
 using SaveClock = std::chrono::system_clock;
 using SaveTime = SaveClock::time_point;
 
-// How hard a commit pushes the bytes. Process: safe when the process dies (the
-// commit is in the OS before Set returns). Power: also fsyncs each commit, so it
-// survives the device losing power.
+// How hard a commit pushes the bytes. Process: the commit is in the OS before Set
+// returns, so a killed or crashed app loses nothing; on power loss the file stays
+// whole but the last commits may be gone. Power: also fsyncs every commit, about
+// fifteen times slower, too slow for several saves in one frame on phone flash.
 enum class SaveDurability { Process, Power };
 
 namespace detail {
@@ -40,7 +41,7 @@ template <class T> inline constexpr bool kAlwaysFalse = false;
 class SaveFile {
 public:
     // Nothing touches the disk until the first read or write.
-    explicit SaveFile(std::filesystem::path path, SaveDurability durability = SaveDurability::Power);
+    explicit SaveFile(std::filesystem::path path, SaveDurability durability = SaveDurability::Process);
     ~SaveFile();
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -93,6 +94,8 @@ private:
     bool OpenFile();
     void OpenInMemory(std::string_view why);
     void CloseDb();
+    // Prepares the reused statements; the SQLite result code.
+    int PrepareAll();
     bool MoveAside(std::string_view reason);
     bool IsDamageCode(int rc) const;
     // Handles a failed step: a damaged file is moved aside (true: retry on the new
