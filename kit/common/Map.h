@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 namespace Trellan {
 
@@ -20,18 +21,14 @@ public:
     // Throws std::invalid_argument when a value repeats.
     static Map FromForward(Forward forward) {
         Map map;
-        for (const auto& [key, value] : forward)
-            if (!map.reverseDictionary_.emplace(value, key).second)
-                throw std::invalid_argument("Map: a value appears twice");
+        Invert(forward, map.reverseDictionary_, "Map: a value appears twice");
         map.forwardDictionary_ = std::move(forward);
         return map;
     }
     // Throws std::invalid_argument when a key repeats.
     static Map FromReverse(Reverse reverse) {
         Map map;
-        for (const auto& [value, key] : reverse)
-            if (!map.forwardDictionary_.emplace(key, value).second)
-                throw std::invalid_argument("Map: a key appears twice");
+        Invert(reverse, map.forwardDictionary_, "Map: a key appears twice");
         map.reverseDictionary_ = std::move(reverse);
         return map;
     }
@@ -55,6 +52,11 @@ public:
     typename Forward::const_iterator end() const { return forwardDictionary_.end(); }
 
 private:
+    template <class From, class To>
+    static void Invert(const From& from, To& to, const char* duplicate) {
+        for (const auto& [a, b] : from)
+            if (!to.emplace(b, a).second) throw std::invalid_argument(duplicate);
+    }
     template <class D, class K, class V>
     static bool TryGet(const D& dict, const K& k, V& out) {
         auto it = dict.find(k);
