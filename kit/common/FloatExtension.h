@@ -1,6 +1,7 @@
 #pragma once
 // Number helpers with the rounding and comparison rules the game relies on.
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "engine/core/Math.h"
@@ -28,7 +29,13 @@ public:
     // Largest / smallest of values; the receiver takes no part. 0 when empty.
     static float Max(float self, std::span<const float> values);
     static float Min(float self, std::span<const float> values);
-    static bool Approximately(float value, float b) { return engine::math::Approximately(value, b); }
+    // Equal within a millionth of the larger magnitude, or within 8 of the smallest
+    // positive (denormal) float near zero.
+    static bool Approximately(float value, float b) {
+        const float tolerance = std::fmax(1e-6f * std::fmax(std::fabs(value), std::fabs(b)),
+                                          8.f * std::numeric_limits<float>::denorm_min());
+        return std::fabs(b - value) < tolerance;
+    }
     static engine::Vector3 ToVector3(float value) { return engine::Vector3(value); }
 };
 

@@ -32,6 +32,7 @@ TEST(FloatExtension, ApproximatelyScalesWithMagnitude) {
     EXPECT_TRUE(FloatExtension::Approximately(1e6f, 1e6f + 0.5f));
     EXPECT_TRUE(FloatExtension::Approximately(0.f, std::numeric_limits<float>::denorm_min()));
     EXPECT_FALSE(FloatExtension::Approximately(0.f, 1e-30f));
+    EXPECT_FALSE(FloatExtension::Approximately(0.f, 1e-40f)); // a denormal is still apart from zero
 }
 
 TEST(FloatExtension, ClampPrefersMinWhenBoundsCross) {
