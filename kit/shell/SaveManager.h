@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/storage/SaveFile.h"
+#include "kit/shell/Types.h"
 
 namespace Trellan {
 
@@ -19,6 +20,9 @@ inline std::string Currency(std::string_view kindName) {
     key += kindName;
     return key;
 }
+// The same for a wallet kind, without building a string each call. A value with no
+// name gets "Currency" followed by its number, so it never shares another's key.
+std::string_view Currency(CurrencyType type);
 } // namespace SaveKeys
 
 class SaveManager {

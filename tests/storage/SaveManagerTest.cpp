@@ -50,7 +50,17 @@ TEST_F(SaveManagerTest, FreshInstallAnswersDefaultsWithoutStoringThem) {
     EXPECT_EQ(save.Load<float>(SaveKeys::Currency("Money"), 0), 0.0f);
     EXPECT_TRUE(save.Load("SoundToggle", true));
     EXPECT_FALSE(save.HasKey(SaveKeys::EndlessLevel));
-    EXPECT_EQ(SaveKeys::Currency("BattlePassKey"), "CurrencyBattlePassKey");
+}
+
+TEST(SaveKeysTest, CurrencyKeyIsThePrefixAndTheKindName) {
+    using Trellan::CurrencyType;
+    const std::pair<CurrencyType, std::string_view> cases[] = {
+        {CurrencyType::None, "CurrencyNone"},           {CurrencyType::Money, "CurrencyMoney"},
+        {CurrencyType::BattlePassKey, "CurrencyBattlePassKey"}, {CurrencyType::SkipIts, "CurrencySkipIts"},
+        {CurrencyType::Leaderboard, "CurrencyLeaderboard"},     {CurrencyType(9), "Currency9"},
+    };
+    for (auto [type, key] : cases) EXPECT_EQ(SaveKeys::Currency(type), key);
+    EXPECT_EQ(SaveKeys::Currency("Money"), SaveKeys::Currency(CurrencyType::Money));
 }
 
 // Each kind written by one instance reads back identical from a second one opened
