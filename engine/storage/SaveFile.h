@@ -6,8 +6,10 @@
 // Kinds: int32, float, bool, date-time, enum (its integer), string, and anything
 // nlohmann::json can convert (lists, sets, records via to_json/from_json found by
 // ADL), stored as JSON text.
+//
+// A file that is not a sound save file is moved aside as <name>.corrupt-<UTC time>
+// with one error line, and the store starts empty. Main thread only.
 #include <chrono>
-#include <concepts>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -30,8 +32,8 @@ using SaveTime = SaveClock::time_point;
 
 // How hard a commit pushes the bytes. Process: the commit is in the OS before Set
 // returns, so a killed or crashed app loses nothing; on power loss the file stays
-// whole but the last commits may be gone. Power: also fsyncs every commit, about
-// fifteen times slower, too slow for several saves in one frame on phone flash.
+// whole but the last commits may be gone. Power: also fsyncs every commit, some
+// fifteen times slower on a desktop disk; several saves in one frame would stall.
 enum class SaveDurability { Process, Power };
 
 namespace detail {
