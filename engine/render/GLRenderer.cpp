@@ -1,0 +1,867 @@
+#include "engine/render/GLRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+namespace {
+
+// Shaders use only what GLSL ES 3.00 also has; an ES build swaps this header for
+// "#version 300 es" plus default precisions.
+constexpr const char* kShaderHeader = "#version 330 core\n";
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec4 i_emission;
+layout(location = 9) in vec4 i_uvTransform;
+uniform mat4 u_viewProj;
+uniform vec3 u_cameraPos;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_emission;
+out float v_distance;
+void main() {
+    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+    vec4 world = model * vec4(a_position, 1.0);
+    v_normal = transpose(inverse(mat3(model))) * a_normal;
+    v_uv = a_uv * i_uvTransform.xy + i_uvTransform.zw;
+    v_color = i_color;
+    v_emission = i_emission.rgb;
+    v_distance = length(world.xyz - u_cameraPos);
+    gl_Position = u_viewProj * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_emission;
+in float v_distance;
+uniform sampler2D u_texture;
+uniform vec3 u_toLight;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform float u_unlit;
+uniform vec3 u_fogColor;
+uniform vec3 u_fog; // start, end, enabled
+out vec4 o_color;
+void main() {
+    // mesh uvs start at the bottom of the image, textures store the top row first
+    vec4 base = texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)) * v_color;
+    vec3 n = normalize(v_normal);
+    float diffuse = max(dot(n, u_toLight), 0.0);
+    vec3 lit = base.rgb * (u_ambient + u_lightColor * diffuse);
+    vec3 rgb = mix(lit, base.rgb, u_unlit) + v_emission;
+    if (u_fog.z > 0.5) {
+        float f = clamp((v_distance - u_fog.x) / max(u_fog.y - u_fog.x, 0.0001), 0.0, 1.0);
+        rgb = mix(rgb, u_fogColor, f);
+    }
+    o_color = vec4(rgb, base.a);
+}
+)";
+
+constexpr const char* kQuadVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_fill; // local x, local y (up), method code, amount
+uniform mat4 u_matrix;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_fill;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_fill = a_fill;
+    gl_Position = u_matrix * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kQuadFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_fill;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    int code = int(v_fill.z + 0.5);
+    if (code != 0) {
+        int method = code - (code / 4) * 4;
+        bool fromEnd = code >= 4;
+        float t;
+        if (method == 1) t = v_fill.x;
+        else if (method == 2) t = v_fill.y;
+        else {
+            vec2 d = v_fill.xy - vec2(0.5);
+            t = fract(atan(d.x, d.y) / 6.2831853 + 1.0); // 0 at the top, growing clockwise
+        }
+        if (fromEnd) t = 1.0 - t;
+        if (t > v_fill.w || v_fill.w <= 0.0) discard;
+    }
+    o_color = texture(u_texture, v_uv) * v_color;
+}
+)";
+
+struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::vec4 emission;
+    glm::vec4 uvTransform; // tiling xy, offset zw
+};
+
+struct QuadVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+    glm::vec4 fill;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+    uint32_t version = 0;
+};
+
+struct GpuTexture {
+    GLuint texture = 0;
+    uint32_t version = 0;
+};
+
+struct MeshBatch {
+    uint32_t mesh, sprite;
+    bool unlit, transparent, mirrored;
+    uint32_t first, count;
+};
+
+struct QuadBatch {
+    GLuint texture;
+    GLuint sampler;
+    bool world;
+    bool clipped;
+    glm::ivec4 scissor; // GL space
+    uint32_t firstQuad, quadCount;
+};
+
+GLuint Compile(GLenum type, const char* body, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* parts[2] = {kShaderHeader, body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("program: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+glm::vec4 ToVec(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+bool Intersect(const glm::vec4& a, const glm::vec4& b) {
+    return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+}
+
+} // namespace
+
+struct GLRenderer::Impl {
+    RenderAssets& assets;
+    bool ready = false;
+    Window* window = nullptr;
+    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    glm::ivec2 offscreenSize{0};
+
+    GLuint litProgram = 0, quadProgram = 0;
+    struct {
+        GLint viewProj, cameraPos, texture, toLight, lightColor, ambient, unlit, fogColor, fog;
+    } lit{};
+    struct {
+        GLint matrix, texture;
+    } quad{};
+
+    GLuint instanceVbo = 0;
+    size_t instanceCapacity = 0;
+    GLuint quadVao = 0, quadVbo = 0, quadEbo = 0;
+    size_t quadVboCapacity = 0;
+    uint32_t quadIndexCapacity = 0; // quads the index buffer covers
+    GLuint samplerAtlas = 0, samplerNearest = 0, samplerClamp = 0, samplerRepeat = 0, samplerRepeatNearest = 0;
+
+    std::vector<GpuMesh> meshes;
+    std::vector<GpuTexture> sprites;
+    std::vector<std::pair<uint32_t, GLuint>> atlases; // atlas id -> texture
+
+    // per-frame scratch, kept between frames
+    std::vector<uint64_t> keys;
+    std::vector<Instance> instances;
+    std::vector<MeshBatch> meshBatches;
+    std::vector<QuadVertex> quadVerts;
+    std::vector<QuadBatch> quadBatches;
+    std::vector<TextLine> lines;
+
+    explicit Impl(RenderAssets& a) : assets(a) {}
+
+    ~Impl() {
+        if (!ready) return;
+        for (auto& m : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ebo);
+        }
+        for (auto& t : sprites)
+            if (t.texture) glDeleteTextures(1, &t.texture);
+        for (auto& a : atlases) glDeleteTextures(1, &a.second);
+        GLuint samplers[] = {samplerAtlas, samplerNearest, samplerClamp, samplerRepeat, samplerRepeatNearest};
+        glDeleteSamplers(5, samplers);
+        glDeleteBuffers(1, &instanceVbo);
+        glDeleteVertexArrays(1, &quadVao);
+        glDeleteBuffers(1, &quadVbo);
+        glDeleteBuffers(1, &quadEbo);
+        glDeleteProgram(litProgram);
+        glDeleteProgram(quadProgram);
+        DeleteOffscreen();
+    }
+
+    void DeleteOffscreen() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (colorRb) glDeleteRenderbuffers(1, &colorRb);
+        if (depthRb) glDeleteRenderbuffers(1, &depthRb);
+        fbo = colorRb = depthRb = 0;
+        offscreenSize = {0, 0};
+    }
+
+    GLuint MakeSampler(GLint minFilter, GLint magFilter, GLint wrap) {
+        GLuint s = 0;
+        glGenSamplers(1, &s);
+        glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minFilter);
+        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, magFilter);
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+        return s;
+    }
+
+    glm::ivec2 TargetSize() const {
+        if (fbo) return offscreenSize;
+        if (window) return window->DrawableSize();
+        return {0, 0};
+    }
+
+    const GpuMesh* Mesh(MeshHandle h) {
+        if (!assets.meshes.Valid(h)) return nullptr;
+        if (meshes.size() < assets.meshes.Count()) meshes.resize(assets.meshes.Count());
+        GpuMesh& g = meshes[h.id];
+        uint32_t version = assets.meshes.Version(h);
+        if (g.version == version) return &g;
+        const MeshData& data = assets.meshes.Get(h);
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ebo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            for (int i = 0; i < 7; ++i) {
+                glEnableVertexAttribArray(GLuint(3 + i));
+                glVertexAttribDivisor(GLuint(3 + i), 1);
+            }
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+                     GL_STATIC_DRAW);
+        g.indexCount = GLsizei(data.indices.size());
+        g.version = version;
+        return &g;
+    }
+
+    GLuint SpriteTexture(SpriteHandle h) {
+        uint32_t id = assets.sprites.Valid(h) ? h.id : uint32_t(BuiltinSprite::White);
+        if (sprites.size() < assets.sprites.Count()) sprites.resize(assets.sprites.Count());
+        GpuTexture& t = sprites[id];
+        const Sprite& s = assets.sprites.Get(SpriteHandle(id));
+        if (t.texture && t.version == s.version) return t.texture;
+        if (!t.texture) glGenTextures(1, &t.texture);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const Image& img = s.image;
+        static const uint8_t white[4] = {255, 255, 255, 255};
+        bool empty = img.Empty();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, empty ? 1 : img.width, empty ? 1 : img.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, empty ? white : img.pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        t.version = s.version;
+        return t.texture;
+    }
+
+    GLuint AtlasTexture(const Font::Atlas& atlas) {
+        for (const auto& a : atlases)
+            if (a.first == atlas.id) return a.second;
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas.alpha.data());
+        // white glyphs whose coverage is the alpha, so the quad shader needs no text mode
+        GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        atlases.push_back({atlas.id, tex});
+        return tex;
+    }
+
+    GLuint SpriteSampler(SpriteHandle h) const {
+        return assets.sprites.Get(h).smooth ? samplerClamp : samplerNearest;
+    }
+
+    // ---- quads ----
+    struct QuadState {
+        GLuint texture, sampler;
+        bool world, clipped;
+        glm::ivec4 scissor;
+    };
+
+    void PushQuad(const QuadState& s, const QuadVertex (&v)[4]) {
+        uint32_t index = uint32_t(quadVerts.size() / 4);
+        quadVerts.insert(quadVerts.end(), v, v + 4);
+        if (!quadBatches.empty()) {
+            QuadBatch& b = quadBatches.back();
+            if (b.texture == s.texture && b.sampler == s.sampler && b.world == s.world && b.clipped == s.clipped &&
+                (!s.clipped || b.scissor == s.scissor) && b.firstQuad + b.quadCount == index) {
+                ++b.quadCount;
+                return;
+            }
+        }
+        quadBatches.push_back({s.texture, s.sampler, s.world, s.clipped, s.scissor, index, 1});
+    }
+
+    void PushBillboard(const QuadState& s, glm::vec3 centre, glm::vec3 right, glm::vec3 up, glm::vec4 color,
+                       glm::vec4 uv) {
+        QuadVertex v[4] = {
+            {centre - right + up, {uv.x, uv.y}, color, glm::vec4(0)},
+            {centre + right + up, {uv.z, uv.y}, color, glm::vec4(0)},
+            {centre + right - up, {uv.z, uv.w}, color, glm::vec4(0)},
+            {centre - right - up, {uv.x, uv.w}, color, glm::vec4(0)},
+        };
+        PushQuad(s, v);
+    }
+
+    // A screen rectangle piece: pos/uv corners plus where it sits inside the whole rect.
+    void PushUiQuad(const QuadState& s, glm::vec4 pos, glm::vec4 uv, const glm::vec4& whole, glm::vec4 color,
+                    float fillCode, float amount) {
+        auto local = [&](float x, float y) {
+            return glm::vec4(whole.z > 0 ? (x - whole.x) / whole.z : 0.f, whole.w > 0 ? 1.f - (y - whole.y) / whole.w : 0.f,
+                             fillCode, amount);
+        };
+        float x0 = pos.x, y0 = pos.y, x1 = pos.x + pos.z, y1 = pos.y + pos.w;
+        QuadVertex v[4] = {
+            {{x0, y0, 0}, {uv.x, uv.y}, color, local(x0, y0)},
+            {{x1, y0, 0}, {uv.z, uv.y}, color, local(x1, y0)},
+            {{x1, y1, 0}, {uv.z, uv.w}, color, local(x1, y1)},
+            {{x0, y1, 0}, {uv.x, uv.w}, color, local(x0, y1)},
+        };
+        PushQuad(s, v);
+    }
+
+    void EnsureQuadIndices(uint32_t quads) {
+        if (quads <= quadIndexCapacity) return;
+        uint32_t cap = std::max<uint32_t>(1024, quadIndexCapacity);
+        while (cap < quads) cap *= 2;
+        std::vector<uint32_t> idx(size_t(cap) * 6);
+        for (uint32_t q = 0; q < cap; ++q) {
+            uint32_t b = q * 4;
+            uint32_t* o = &idx[size_t(q) * 6];
+            o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b; o[4] = b + 2; o[5] = b + 3;
+        }
+        glBindVertexArray(quadVao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+        quadIndexCapacity = cap;
+    }
+};
+
+GLRenderer::GLRenderer(RenderAssets& assets) : impl_(std::make_unique<Impl>(assets)) {}
+GLRenderer::~GLRenderer() = default;
+
+std::string GLRenderer::Init() {
+    Impl& m = *impl_;
+    if (m.ready) return {};
+    if (epoxy_gl_version() < 33) return "OpenGL 3.3 context required";
+    std::string error;
+    m.litProgram = Link(kLitVertex, kLitFragment, error);
+    if (!m.litProgram) return error;
+    m.quadProgram = Link(kQuadVertex, kQuadFragment, error);
+    if (!m.quadProgram) return error;
+    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    m.lit = {u(m.litProgram, "u_viewProj"), u(m.litProgram, "u_cameraPos"), u(m.litProgram, "u_texture"),
+             u(m.litProgram, "u_toLight"),  u(m.litProgram, "u_lightColor"), u(m.litProgram, "u_ambient"),
+             u(m.litProgram, "u_unlit"),    u(m.litProgram, "u_fogColor"),   u(m.litProgram, "u_fog")};
+    m.quad = {u(m.quadProgram, "u_matrix"), u(m.quadProgram, "u_texture")};
+    glUseProgram(m.litProgram);
+    glUniform1i(m.lit.texture, 0);
+    glUseProgram(m.quadProgram);
+    glUniform1i(m.quad.texture, 0);
+
+    glGenBuffers(1, &m.instanceVbo);
+    glGenVertexArrays(1, &m.quadVao);
+    glGenBuffers(1, &m.quadVbo);
+    glGenBuffers(1, &m.quadEbo);
+    glBindVertexArray(m.quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.quadVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, fill)));
+    m.EnsureQuadIndices(1024);
+    glBindVertexArray(0);
+
+    m.samplerAtlas = m.MakeSampler(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
+    m.samplerNearest = m.MakeSampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
+    m.samplerClamp = m.MakeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
+    m.samplerRepeat = m.MakeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT);
+    m.samplerRepeatNearest = m.MakeSampler(GL_NEAREST, GL_NEAREST, GL_REPEAT);
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) return "OpenGL error during set-up: " + std::to_string(err);
+    m.ready = true;
+    return {};
+}
+
+void GLRenderer::SetWindowTarget(Window* window) {
+    impl_->window = window;
+    impl_->DeleteOffscreen();
+}
+
+bool GLRenderer::SetOffscreenTarget(int width, int height) {
+    Impl& m = *impl_;
+    if (!m.ready || width <= 0 || height <= 0) return false;
+    if (m.fbo && m.offscreenSize == glm::ivec2(width, height)) return true;
+    m.DeleteOffscreen();
+    glGenFramebuffers(1, &m.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glGenRenderbuffers(1, &m.colorRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, m.colorRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.colorRb);
+    glGenRenderbuffers(1, &m.depthRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, m.depthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.depthRb);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) {
+        Log::Error("offscreen framebuffer incomplete");
+        m.DeleteOffscreen();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    m.offscreenSize = {width, height};
+    return true;
+}
+
+glm::ivec2 GLRenderer::TargetSize() const { return impl_->TargetSize(); }
+
+void GLRenderer::Begin() {
+    uint32_t frames = stats_.frames;
+    stats_ = {};
+    stats_.frames = frames;
+    if (!impl_->ready) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+    glm::ivec2 size = impl_->TargetSize();
+    glViewport(0, 0, size.x, size.y);
+}
+
+void GLRenderer::Draw(const RenderFrame& frame) {
+    Impl& m = *impl_;
+    if (!m.ready) return;
+    glm::ivec2 target = m.TargetSize();
+    if (target.x <= 0 || target.y <= 0) return;
+
+    // Viewport, in target pixels from the top-left.
+    glm::vec4 vp = frame.camera.viewport;
+    if (vp.z <= 0 || vp.w <= 0) vp = {0, 0, float(target.x), float(target.y)};
+    glm::ivec4 glVp(int(std::lround(vp.x)), int(std::lround(float(target.y) - vp.y - vp.w)), int(std::lround(vp.z)),
+                    int(std::lround(vp.w)));
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glViewport(glVp.x, glVp.y, glVp.z, glVp.w);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(glVp.x, glVp.y, glVp.z, glVp.w);
+    GLbitfield clear = 0;
+    if (frame.camera.clearColor) {
+        glClearColor(frame.sky.r, frame.sky.g, frame.sky.b, frame.sky.a);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (frame.camera.clearDepth) {
+        glDepthMask(GL_TRUE);
+        clear |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clear) glClear(clear);
+    glDisable(GL_SCISSOR_TEST);
+
+    const glm::mat4 viewProj = frame.camera.projection * frame.camera.view;
+    const glm::mat3 viewRot(frame.camera.view);
+    // The camera's rotation part is orthogonal (possibly mirrored), so its inverse is its transpose.
+    const glm::vec3 cameraPos = -(glm::transpose(viewRot) * glm::vec3(frame.camera.view[3]));
+    const bool viewMirrored = glm::determinant(viewRot) < 0;
+    const glm::vec3 camRight = frame.camera.Right(), camUp = frame.camera.Up();
+
+    // ---- meshes: sort into batches of one mesh, texture and material kind ----
+    m.keys.clear();
+    for (size_t i = 0; i < frame.meshes.size(); ++i) {
+        const MeshDraw& d = frame.meshes[i];
+        if (!(d.layer & frame.camera.cullingMask) || !m.assets.meshes.Valid(d.mesh)) continue;
+        if (d.material.color.a <= 0 && !d.material.unlit && d.material.emission.a <= 0 &&
+            d.material.emission.r + d.material.emission.g + d.material.emission.b <= 0)
+            continue; // fully transparent and unlit by emission: nothing to see
+        uint64_t transparent = (d.material.transparent || d.material.color.a < 1.f) ? 1 : 0;
+        uint64_t sprite = m.assets.sprites.Valid(d.material.texture) ? d.material.texture.id : uint32_t(BuiltinSprite::White);
+        uint64_t mirrored = (glm::determinant(glm::mat3(d.model)) < 0) ? 1 : 0;
+        uint64_t key = (transparent << 63) | (uint64_t(d.material.unlit) << 62) | (mirrored << 61) |
+                       ((uint64_t(d.mesh.id) & 0xFFFFF) << 41) | ((sprite & 0xFFFFF) << 21) | (uint64_t(i) & 0x1FFFFF);
+        m.keys.push_back(key);
+    }
+    std::sort(m.keys.begin(), m.keys.end());
+    m.instances.resize(m.keys.size());
+    m.meshBatches.clear();
+    for (size_t k = 0; k < m.keys.size(); ++k) {
+        const MeshDraw& d = frame.meshes[m.keys[k] & 0x1FFFFF];
+        const Material& mat = d.material;
+        Instance& inst = m.instances[k];
+        inst.model = d.model;
+        inst.color = ToVec(mat.color);
+        inst.emission = ToVec(mat.emission);
+        inst.uvTransform = {mat.textureTiling, mat.textureOffset};
+        uint32_t sprite = uint32_t((m.keys[k] >> 21) & 0xFFFFF);
+        bool transparent = (m.keys[k] >> 63) & 1, unlit = (m.keys[k] >> 62) & 1, mirrored = (m.keys[k] >> 61) & 1;
+        if (!m.meshBatches.empty()) {
+            MeshBatch& b = m.meshBatches.back();
+            if (b.mesh == d.mesh.id && b.sprite == sprite && b.unlit == unlit && b.transparent == transparent &&
+                b.mirrored == mirrored) {
+                ++b.count;
+                continue;
+            }
+        }
+        m.meshBatches.push_back({d.mesh.id, sprite, unlit, transparent, mirrored, uint32_t(k), 1});
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE0);
+    if (!m.meshBatches.empty()) {
+        // Upload every batch's instances at once; each batch points into its slice.
+        glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
+        size_t bytes = m.instances.size() * sizeof(Instance);
+        if (bytes > m.instanceCapacity) {
+            m.instanceCapacity = std::max(bytes, m.instanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceCapacity), nullptr, GL_STREAM_DRAW);
+        } else {
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceCapacity), nullptr, GL_STREAM_DRAW); // orphan
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), m.instances.data());
+
+        glUseProgram(m.litProgram);
+        glUniformMatrix4fv(m.lit.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3fv(m.lit.cameraPos, 1, &cameraPos[0]);
+        glm::vec3 toLight = -frame.light.direction;
+        toLight = glm::dot(toLight, toLight) > 0 ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
+        glUniform3fv(m.lit.toLight, 1, &toLight[0]);
+        glm::vec3 lightColor = glm::vec3(frame.light.color.r, frame.light.color.g, frame.light.color.b) * frame.light.intensity;
+        glUniform3fv(m.lit.lightColor, 1, &lightColor[0]);
+        glUniform3f(m.lit.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+        glUniform3f(m.lit.fogColor, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
+        glUniform3f(m.lit.fog, frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.f : 0.f);
+
+        bool blending = false;
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        for (const MeshBatch& b : m.meshBatches) {
+            const GpuMesh* g = m.Mesh(MeshHandle(b.mesh));
+            if (!g || g->indexCount == 0) continue;
+            if (b.transparent != blending) {
+                blending = b.transparent;
+                if (blending) {
+                    glEnable(GL_BLEND);
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_FALSE);
+                } else {
+                    glDisable(GL_BLEND);
+                    glDepthMask(GL_TRUE);
+                }
+            }
+            // An odd number of mirrors turns the triangles' winding around on screen.
+            glFrontFace((viewMirrored != b.mirrored) ? GL_CW : GL_CCW);
+            glBindVertexArray(g->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
+            size_t base = size_t(b.first) * sizeof(Instance);
+            for (int c = 0; c < 4; ++c)
+                glVertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                      reinterpret_cast<void*>(base + offsetof(Instance, model) + sizeof(glm::vec4) * size_t(c)));
+            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+            glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, uvTransform)));
+            glBindTexture(GL_TEXTURE_2D, m.SpriteTexture(SpriteHandle(b.sprite)));
+            glBindSampler(0, m.assets.sprites.Get(SpriteHandle(b.sprite)).smooth ? m.samplerRepeat : m.samplerRepeatNearest);
+            glUniform1f(m.lit.unlit, b.unlit ? 1.f : 0.f);
+            glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+            ++stats_.drawCalls;
+            ++stats_.meshBatches;
+            stats_.meshDraws += b.count;
+            stats_.triangles += uint32_t(g->indexCount / 3) * b.count;
+        }
+        glDepthMask(GL_TRUE);
+        glFrontFace(GL_CCW);
+    }
+
+    // ---- quads: world pieces first (depth tested, not written), then the UI ----
+    m.quadVerts.clear();
+    m.quadBatches.clear();
+    Impl::QuadState world{m.SpriteTexture({}), m.samplerClamp, true, false, glm::ivec4(0)};
+
+    for (const Trail& t : frame.trails) {
+        if (t.pointCount < 2 || size_t(t.firstPoint) + t.pointCount > frame.trailPoints.size()) continue;
+        const glm::vec3* p = &frame.trailPoints[t.firstPoint];
+        uint32_t n = t.pointCount;
+        auto side = [&](uint32_t i) {
+            glm::vec3 tangent = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
+            glm::vec3 s = glm::cross(tangent, cameraPos - p[i]);
+            float len = glm::length(s);
+            return len > 1e-6f ? s / len : camUp;
+        };
+        auto width = [&](uint32_t i) { return math::Lerp(t.headWidth, t.tailWidth, float(i) / float(n - 1)) * 0.5f; };
+        auto color = [&](uint32_t i) { return ToVec(Lerp(t.headColor, t.tailColor, float(i) / float(n - 1))); };
+        glm::vec3 s0 = side(0) * width(0);
+        glm::vec4 c0 = color(0);
+        for (uint32_t i = 0; i + 1 < n; ++i) {
+            glm::vec3 s1 = side(i + 1) * width(i + 1);
+            glm::vec4 c1 = color(i + 1);
+            QuadVertex v[4] = {
+                {p[i] + s0, {0, 0}, c0, glm::vec4(0)},
+                {p[i + 1] + s1, {1, 0}, c1, glm::vec4(0)},
+                {p[i + 1] - s1, {1, 1}, c1, glm::vec4(0)},
+                {p[i] - s0, {0, 1}, c0, glm::vec4(0)},
+            };
+            m.PushQuad(world, v);
+            s0 = s1;
+            c0 = c1;
+        }
+    }
+    for (const Particle& pt : frame.particles) {
+        Impl::QuadState s = world;
+        s.texture = m.SpriteTexture(pt.sprite);
+        s.sampler = m.SpriteSampler(pt.sprite);
+        float a = glm::radians(pt.rotation), h = pt.size * 0.5f;
+        glm::vec3 r = (camRight * std::cos(a) + camUp * std::sin(a)) * h;
+        glm::vec3 u = (camUp * std::cos(a) - camRight * std::sin(a)) * h;
+        m.PushBillboard(s, pt.position, r, u, ToVec(pt.color), {0, 0, 1, 1});
+    }
+    for (const WorldLabel& l : frame.labels) {
+        if (!(l.layer & frame.camera.cullingMask) || l.textLength == 0) continue;
+        const Font& font = m.assets.fonts.Get(l.font);
+        if (!font.Loaded()) continue;
+        const Font::Atlas& atlas = font.AtlasFor(64.f);
+        Impl::QuadState s = world;
+        s.texture = m.AtlasTexture(atlas);
+        s.sampler = m.samplerAtlas;
+        glm::vec4 color = ToVec(l.color);
+        font.Layout(frame.Text(l.textOffset, l.textLength), l.size, glm::vec4(0), l.align, VAlign::Middle, false,
+                    m.lines, [&](int slot, float pen, float baseline) {
+                        GlyphQuad q = font.Quad(atlas, slot, pen, baseline, l.size);
+                        if (q.x1 <= q.x0 || q.y1 <= q.y0) return;
+                        auto at = [&](float x, float y) { return l.position + camRight * x - camUp * y; };
+                        QuadVertex v[4] = {
+                            {at(q.x0, q.y0), {q.u0, q.v0}, color, glm::vec4(0)},
+                            {at(q.x1, q.y0), {q.u1, q.v0}, color, glm::vec4(0)},
+                            {at(q.x1, q.y1), {q.u1, q.v1}, color, glm::vec4(0)},
+                            {at(q.x0, q.y1), {q.u0, q.v1}, color, glm::vec4(0)},
+                        };
+                        m.PushQuad(s, v);
+                    });
+    }
+    const size_t worldBatches = m.quadBatches.size();
+
+    const glm::vec4 screen(0, 0, vp.z, vp.w);
+    for (const UiItem& item : frame.ui) {
+        if (item.color.a <= 0) continue;
+        Impl::QuadState s{0, m.samplerClamp, false, item.clipped, glm::ivec4(0)};
+        if (item.clipped) {
+            if (item.clip.z <= 0 || item.clip.w <= 0 || !Intersect(item.clip, item.rect)) continue;
+            s.scissor = {glVp.x + int(std::floor(item.clip.x)), glVp.y + int(std::floor(vp.w - item.clip.y - item.clip.w)),
+                         int(std::ceil(item.clip.z)), int(std::ceil(item.clip.w))};
+        } else if (!Intersect(screen, item.rect)) {
+            continue;
+        }
+        glm::vec4 color = ToVec(item.color);
+        if (item.kind == UiKind::Rect) {
+            if (item.rect.z <= 0 || item.rect.w <= 0) continue;
+            if (item.fill != FillMethod::None && item.fillAmount <= 0) continue;
+            s.texture = m.SpriteTexture(item.sprite);
+            s.sampler = m.SpriteSampler(item.sprite);
+            float code = item.fill == FillMethod::None ? 0.f : float(int(item.fill) + (item.fillFromEnd ? 4 : 0));
+            float amount = std::clamp(item.fillAmount, 0.f, 1.f);
+            const Sprite& sprite = m.assets.sprites.Get(item.sprite);
+            const glm::vec4& r = item.rect;
+            if (!item.sliced || sprite.border <= 0 || sprite.image.Empty()) {
+                m.PushUiQuad(s, r, {0, 0, 1, 1}, r, color, code, amount);
+                continue;
+            }
+            // 9-slice: corners keep their size, edges and centre stretch
+            float b = float(sprite.border) * item.sliceScale;
+            float bx = std::min(b, r.z * 0.5f), by = std::min(b, r.w * 0.5f);
+            float ux = float(sprite.border) / float(sprite.image.width), uy = float(sprite.border) / float(sprite.image.height);
+            const float xs[4] = {r.x, r.x + bx, r.x + r.z - bx, r.x + r.z};
+            const float ys[4] = {r.y, r.y + by, r.y + r.w - by, r.y + r.w};
+            const float us[4] = {0, ux, 1 - ux, 1};
+            const float vs[4] = {0, uy, 1 - uy, 1};
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+                    m.PushUiQuad(s, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j], us[i + 1], vs[j + 1]},
+                                 r, color, code, amount);
+                }
+        } else {
+            if (item.textLength == 0 || item.textSize <= 0) continue;
+            const Font& font = m.assets.fonts.Get(item.font);
+            if (!font.Loaded()) continue;
+            const Font::Atlas& atlas = font.AtlasFor(item.textSize);
+            s.texture = m.AtlasTexture(atlas);
+            s.sampler = m.samplerAtlas;
+            float size = item.textSize;
+            font.Layout(frame.Text(item.textOffset, item.textLength), size, item.rect, item.hAlign, item.vAlign,
+                        item.wrap, m.lines, [&](int slot, float pen, float baseline) {
+                            GlyphQuad q = font.Quad(atlas, slot, pen, std::round(baseline), size);
+                            if (q.x1 <= q.x0 || q.y1 <= q.y0) return;
+                            m.PushUiQuad(s, {q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, {q.u0, q.v0, q.u1, q.v1},
+                                         glm::vec4(0), color, 0.f, 1.f);
+                        });
+        }
+    }
+
+    if (!m.quadBatches.empty()) {
+        uint32_t quads = uint32_t(m.quadVerts.size() / 4);
+        m.EnsureQuadIndices(quads);
+        glBindVertexArray(m.quadVao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.quadVbo);
+        size_t bytes = m.quadVerts.size() * sizeof(QuadVertex);
+        if (bytes > m.quadVboCapacity) m.quadVboCapacity = std::max(bytes, m.quadVboCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.quadVboCapacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), m.quadVerts.data());
+
+        glUseProgram(m.quadProgram);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        const glm::mat4 ortho = glm::ortho(0.f, vp.z, vp.w, 0.f, -1.f, 1.f);
+        for (size_t i = 0; i < m.quadBatches.size(); ++i) {
+            const QuadBatch& b = m.quadBatches[i];
+            if (i == 0 || i == worldBatches) {
+                if (b.world) {
+                    glEnable(GL_DEPTH_TEST);
+                    glUniformMatrix4fv(m.quad.matrix, 1, GL_FALSE, &viewProj[0][0]);
+                } else {
+                    glDisable(GL_DEPTH_TEST);
+                    glUniformMatrix4fv(m.quad.matrix, 1, GL_FALSE, &ortho[0][0]);
+                }
+            }
+            if (b.clipped) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(b.scissor.x, b.scissor.y, std::max(0, b.scissor.z), std::max(0, b.scissor.w));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glBindSampler(0, b.sampler);
+            glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(size_t(b.firstQuad) * 6 * sizeof(uint32_t)));
+            ++stats_.drawCalls;
+            stats_.quads += b.quadCount;
+            stats_.triangles += b.quadCount * 2;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+}
+
+void GLRenderer::Present() {
+    ++stats_.frames;
+    if (!impl_->ready) return;
+    if (!impl_->fbo && impl_->window) impl_->window->SwapBuffers();
+    else glFlush();
+}
+
+bool GLRenderer::ReadPixels(Image& out) {
+    if (!impl_->ready) return false;
+    glm::ivec2 size = impl_->TargetSize();
+    if (size.x <= 0 || size.y <= 0) return false;
+    out.Resize(size.x, size.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+    if (!impl_->fbo) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+    out.FlipVertically(); // GL rows start at the bottom
+    return glGetError() == GL_NO_ERROR;
+}
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// OpenGL backend. Meshes are sorted by mesh, texture and material kind and drawn as
+// instanced batches (model matrix, colour, emission and texture transform per
+// instance), so hundreds of objects cost a few draw calls. Texts, sprites,
+// particles and trails go through one quad batcher.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Window;
+
+class GLRenderer final : public Renderer {
+public:
+    explicit GLRenderer(RenderAssets& assets);
+    ~GLRenderer() override;
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // Needs the window's GL context current. Returns an error text, empty on success.
+    std::string Init();
+    // Draw into the window; Present swaps its buffers.
+    void SetWindowTarget(Window* window);
+    // Draw into an offscreen framebuffer of this size (screenshots, tests, benchmarks).
+    bool SetOffscreenTarget(int width, int height);
+    glm::ivec2 TargetSize() const;
+
+    void Begin() override;
+    void Draw(const RenderFrame& frame) override;
+    void Present() override;
+    bool ReadPixels(Image& out) override;
+    const RenderStats& Stats() const override { return stats_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    RenderStats stats_;
+};
+
+} // namespace engine
