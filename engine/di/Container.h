@@ -261,7 +261,7 @@ void Container::AddContracts(size_t binding, Deps<Cs...>) {
 
 template <class T, class ContractList>
 Container::BindingRef Container::BindWith(bool lifecycle) {
-    const size_t index = NewBinding(TypeName<T>());
+    const size_t index = NewBinding(kTypeName<T>);
     Binding& b = bindings_[index];
     b.create = [](Container& c) -> void* { return c.Instantiate<T>().release(); };
     b.destroy = [](void* p) { delete static_cast<T*>(p); };
@@ -275,7 +275,7 @@ Container::BindingRef Container::BindFactory(F factory) {
     using Made = typename detail::UniquePtrElement<std::invoke_result_t<F&, Container&>>::type;
     static_assert(std::is_base_of_v<Contract, Made> || std::is_same_v<Contract, Made>,
                   "the factory must make the contract type or a type derived from it");
-    const size_t index = NewBinding(TypeName<Contract>());
+    const size_t index = NewBinding(kTypeName<Contract>);
     Binding& b = bindings_[index];
     b.create = [f = std::move(factory)](Container& c) mutable -> void* { return f(c).release(); };
     b.destroy = [](void* p) { delete static_cast<Made*>(p); };
@@ -286,7 +286,7 @@ Container::BindingRef Container::BindFactory(F factory) {
 template <class As, class T>
 Container::BindingRef Container::BindInstance(T& instance) {
     using Target = std::conditional_t<std::is_void_v<As>, T, As>;
-    const size_t index = NewBinding(TypeName<Target>());
+    const size_t index = NewBinding(kTypeName<Target>);
     Binding& b = bindings_[index];
     b.instance = &instance;
     AddContracts<T>(index, Deps<Target>{});
@@ -296,7 +296,7 @@ Container::BindingRef Container::BindInstance(T& instance) {
 template <class T>
 T* Container::TryResolve() {
     for (Container* c = this; c; c = c->parent_) {
-        if (void* p = c->FindLocal(ContractId<T>(), TypeName<T>())) return static_cast<T*>(p);
+        if (void* p = c->FindLocal(ContractId<T>(), kTypeName<T>)) return static_cast<T*>(p);
     }
     return nullptr;
 }
@@ -304,7 +304,7 @@ T* Container::TryResolve() {
 template <class T>
 T& Container::Resolve() {
     if (T* p = TryResolve<T>()) return *p;
-    Missing(TypeName<T>());
+    Missing(kTypeName<T>);
 }
 
 template <class T>

@@ -75,12 +75,12 @@ public:
     template <class T, class O, class M>
         requires std::is_member_function_pointer_v<M>
     void Unsubscribe(O* owner, M method) {
-        Remove(Id<T>(), TypeName<std::decay_t<T>>(), owner, MethodKey::Of(method), /*complain=*/true);
+        Remove(Id<T>(), kTypeName<std::decay_t<T>>, owner, MethodKey::Of(method), /*complain=*/true);
     }
     template <class T, class O, class M>
         requires std::is_member_function_pointer_v<M>
     bool TryUnsubscribe(O* owner, M method) {
-        return Remove(Id<T>(), TypeName<std::decay_t<T>>(), owner, MethodKey::Of(method), /*complain=*/false);
+        return Remove(Id<T>(), kTypeName<std::decay_t<T>>, owner, MethodKey::Of(method), /*complain=*/false);
     }
 
     // Subscribers of T right now (handlers removed during a delivery drop out of
@@ -152,7 +152,7 @@ private:
 
 template <class T>
 void SignalBus::DeclareSignal() {
-    Declare(Id<T>(), TypeName<std::decay_t<T>>());
+    Declare(Id<T>(), kTypeName<std::decay_t<T>>);
 }
 
 template <class T>
@@ -163,7 +163,7 @@ bool SignalBus::IsDeclared() const {
 
 template <class T>
 void SignalBus::Fire(const T& signal) {
-    FireErased(Id<T>(), TypeName<std::decay_t<T>>(), &signal);
+    FireErased(Id<T>(), kTypeName<std::decay_t<T>>, &signal);
 }
 
 template <class T, class F>
@@ -171,7 +171,7 @@ Subscription SignalBus::Subscribe(F&& handler) {
     using Fn = std::decay_t<F>;
     static_assert(std::is_invocable_v<Fn&, const T&> || std::is_invocable_v<Fn&>,
                   "a signal handler takes const T& or nothing");
-    return Add(Id<T>(), TypeName<std::decay_t<T>>(),
+    return Add(Id<T>(), kTypeName<std::decay_t<T>>,
                std::make_unique<FnHandler<T, Fn>>(Fn(std::forward<F>(handler))));
 }
 
@@ -187,7 +187,7 @@ Subscription SignalBus::Subscribe(O* owner, M method) {
     auto h = std::make_unique<FnHandler<T, decltype(call)>>(std::move(call));
     h->owner = owner;
     h->method = MethodKey::Of(method);
-    return Add(Id<T>(), TypeName<std::decay_t<T>>(), std::move(h));
+    return Add(Id<T>(), kTypeName<std::decay_t<T>>, std::move(h));
 }
 
 template <class T>

@@ -35,4 +35,8 @@ constexpr std::string_view TypeName() {
     return end == std::string_view::npos ? s : s.substr(0, end);
 }
 
+// The same, computed at compile time.
+template <class T>
+inline constexpr std::string_view kTypeName = TypeName<T>();
+
 } // namespace engine::di
