@@ -40,11 +40,7 @@ void SignalBus::FireErased(uint32_t id, std::string_view name, const void* signa
         Log::Error("SignalBus: fired undeclared signal ", name, "; dropped");
         return;
     }
-    const size_t begin = r.stack_.size();
-    for (const auto& h : s->handlers)
-        if (h->alive) r.stack_.push_back(h.get());
-    const size_t end = r.stack_.size();
-
+    // Restores the buffer and the depth however the delivery ends.
     struct Delivery {
         SignalBus& r;
         Signal& s;
@@ -53,8 +49,13 @@ void SignalBus::FireErased(uint32_t id, std::string_view name, const void* signa
             r.stack_.resize(begin);
             if (--s.depth == 0 && s.dirty) r.Compact(s);
         }
-    } delivery{r, *s, begin};
+    } delivery{r, *s, r.stack_.size()};
     ++s->depth;
+
+    const size_t begin = delivery.begin;
+    for (const auto& h : s->handlers)
+        if (h->alive) r.stack_.push_back(h.get());
+    const size_t end = r.stack_.size();
 
     // By index: nested fires push onto the same buffer and may move it.
     for (size_t i = begin; i < end; ++i) {
