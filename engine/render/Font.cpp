@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
-#include <iterator>
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -57,7 +56,11 @@ bool Font::LoadFile(const std::string& path, std::string* error) {
         if (error) *error = "cannot open font " + path;
         return false;
     }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<uint8_t> data(length > 0 ? size_t(length) : 0);
+    if (!data.empty()) in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
     if (!LoadMemory(std::move(data), error)) {
         if (error) *error += " (" + path + ")";
         return false;
@@ -134,7 +137,6 @@ void Font::BreakLines(std::string_view text, float size, float maxWidth, std::ve
     if (!Loaded() || text.empty()) return;
     constexpr size_t none = std::string_view::npos;
     auto push = [&](size_t begin, size_t end, float width) {
-        if (end > begin && text[end - 1] == '\r') --end;
         lines.push_back({uint32_t(begin), uint32_t(end), width});
     };
     size_t i = 0, lineStart = 0, breakAt = none, afterBreak = 0;
@@ -151,6 +153,7 @@ void Font::BreakLines(std::string_view text, float size, float maxWidth, std::ve
             breakAt = none;
             continue;
         }
+        if (cp == '\r') continue; // drawn as nothing
         int slot = SlotOf(cp);
         float adv = (prev >= 0 ? Kern(prev, slot, size) : 0.f) + Advance(slot, size);
         if (cp == ' ') {

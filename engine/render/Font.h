@@ -120,7 +120,9 @@ void Font::Layout(std::string_view text, float size, glm::vec4 rect, HAlign h, V
         else if (h == HAlign::Right) pen += rect.z - line.width;
         int prev = -1;
         for (size_t i = line.begin; i < line.end;) {
-            int slot = SlotOf(NextCodepoint(text, i));
+            uint32_t cp = NextCodepoint(text, i);
+            if (cp == '\r') continue;
+            int slot = SlotOf(cp);
             if (prev >= 0) pen += Kern(prev, slot, size);
             emit(slot, pen, baseline);
             pen += Advance(slot, size);

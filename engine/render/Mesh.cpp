@@ -147,7 +147,8 @@ MeshData Capsule(float radius, float height, int segments, int rings) {
         profile.push_back({radius * s, y, {s, c}, height > 0 ? (y + height * 0.5f) / height : 0.f});
     };
     for (int j = 0; j <= rings; ++j) add(0.5f * kPi * float(j) / float(rings), -half, j == 0 ? -1 : 0);
-    for (int j = 0; j <= rings; ++j) add(0.5f * kPi * (1 + float(j) / float(rings)), half, j == rings ? 1 : 0);
+    // with no straight part the two equator rows would coincide
+    for (int j = half > 0 ? 0 : 1; j <= rings; ++j) add(0.5f * kPi * (1 + float(j) / float(rings)), half, j == rings ? 1 : 0);
     MeshData m;
     Lathe(m, profile, segments);
     m.ComputeBounds();

@@ -2,6 +2,7 @@
 // no GL context can be made (no display and no offscreen EGL).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -80,7 +81,25 @@ protected:
     Image image_;
 };
 
-TEST_F(GLRendererTest, StreetScene) {
+::testing::AssertionResult Near(Rgba8 got, Rgba8 want, int tolerance) {
+    int d = std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
+    if (d <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                         << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << ")";
+}
+
+// Pixels in a box whose channels all exceed the threshold.
+int CountBright(const Image& img, int x, int y, int w, int h, int threshold) {
+    int n = 0;
+    for (int yy = y; yy < y + h; ++yy)
+        for (int xx = x; xx < x + w; ++xx) {
+            Rgba8 c = img.At(xx, yy);
+            n += (c.r > threshold && c.g > threshold && c.b > threshold) ? 1 : 0;
+        }
+    return n;
+}
+
+TEST_F(GLRendererTest, StreetSceneShowsRoadLitBoxLabelAndUi) {
     const int w = 270, h = 480;
     RenderFrame f = StreetFrame(w, h);
     f.AddRect({20, 20, 230, 60}, Color::Hex(0x2040E0));
@@ -91,6 +110,226 @@ TEST_F(GLRendererTest, StreetScene) {
     bar.fillAmount = 0.5f;
     const Image& img = Render(f, w, h);
     Save(img, "street");
+    const glm::vec2 size(w, h);
+    auto at = [&](glm::vec3 world, int r = 2) {
+        glm::vec3 p = f.camera.WorldToScreen(world, size);
+        return img.Average(int(p.x) - r, int(p.y) - r, 2 * r + 1, 2 * r + 1);
+    };
+
+    EXPECT_TRUE(Near(img.Average(130, 100, 10, 6), {0x80, 0xC0, 0xF0, 255}, 3)) << "sky";
+    EXPECT_TRUE(Near(at({0.f, 0.f, 10.f}), {0x80, 0x80, 0x80, 255}, 3)) << "unlit road";
+    EXPECT_TRUE(Near(at({-1.5f, 0.f, 6.f}), {0x80, 0x80, 0x80, 255}, 3)) << "road away from the box";
+
+    // Lambert with ambient 0.3: the top faces the light more than the front does.
+    Rgba8 front = at({0, 0.5f, 2.49f}), top = at({0, 1.f, 3.f}, 1);
+    EXPECT_GT(front.r, 100);
+    EXPECT_LT(front.g + front.b, 20);
+    EXPECT_GT(int(top.r), int(front.r) + 40);
+    EXPECT_LT(top.g + top.b, 20);
+
+    glm::vec3 label = f.camera.WorldToScreen({0, 1.7f, 3}, size);
+    EXPECT_GT(CountBright(img, int(label.x) - 25, int(label.y) - 20, 50, 40, 220), 60) << "label glyphs";
+
+    EXPECT_TRUE(Near(img.Average(24, 24, 10, 10), {0x20, 0x40, 0xE0, 255}, 2)) << "panel";
+    EXPECT_GT(CountBright(img, 60, 30, 150, 40, 220), 100) << "panel text";
+    EXPECT_EQ(CountBright(img, 20, 20, 40, 60, 220), 0) << "text stays centred";
+    EXPECT_TRUE(Near(img.Average(30, 425, 90, 14), {0x20, 0xD0, 0x40, 255}, 2)) << "filled half";
+    EXPECT_TRUE(Near(img.Average(140, 425, 100, 14), {0x28, 0x28, 0x28, 255}, 2)) << "empty half";
+
+    // road, box and the label, the panel with its text and the bar: few calls in all
+    EXPECT_EQ(renderer_->Stats().meshBatches, 2u); // unlit road, lit box
+    EXPECT_LE(renderer_->Stats().drawCalls, 6u);
+}
+
+TEST_F(GLRendererTest, FillMethodsCoverTheRightPart) {
+    struct Case {
+        const char* name;
+        FillMethod method;
+        bool fromEnd;
+        float amount;
+        bool filled[4]; // quadrants: top-left, top-right, bottom-left, bottom-right
+    };
+    const Case cases[] = {
+        {"horizontal", FillMethod::Horizontal, false, 0.5f, {true, false, true, false}},
+        {"horizontal from the right", FillMethod::Horizontal, true, 0.5f, {false, true, false, true}},
+        {"vertical", FillMethod::Vertical, false, 0.5f, {false, false, true, true}},
+        {"vertical from the top", FillMethod::Vertical, true, 0.5f, {true, true, false, false}},
+        {"radial quarter", FillMethod::Radial, false, 0.25f, {false, true, false, false}},
+        {"radial three quarters", FillMethod::Radial, false, 0.75f, {false, true, true, true}},
+        {"radial quarter counter-clockwise", FillMethod::Radial, true, 0.25f, {true, false, false, false}},
+        {"empty", FillMethod::Horizontal, false, 0.f, {false, false, false, false}},
+        {"none ignores the amount", FillMethod::None, false, 0.f, {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        RenderFrame f;
+        f.sky = Color::Black();
+        UiItem& r = f.AddRect({0, 0, 64, 64}, Color::White());
+        r.fill = c.method;
+        r.fillFromEnd = c.fromEnd;
+        r.fillAmount = c.amount;
+        const Image& img = Render(f, 64, 64);
+        const int qx[4] = {8, 40, 8, 40}, qy[4] = {8, 8, 40, 40};
+        for (int q = 0; q < 4; ++q) {
+            // the quadrant's inner square, away from the fill edges
+            Rgba8 got = img.Average(qx[q] + 4, qy[q] + 4, 8, 8);
+            EXPECT_EQ(got.r > 128, c.filled[q]) << c.name << ", quadrant " << q;
+        }
+    }
+}
+
+TEST_F(GLRendererTest, ClipRectsCutUiItemsAndNest) {
+    RenderFrame f;
+    f.sky = Color::Black();
+    f.PushClip({0, 0, 32, 64});  // left half
+    f.PushClip({0, 16, 64, 64}); // intersected: left half below y 16
+    f.AddRect({0, 0, 64, 64}, Color::White());
+    f.PopClip();
+    f.AddRect({0, 48, 64, 16}, Color::Red()); // only the outer clip
+    f.PopClip();
+    f.AddRect({56, 0, 8, 8}, Color::Green()); // unclipped
+    const Image& img = Render(f, 64, 64);
+    EXPECT_TRUE(Near(img.Average(4, 20, 24, 20), {255, 255, 255, 255}, 1));
+    EXPECT_TRUE(Near(img.Average(4, 2, 24, 10), {0, 0, 0, 255}, 1)) << "above the inner clip";
+    EXPECT_TRUE(Near(img.Average(36, 20, 16, 20), {0, 0, 0, 255}, 1)) << "right of the outer clip";
+    EXPECT_TRUE(Near(img.Average(4, 50, 24, 12), {255, 0, 0, 255}, 1));
+    EXPECT_TRUE(Near(img.Average(36, 50, 16, 12), {0, 0, 0, 255}, 1));
+    EXPECT_TRUE(Near(img.Average(57, 1, 6, 6), {0, 255, 0, 255}, 1));
+}
+
+TEST_F(GLRendererTest, InstancesBatchByMeshAndTextureAndLayersCull) {
+    RenderFrame f;
+    f.camera.LookAt({0, 20, -20}, {0, 0, 0});
+    f.camera.SetPerspective(60, 1, 0.1f, 100);
+    f.camera.cullingMask = 1 | 4;
+    Material plain, textured;
+    textured.texture = SpriteLibrary::Builtin(BuiltinSprite::Circle);
+    for (int i = 0; i < 300; ++i) {
+        glm::mat4 m = glm::translate(glm::mat4(1), {float(i % 20) - 10, 0, float(i / 20) - 7});
+        plain.color = (i % 2) ? Color::Red() : Color::Blue(); // colours vary per instance, not per batch
+        f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Cube), m, plain, 1);
+        f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Sphere), m, plain, 4);
+        f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Sphere), m, textured, 4);
+        f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Cube), m, plain, 2); // culled
+    }
+    f.AddMesh(MeshHandle(9999), glm::mat4(1), plain); // unknown meshes are skipped
+    Render(f, 64, 64);
+    const RenderStats& s = renderer_->Stats();
+    EXPECT_EQ(s.meshDraws, 900u);
+    EXPECT_EQ(s.meshBatches, 3u);
+    EXPECT_EQ(s.drawCalls, 3u);
+}
+
+TEST_F(GLRendererTest, FacesSurviveMirroredViewsAndModels) {
+    // A box must show its outside whichever handedness the view and model matrices have.
+    struct Case {
+        const char* name;
+        bool glmView;
+        glm::vec3 scale;
+    };
+    const Case cases[] = {
+        {"scene camera", false, {1, 1, 1}},
+        {"scene camera, mirrored model", false, {-1, 1, 1}},
+        {"right-handed look-at", true, {1, 1, 1}},
+        {"right-handed look-at, mirrored model", true, {1, -1, 1}},
+    };
+    for (const Case& c : cases) {
+        RenderFrame f;
+        f.sky = Color::Black();
+        if (c.glmView) f.camera.view = glm::lookAt(glm::vec3(0, 0, -4), glm::vec3(0), glm::vec3(0, 1, 0));
+        else f.camera.LookAt({0, 0, -4}, {0, 0, 0});
+        f.camera.SetPerspective(40, 1, 0.1f, 50);
+        Material m;
+        m.color = Color::Green();
+        m.unlit = true;
+        f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Cube), glm::scale(glm::mat4(1), c.scale), m);
+        // A red box inside the green one shows through when the near faces are culled.
+        Material inner;
+        inner.color = Color::Red();
+        inner.unlit = true;
+        f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Cube), glm::scale(glm::mat4(1), c.scale * 0.5f), inner);
+        const Image& img = Render(f, 32, 32);
+        EXPECT_TRUE(Near(img.Average(14, 14, 4, 4), {0, 255, 0, 255}, 1)) << c.name;
+    }
+}
+
+TEST_F(GLRendererTest, SceneCameraKeepsWorldRightOnScreenRight) {
+    RenderFrame f;
+    f.sky = Color::Black();
+    f.camera.SetPose({0, 0, -5}, glm::quat(1, 0, 0, 0)); // looking along +Z
+    f.camera.SetPerspective(60, 1, 0.1f, 50);
+    Material m;
+    m.unlit = true;
+    m.color = Color::Red();
+    f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Cube), glm::translate(glm::mat4(1), {1.5f, 0, 0}), m);
+    m.color = Color::Blue();
+    f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Cube), glm::translate(glm::mat4(1), {0, 1.5f, 0}), m);
+    const Image& img = Render(f, 64, 64);
+    glm::vec3 right = f.camera.WorldToScreen({1.5f, 0, 0}, {64, 64});
+    glm::vec3 up = f.camera.WorldToScreen({0, 1.5f, 0}, {64, 64});
+    EXPECT_GT(right.x, 40.f);
+    EXPECT_LT(up.y, 24.f);
+    EXPECT_TRUE(Near(img.At(int(right.x), int(right.y)), {255, 0, 0, 255}, 1));
+    EXPECT_TRUE(Near(img.At(int(up.x), int(up.y)), {0, 0, 255, 255}, 1));
+}
+
+TEST_F(GLRendererTest, ViewportDrawsASecondViewWithoutTouchingTheRest) {
+    RenderFrame main;
+    main.sky = Color::Blue();
+    RenderFrame preview;
+    preview.sky = Color::Red();
+    preview.camera.viewport = {8, 8, 16, 16}; // from the top-left
+    ASSERT_TRUE(renderer_->SetOffscreenTarget(64, 64));
+    renderer_->Begin();
+    renderer_->Draw(main);
+    renderer_->Draw(preview);
+    ASSERT_TRUE(renderer_->ReadPixels(image_));
+    renderer_->Present();
+    EXPECT_TRUE(Near(image_.Average(10, 10, 12, 12), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(image_.Average(30, 30, 30, 30), {0, 0, 255, 255}, 0));
+    EXPECT_TRUE(Near(image_.Average(0, 0, 64, 6), {0, 0, 255, 255}, 0));
+}
+
+TEST_F(GLRendererTest, ParticlesAndTrailsFaceTheCamera) {
+    RenderFrame f;
+    f.sky = Color::Black();
+    f.camera.LookAt({0, 0, -5}, {0, 0, 0});
+    f.camera.SetPerspective(60, 1, 0.1f, 50);
+    f.AddParticle({-1, 1, 0}, 0.8f, Color::Red());
+    const glm::vec3 trail[] = {{1, -1, 0}, {1, 0, 0}, {1, 1, 0}};
+    Trail& t = f.AddTrail(trail, 3, 0.6f, Color::Green());
+    t.tailWidth = 0.6f;
+    t.tailColor = Color::Green();
+    const Image& img = Render(f, 64, 64);
+    glm::vec3 p = f.camera.WorldToScreen({-1, 1, 0}, {64, 64});
+    glm::vec3 q = f.camera.WorldToScreen({1, 0, 0}, {64, 64});
+    EXPECT_TRUE(Near(img.Average(int(p.x) - 1, int(p.y) - 1, 3, 3), {255, 0, 0, 255}, 1));
+    EXPECT_TRUE(Near(img.Average(int(q.x) - 1, int(q.y) - 1, 3, 3), {0, 255, 0, 255}, 1));
+    EXPECT_TRUE(Near(img.Average(30, 30, 4, 4), {0, 0, 0, 255}, 0)) << "between the two";
+}
+
+TEST_F(GLRendererTest, ReplacedSpritesAndMeshesAreUploadedAgain) {
+    RenderFrame f;
+    f.sky = Color::Black();
+    Image red(2, 2, {255, 0, 0, 255});
+    SpriteHandle sprite = assets_->sprites.Create(red.width, red.height, red.pixels.data());
+    f.AddRect({0, 0, 32, 32}, Color::White(), sprite);
+    EXPECT_TRUE(Near(Render(f, 32, 32).At(16, 16), {255, 0, 0, 255}, 0));
+    assets_->sprites.Update(sprite, Image(2, 2, {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(Render(f, 32, 32).At(16, 16), {0, 0, 255, 255}, 0));
+
+    RenderFrame g;
+    g.sky = Color::Black();
+    g.camera.LookAt({0, 0, -4}, {0, 0, 0});
+    g.camera.SetPerspective(40, 1, 0.1f, 50);
+    Material m;
+    m.unlit = true;
+    MeshHandle mesh = assets_->meshes.Add(meshgen::Box({0.1f, 0.1f, 0.1f}));
+    g.AddMesh(mesh, glm::translate(glm::mat4(1), {0.6f, 0, 0}), m);
+    glm::vec3 probe = g.camera.WorldToScreen({0.6f, 0, 0}, {32, 32});
+    EXPECT_EQ(Render(g, 32, 32).At(int(probe.x), int(probe.y)).r, 255);
+    assets_->meshes.Replace(mesh, meshgen::Box({0.1f, 0.1f, 0.1f})); // same size...
+    assets_->meshes.Replace(mesh, meshgen::Sphere(0.01f));           // ...then a speck
+    EXPECT_EQ(Render(g, 32, 32).At(int(probe.x), int(probe.y)).r, 0);
 }
 
 } // namespace
