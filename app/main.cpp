@@ -1,6 +1,37 @@
+// The game program: composes the game and runs its frame loop, in a window or
+// headless with a fixed delta.
+#include <cstdio>
+
+#include "app/Options.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
-int main() {
-    engine::Runtime rt;
-    rt.RunFrames(1);
+#include "engine/storage/Paths.h"
+#include "kit/shell/GameApp.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = app::ParseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "gearrunner: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(app::Usage(), stdout);
+        return 0;
+    }
+    if (!options->command.empty()) {
+        std::fprintf(stderr, "gearrunner: unknown command '%s' (see --help)\n", options->command[0].c_str());
+        return 2;
+    }
+    if (!options->dataDir.empty()) engine::Paths::SetDataDir(options->dataDir);
+    if (options->hasSeed) engine::Random::Seed(options->seed);
+
+    engine::Runtime runtime;
+    Trellan::GameApp game(runtime);
+    game.Start();
+    const float dt = 1.f / 60.f;
+    int frames = options->frames < 0 ? 600 : options->frames;
+    runtime.RunFrames(frames, dt);
     return 0;
 }

@@ -158,12 +158,15 @@ detail::WaitAwaiter Async::Until(std::function<bool()> condition) {
 }
 
 void Async::Delay(const Object* owner, float seconds, std::function<void()> fn, TimeKind kind) {
+    Delay(LifeRef(owner), seconds, std::move(fn), kind);
+}
+void Async::Delay(LifeRef owner, float seconds, std::function<void()> fn, TimeKind kind) {
     AsyncScheduler::Wait w;
     w.kind = AsyncScheduler::Kind::Delay;
     w.time = kind;
     w.target = seconds;
     w.callback = std::move(fn);
-    w.owner = LifeRef(owner);
+    w.owner = std::move(owner);
     Runtime::Current().scheduler().Add(std::move(w));
 }
 void Async::DelayWhileActive(const Component* owner, float seconds, std::function<void()> fn, TimeKind kind) {

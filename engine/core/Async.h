@@ -144,6 +144,8 @@ public:
     // Callback forms.
     static void Delay(const Object* owner, float seconds, std::function<void()> fn,
                       TimeKind kind = TimeKind::Scaled);
+    // For plain services that are not scene objects: bound to any life token.
+    static void Delay(LifeRef owner, float seconds, std::function<void()> fn, TimeKind kind = TimeKind::Scaled);
     static void DelayWhileActive(const Component* owner, float seconds, std::function<void()> fn,
                                  TimeKind kind = TimeKind::Scaled);
     static void NextFrame(const Object* owner, std::function<void()> fn);

@@ -99,18 +99,24 @@ Runtime::Runtime() {
 }
 
 Runtime::~Runtime() {
+    Shutdown();
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
+    g_current = nullptr;
+}
+
+void Runtime::Shutdown() {
     scheduler_.Clear();
-    if (active_ && active_->composer_) active_->composer_->Dispose();
+    loads_.clear();
+    if (active_ && active_->composer_) {
+        active_->composer_->Dispose();
+        active_->composer_.reset();
+    }
     // Tear down every object while the runtime is still current.
     std::vector<GameObject*> roots;
     for (Scene* s : {active_.get(), persistent_.get()})
         if (s) roots.insert(roots.end(), s->roots_.begin(), s->roots_.end());
     for (GameObject* r : roots) DestroyImmediate(r);
-    objects_.clear();
-    active_.reset();
-    persistent_.reset();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
-    g_current = nullptr;
+    scheduler_.Clear();
 }
 
 size_t Runtime::NextServiceId() {

@@ -98,6 +98,9 @@ public:
     Runtime& operator=(const Runtime&) = delete;
     static Runtime& Current();
     static bool HasCurrent();
+    // Disposes the scene's composer and destroys every object (scene and kept ones);
+    // the app calls it before its project services go away.
+    void Shutdown();
 
     // Frame loop
     void Step(float deltaSeconds);

@@ -1,0 +1,69 @@
+#pragma once
+// Ad and analytics implementations that only record what the game asked, in order.
+// Tests read them; the desktop build uses them until the real facades are bound.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kit/services/IAdvertisement.h"
+#include "kit/services/IAnalytics.h"
+
+namespace Trellan {
+
+class RecordingAdvertisement : public IAdvertisement {
+public:
+    std::vector<std::string> calls; // "ShowBanner", "ShowInterstitial:level_failed", ...
+    RewardedState rewardedAnswer = RewardedState::OnSuccess;
+    bool rewardedReady = false;
+
+    void InitializeService() override {}
+    int GetInterstitialCount() override { return 0; }
+    void ShowInterstitial(std::function<void()> onComplete, const std::string& from) override {
+        calls.push_back("ShowInterstitial:" + from);
+        if (onComplete) onComplete();
+    }
+    void ShowRewarded(RewardedCallback cb, const std::string& from, const std::string& unitId) override {
+        calls.push_back("ShowRewarded:" + from + ":" + unitId);
+        if (cb) cb(rewardedAnswer);
+    }
+    void ShowBanner() override { calls.push_back("ShowBanner"); }
+    void HideBanner() override { calls.push_back("HideBanner"); }
+    bool IsInterstitialReady() override { return false; }
+    bool IsRewardedReady() override { return rewardedReady; }
+    int AddOnRewardedLoaded(std::function<void()> h) override {
+        handlers_[next_] = std::move(h);
+        return next_++;
+    }
+    void RemoveOnRewardedLoaded(int id) override { handlers_.erase(id); }
+    void RaiseRewardedLoaded() {
+        auto copy = handlers_;
+        for (auto& [id, h] : copy) h();
+    }
+
+private:
+    std::map<int, std::function<void()>> handlers_;
+    int next_ = 1;
+};
+
+class RecordingAnalytics : public IAnalytics {
+public:
+    std::vector<std::string> calls; // "LevelStarted:3", "LogEvent:name:k=v,..."
+
+    void InitializeService() override {}
+    void LevelStarted(int level) override { calls.push_back("LevelStarted:" + std::to_string(level)); }
+    void LevelCompleted(int level) override { calls.push_back("LevelCompleted:" + std::to_string(level)); }
+    void LevelFailed(int level) override { calls.push_back("LevelFailed:" + std::to_string(level)); }
+    void LogEvent(const std::string& name, const std::vector<AnalyticsParam>& params) override {
+        std::string s = "LogEvent:" + name + ":";
+        for (size_t i = 0; i < params.size(); ++i) s += (i ? "," : "") + params[i].key + "=" + params[i].value;
+        calls.push_back(s);
+    }
+    void LogAdRewarded(const std::string& loc, const std::string& id, const std::string&) override {
+        calls.push_back("LogAdRewarded:" + loc + ":" + id);
+    }
+    void LogAdInterstitial(const std::string& loc, const std::string& id, const std::string&) override {
+        calls.push_back("LogAdInterstitial:" + loc + ":" + id);
+    }
+};
+
+} // namespace Trellan

@@ -1,0 +1,39 @@
+#include "kit/shell/Installers.h"
+
+#include "kit/services/IRemoteConfig.h"
+#include "kit/services/RecordingServices.h"
+#include "kit/shell/GameManager.h"
+#include "kit/shell/SaveManager.h"
+#include "kit/shell/Signals.h"
+
+namespace Trellan {
+
+std::unique_ptr<IAdvertisement> AdvertisementFactory::Create() {
+    // Until the publisher SDK is in, requests are recorded and rewarded at once.
+    return container_.Instantiate<RecordingAdvertisement>();
+}
+
+std::unique_ptr<IRemoteConfig> RemoteConfigFactory::Create() { return container_.Instantiate<NullRemoteConfig>(); }
+
+void ProjectSettingsInstaller::InstallBindings(Container&, SignalBus&) {}
+
+void GameSettingsInstaller::InstallBindings(Container&, SignalBus&) {}
+
+void ProjectInstaller::InstallBindings(Container& c, SignalBus& bus) {
+    DeclareProjectSignals(bus);
+    c.BindFactory<IAdvertisement>([](Container& k) { return AdvertisementFactory(k).Create(); }).NonLazy();
+    c.BindFactory<IRemoteConfig>([](Container& k) { return RemoteConfigFactory(k).Create(); }).NonLazy();
+    c.BindFactory<IAnalytics>([](Container& k) { return k.Instantiate<RecordingAnalytics>(); }).NonLazy();
+    c.BindInterfacesAndSelfTo<GameManager>().NonLazy();
+    c.BindInterfacesAndSelfTo<AnalyticManager>().NonLazy();
+    c.BindInterfacesAndSelfTo<AdvertisementManager>().NonLazy();
+    c.Bind<SaveManager>().NonLazy();
+}
+
+void SceneInstaller::InstallBindings(Container&, SignalBus& bus) { DeclareLevelLoadingSignals(bus); }
+
+void RunnerSceneInstaller::InstallBindings(Container&, SignalBus& bus) { DeclareRunnerSignals(bus); }
+
+void AudioInstaller::InstallBindings(Container&, SignalBus&) {}
+
+} // namespace Trellan

@@ -1,0 +1,74 @@
+#pragma once
+// What each context binds, in order. Project: the settings assets, then the project
+// signals and services. Game scene: the level-loading signals, the scene services
+// and the template factories, then the runner signals and their services.
+#include "engine/di/Context.h"
+
+namespace Trellan {
+
+using engine::di::Container;
+using engine::di::SignalBus;
+
+// Settings assets the project services read (evolve, charm, pass and pet data).
+class ProjectSettingsInstaller : public engine::di::Installer {
+public:
+    void InstallBindings(Container& container, SignalBus& bus) override;
+};
+
+// Settings assets of the game: game, SDK, sounds, offers, currency, leaderboard, gun
+// evolution, gun offer and the level-template table.
+class GameSettingsInstaller : public engine::di::Installer {
+public:
+    void InstallBindings(Container& container, SignalBus& bus) override;
+};
+
+class ProjectInstaller : public engine::di::Installer {
+public:
+    void InstallBindings(Container& container, SignalBus& bus) override;
+};
+
+class SceneInstaller : public engine::di::Installer {
+public:
+    void InstallBindings(Container& container, SignalBus& bus) override;
+};
+
+class RunnerSceneInstaller : public engine::di::Installer {
+public:
+    void InstallBindings(Container& container, SignalBus& bus) override;
+};
+
+// Binds the audio clip table and queues the one AudioManager for injection.
+class AudioInstaller : public engine::di::Installer {
+public:
+    void InstallBindings(Container& container, SignalBus& bus) override;
+};
+
+// Both present in the scene and empty by design.
+class LevelObjectInstaller : public engine::di::Installer {
+public:
+    void InstallBindings(Container&, SignalBus&) override {}
+};
+class DebugToolsInstaller : public engine::di::Installer {
+public:
+    void InstallBindings(Container&, SignalBus&) override {}
+};
+
+// Factories that ask the container for the one implementation of each facade.
+class AdvertisementFactory {
+public:
+    explicit AdvertisementFactory(Container& c) : container_(c) {}
+    std::unique_ptr<class IAdvertisement> Create();
+
+private:
+    Container& container_;
+};
+class RemoteConfigFactory {
+public:
+    explicit RemoteConfigFactory(Container& c) : container_(c) {}
+    std::unique_ptr<class IRemoteConfig> Create();
+
+private:
+    Container& container_;
+};
+
+} // namespace Trellan

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "tests/storage/TempDir.h"
+
+namespace {
+struct RunResult {
+    int code;
+    std::string out;
+};
+RunResult RunGame(const std::string& args) {
+    testutil::TempDir dir;
+    std::string cmd = std::string(GR_GAME_BINARY) + " --data-dir " + dir.Path().string() + " " + args + " 2>&1";
+    RunResult r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+} // namespace
+
+TEST(Program, OptionsAndExitCodes) {
+    struct Case {
+        const char* args;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--headless --frames 30", 0, ""},
+        {"--help", 0, "--headless"},
+        {"--frobnicate", 2, "unknown option '--frobnicate'"},
+        {"--headless --frames many", 2, "--frames needs a whole number"},
+        {"--frames", 2, "--frames needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = RunGame(c.args);
+        EXPECT_EQ(r.code, c.code) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}

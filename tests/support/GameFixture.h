@@ -1,0 +1,43 @@
+#pragma once
+// A whole game composed headless in a scratch data folder: runtime, project context,
+// the game scene loaded. Tests step it with a fixed delta.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/storage/Paths.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "kit/shell/GameApp.h"
+#include "tests/storage/TempDir.h"
+
+namespace testutil {
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Paths::SetDataDir(dir.Path());
+        engine::PlayerPrefs::Open(dir / "prefs.db");
+        runtime = std::make_unique<engine::Runtime>();
+        app = std::make_unique<Trellan::GameApp>(*runtime);
+    }
+    void TearDown() override {
+        app.reset();
+        runtime.reset();
+        engine::PlayerPrefs::Close();
+    }
+    // Composes the project and loads the game scene directly.
+    void StartInGameScene() {
+        app->Start(Trellan::GameApp::GameSceneIndex);
+        runtime->Step(1.f / 60);
+    }
+    void Frames(int n) { runtime->RunFrames(n, 1.f / 60); }
+    template <class T> T& Project() { return app->project().GetContainer().Resolve<T>(); }
+    template <class T> T& SceneService() { return app->sceneContext()->GetContainer().Resolve<T>(); }
+    engine::di::SignalBus& Bus() { return app->project().Bus(); }
+
+    TempDir dir;
+    std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<Trellan::GameApp> app;
+};
+
+} // namespace testutil
