@@ -87,6 +87,21 @@ void Container::CreateEager() {
         if (bindings_[i].eager) Get(i);
 }
 
+void Container::InjectQueued() {
+    // Construct may queue more; those run in this pass too. Each entry is taken
+    // off the queue before its injection, so a failure does not repeat it.
+    size_t done = 0;
+    struct Drop {
+        std::vector<Queued>& queue;
+        size_t& done;
+        ~Drop() { queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(done)); }
+    } drop{queued_, done};
+    while (done < queued_.size()) {
+        const Queued q = queued_[done++];
+        q.inject(q.object, *this);
+    }
+}
+
 void Container::Initialize() {
     if (initializeDone_) return;
     initializeDone_ = true;

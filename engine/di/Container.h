@@ -140,6 +140,14 @@ public:
     // Calls obj.Construct(...) with resolved arguments; nothing when T has none.
     template <class T> void Inject(T& obj) { di::Inject(obj, *this); }
 
+    // Objects made outside the container (process-wide holders) that get their
+    // Construct call when the context injects its queue, after the eager bindings.
+    template <class T> void QueueForInjection(T& object) {
+        queued_.push_back({&object, [](void* p, Container& c) { di::Inject(*static_cast<T*>(p), c); }});
+    }
+    // Injects the queued objects in the order queued; each once.
+    void InjectQueued();
+
     // Context steps, each at most once (later calls do nothing).
     void CreateEager();
     void Initialize();
@@ -176,7 +184,13 @@ private:
     void* Get(size_t binding);
     [[noreturn]] void Missing(std::string_view name) const;
 
+    struct Queued {
+        void* object;
+        void (*inject)(void*, Container&);
+    };
+
     Container* parent_;
+    std::vector<Queued> queued_;
     std::deque<Binding> bindings_;                 // stable: a factory may bind more
     std::vector<std::vector<Contract>> contracts_; // by contract id
     std::vector<size_t> created_;                  // binding indices in creation order

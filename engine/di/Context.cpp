@@ -32,12 +32,4 @@ void ProjectContext::Start() {
     Initialize();
 }
 
-void SceneContext::ResolveEagerAndInject() {
-    GetContainer().CreateEager();
-    // Queued objects are injected once.
-    auto queued = std::move(queued_);
-    queued_.clear();
-    for (const Queued& q : queued) q.inject(q.object, GetContainer());
-}
-
 } // namespace engine::di

@@ -65,7 +65,11 @@ private:
 class ProjectContext : public Context {
 public:
     ProjectContext() : Context(nullptr, nullptr) {}
-    void ResolveEager() { GetContainer().CreateEager(); }
+    // Creates the NonLazy bindings in binding order, then injects the queue.
+    void ResolveEager() {
+        GetContainer().CreateEager();
+        GetContainer().InjectQueued();
+    }
     // Install, ResolveEager, Initialize.
     void Start();
 };
@@ -75,21 +79,16 @@ public:
     explicit SceneContext(ProjectContext& project) : Context(&project.GetContainer(), &project.Bus()) {}
 
     // Objects that are not scene objects (process-wide holders) but take the
-    // scene's services through Construct when the scene is composed.
-    template <class T> void QueueForInjection(T& object) {
-        queued_.push_back({&object, [](void* p, Container& c) { di::Inject(*static_cast<T*>(p), c); }});
-    }
+    // scene's services through Construct when the scene is composed. Installers
+    // can queue through their container as well.
+    template <class T> void QueueForInjection(T& object) { GetContainer().QueueForInjection(object); }
 
     // Creates the NonLazy bindings in binding order, then injects the queue in
     // the order queued.
-    void ResolveEagerAndInject();
-
-private:
-    struct Queued {
-        void* object;
-        void (*inject)(void*, Container&);
-    };
-    std::vector<Queued> queued_;
+    void ResolveEagerAndInject() {
+        GetContainer().CreateEager();
+        GetContainer().InjectQueued();
+    }
 };
 
 } // namespace engine::di

@@ -74,12 +74,12 @@ struct ProjectInstaller : Installer {
     }
 };
 
+struct AudioHolder;
+
 struct SceneInstaller : Installer {
-    void InstallBindings(Container& c, SignalBus& bus) override {
-        Events().push_back("SceneInstaller");
-        DeclareLevelLoadingSignals(bus);
-        c.BindInterfacesAndSelfTo<Panels>().NonLazy();
-    }
+    explicit SceneInstaller(AudioHolder& a) : audio(&a) {}
+    void InstallBindings(Container& c, SignalBus& bus) override;
+    AudioHolder* audio;
 };
 
 struct RunnerInstaller : Installer {
@@ -101,6 +101,13 @@ struct AudioHolder {
     int toggles = 0;
 };
 
+void SceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
+    Events().push_back("SceneInstaller");
+    DeclareLevelLoadingSignals(bus);
+    c.BindInterfacesAndSelfTo<Panels>().NonLazy();
+    c.QueueForInjection(*audio);
+}
+
 struct ContextTest : ::testing::Test {
     void SetUp() override { Events().clear(); }
 };
@@ -116,13 +123,13 @@ TEST_F(ContextTest, ProjectThenSceneCompositionAndTheStartTapOrder) {
                                                   "Tracker.Initialize"}));
 
     AudioHolder audio;
-    SceneInstaller sceneInstaller;
+    SceneInstaller sceneInstaller(audio);
     {
         SceneContext scene(project);
         scene.AddInstaller(sceneInstaller);
         scene.AddInstaller<RunnerInstaller>();
-        scene.QueueForInjection(audio);
         scene.Install();
+        EXPECT_EQ(audio.panels, nullptr) << "queued objects wait for the eager services";
         scene.ResolveEagerAndInject();
         EXPECT_EQ(audio.flow, &project.GetContainer().Resolve<Flow>());
         ASSERT_NE(audio.panels, nullptr);
