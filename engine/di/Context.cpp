@@ -10,20 +10,16 @@ Context::Context(Container* parentContainer, SignalBus* parentBus)
     container_.BindInstance(*bus_);
 }
 
-Context::~Context() { Context::Dispose(); }
+Context::~Context() {
+    container_.Dispose();
+    if (const int left = bus_->Clear(); left > 0)
+        Log::Info("di: ", left, " signal subscription(s) still held at context end; removed");
+}
 
 void Context::Install() {
     if (installed_) return;
     installed_ = true;
     for (Installer* installer : installers_) installer->InstallBindings(container_, *bus_);
-}
-
-void Context::Dispose() {
-    if (disposed_) return;
-    disposed_ = true;
-    container_.Dispose();
-    if (const int left = bus_->Clear(); left > 0)
-        Log::Info("di: ", left, " signal subscription(s) still held at context end; removed");
 }
 
 void ProjectContext::Start() {

@@ -1,8 +1,9 @@
 #pragma once
 // Composition roots. The project context is made once when the app starts and
 // lives until it quits; a scene context is made each time a scene loads, with the
-// project's container as parent and a scope of the project's signal bus (its
-// subscriptions left at the end are removed, see SignalBus).
+// project's container as parent and a scope of the project's signal bus (the
+// subscriptions made through it and left when it is destroyed are removed, see
+// SignalBus).
 //
 // Steps, in this order (the scene loader injects the scene's components and runs
 // Awake between ResolveEagerAndInject and Initialize):
@@ -43,9 +44,11 @@ public:
 
     void Install();
     void Initialize() { container_.Initialize(); }
-    // Disposes the services and removes what is still subscribed through this
-    // context's bus. Also done on destruction.
-    void Dispose();
+    // Disposes the services (also done on destruction). What is still subscribed
+    // through this context's bus is removed only when the context is destroyed,
+    // so objects destroyed in between can still unsubscribe normally: dispose,
+    // destroy the scene's objects, then destroy the context.
+    void Dispose() { container_.Dispose(); }
 
     Container& GetContainer() { return container_; }
     SignalBus& Bus() { return *bus_; }
@@ -59,7 +62,6 @@ private:
     std::vector<Installer*> installers_;
     std::vector<std::unique_ptr<Installer>> owned_;
     bool installed_ = false;
-    bool disposed_ = false;
 };
 
 class ProjectContext : public Context {

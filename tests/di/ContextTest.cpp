@@ -108,6 +108,11 @@ void SceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
     c.QueueForInjection(*audio);
 }
 
+// A scene object: subscribes itself and unsubscribes when destroyed.
+struct Hud {
+    void OnStart() { Events().push_back("Hud.OnStart"); }
+};
+
 struct ContextTest : ::testing::Test {
     void SetUp() override { Events().clear(); }
 };
@@ -144,9 +149,18 @@ TEST_F(ContextTest, ProjectThenSceneCompositionAndTheStartTapOrder) {
 
         project.Bus().Fire<OnButtonSoundClickedSignal>();
         EXPECT_EQ(audio.toggles, 1);
+
+        // Unloading: services dispose first, then the scene's objects are
+        // destroyed and still find their subscriptions to remove.
+        Hud hud;
+        scene.Bus().Subscribe<OnButtonStartClickedSignal>(&hud, &Hud::OnStart);
         Events().clear();
-    } // scene ends: its services dispose, the holder's subscription is dropped
-    EXPECT_EQ(Events(), (std::vector<std::string>{"Panels.Dispose"}));
+        scene.Dispose();
+        EXPECT_EQ(Events(), (std::vector<std::string>{"Panels.Dispose"}));
+        LogCapture errors(LogLevel::Error);
+        scene.Bus().Unsubscribe<OnButtonStartClickedSignal>(&hud, &Hud::OnStart);
+        EXPECT_TRUE(errors.Lines().empty());
+    } // the context goes: the holder's forgotten subscription goes with it
 
     Events().clear();
     project.Bus().Fire<OnButtonStartClickedSignal>();
