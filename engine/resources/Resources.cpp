@@ -1,0 +1,227 @@
+#include "engine/resources/Resources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+
+#ifndef GR_SOURCE_RESOURCES
+#define GR_SOURCE_RESOURCES "resources"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+std::mutex g_lock;
+fs::path g_override;
+// Keyed by the resolved file, so a changed root never serves a stale text.
+std::unordered_map<std::string, std::unique_ptr<std::string>> g_cache;
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
+           });
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && EqualNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && EqualNoCase(s.substr(s.size() - suffix.size()), suffix);
+}
+
+// Why a name may not be used, or empty when it is safe.
+std::string_view Unsafe(std::string_view name) {
+    if (name.empty()) return "it is empty";
+    if (name.find('\0') != std::string_view::npos) return "it holds a NUL byte";
+    if (name.front() == '/' || name.front() == '\\') return "it is an absolute path";
+    if (name.size() >= 2 && name[1] == ':') return "it is an absolute path";
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return "it leaves the resources folder";
+        start = end + 1;
+    }
+    return {};
+}
+
+// The relative path under the root, letter case matched against what is on disk.
+std::optional<fs::path> FindUnder(const fs::path& root, const std::string& relative) {
+    fs::path exact = root / relative;
+    std::error_code ec;
+    if (fs::is_regular_file(exact, ec)) return exact;
+    fs::path at = root;
+    std::string_view rest = relative;
+    while (!rest.empty()) {
+        const size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (fs::exists(at / part, ec)) {
+            at /= part;
+            continue;
+        }
+        bool found = false;
+        for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
+            if (EqualNoCase(it->path().filename().string(), part)) {
+                at = it->path();
+                found = true;
+                break;
+            }
+        }
+        if (!found) return std::nullopt;
+    }
+    if (fs::is_regular_file(at, ec)) return at;
+    return std::nullopt;
+}
+
+bool Inside(const fs::path& file, const fs::path& root) {
+    std::error_code ec;
+    const fs::path f = fs::canonical(file, ec);
+    if (ec) return false;
+    const fs::path r = fs::canonical(root, ec);
+    if (ec) return false;
+    auto [ri, fi] = std::mismatch(r.begin(), r.end(), f.begin(), f.end());
+    return ri == r.end();
+}
+
+std::string ReadFile(const fs::path& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    ok = bool(in);
+    if (!ok) return {};
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// "line L, column C" of a byte offset, counted from 1 as editors do.
+std::string Position(const std::string& text, size_t byte) {
+    byte = std::min(byte, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < byte; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    std::ostringstream s;
+    s << "line " << line << ", column " << column;
+    return s.str();
+}
+
+} // namespace
+
+void Resources::SetRoot(const fs::path& root) {
+    std::lock_guard g(g_lock);
+    g_override = root;
+}
+
+fs::path Resources::Root() {
+    {
+        std::lock_guard g(g_lock);
+        if (!g_override.empty()) return g_override;
+    }
+    if (const char* env = std::getenv("GR_RESOURCES_DIR"); env && *env) return fs::path(env);
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path next = exe.parent_path() / "resources";
+        if (fs::is_directory(next, ec)) return next;
+    }
+    return fs::path(GR_SOURCE_RESOURCES);
+}
+
+std::optional<fs::path> Resources::Resolve(std::string_view name) {
+    if (const std::string_view why = Unsafe(name); !why.empty()) {
+        Log::Error("Resources: refused the name '", name, "': ", why);
+        return std::nullopt;
+    }
+    std::string n(name);
+    std::replace(n.begin(), n.end(), '\\', '/');
+
+    std::string candidates[3];
+    int count = 0;
+    constexpr std::string_view kLevels = "Levels/JSON/";
+    if (StartsWithNoCase(n, kLevels)) {
+        candidates[count++] = "levels/" + n.substr(kLevels.size()) + ".json";
+    } else {
+        if (EndsWithNoCase(n, ".json") || EndsWithNoCase(n, ".txt")) candidates[count++] = n;
+        candidates[count++] = n + ".json";
+        candidates[count++] = n + ".txt";
+    }
+
+    const fs::path root = Root();
+    for (int i = 0; i < count; ++i) {
+        std::optional<fs::path> file = FindUnder(root, candidates[i]);
+        if (!file) continue;
+        if (!Inside(*file, root)) {
+            Log::Error("Resources: refused the name '", name, "': its file lies outside the resources folder");
+            return std::nullopt;
+        }
+        return file;
+    }
+    return std::nullopt;
+}
+
+const std::string* Resources::LoadText(std::string_view name) {
+    const std::optional<fs::path> file = Resolve(name);
+    if (!file) return nullptr;
+    const std::string key = file->string();
+    std::lock_guard g(g_lock);
+    auto it = g_cache.find(key);
+    if (it != g_cache.end()) return it->second.get();
+    bool ok = false;
+    std::string text = ReadFile(*file, ok);
+    if (!ok) {
+        Log::Error("Resources: cannot read ", key);
+        return nullptr;
+    }
+    return g_cache.emplace(key, std::make_unique<std::string>(std::move(text))).first->second.get();
+}
+
+void Resources::ClearCache() {
+    std::lock_guard g(g_lock);
+    g_cache.clear();
+}
+
+void Resources::WarnSettings(std::string_view name, std::string_view file, std::string_view problem) {
+    Log::Warning("Settings '", name, "' (", file, "): ", problem, "; using the built-in values");
+}
+
+bool Resources::LoadSettingsJson(std::string_view name, nlohmann::json& out, std::string& file) {
+    const std::optional<fs::path> path = Resolve(name);
+    if (!path) {
+        // A refused name has its error line already; a missing one gets the warning.
+        if (Unsafe(name).empty()) WarnSettings(name, (Root() / std::string(name)).string() + ".json", "file missing");
+        return false;
+    }
+    file = path->string();
+    const std::string* text = LoadText(name);
+    if (!text) {
+        WarnSettings(name, file, "file unreadable");
+        return false;
+    }
+    try {
+        out = nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::parse_error& e) {
+        WarnSettings(name, file, "malformed JSON at " + Position(*text, e.byte) + " (" + e.what() + ")");
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "tests/storage/TempDir.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+struct Tuning {
+    float speed = 1.f;
+    int lives = 3;
+    std::string title = "default";
+};
+
+// Reads what is there, so a partial file keeps the rest of the built-in values.
+void from_json(const nlohmann::json& j, Tuning& t) {
+    if (j.contains("speed")) j.at("speed").get_to(t.speed);
+    if (j.contains("lives")) j.at("lives").get_to(t.lives);
+    if (j.contains("title")) j.at("title").get_to(t.title);
+}
+
+struct ResourcesTest : ::testing::Test {
+    testutil::TempDir dir;
+    testutil::TempDir outside;
+
+    void SetUp() override {
+        Resources::SetRoot(dir.Path() / "res");
+        Resources::ClearCache();
+        Write(dir / "res/levels/Level_7.json", "{\"level\":7}");
+        Write(dir / "res/Settings/Tuning.json", "{\"speed\": 2.5, \"lives\": 5, \"title\": \"fast\"}");
+        Write(dir / "res/Settings/Partial.json", "{\"lives\": 9}");
+        Write(dir / "res/Settings/Broken.json", "{\n  \"speed\": 2,\n  \"lives\": ,\n}");
+        Write(dir / "res/Settings/WrongType.json", "{\"speed\": \"fast\"}");
+        Write(dir / "res/notes.txt", "plain text");
+        Write(dir / "res/both.json", "json wins");
+        Write(dir / "res/both.txt", "txt loses");
+        Write(dir / "secret.json", "top secret");
+        Write(outside / "elsewhere.json", "far away");
+    }
+    void TearDown() override {
+        Resources::SetRoot({});
+        Resources::ClearCache();
+    }
+};
+
+TEST_F(ResourcesTest, NamesMapToFilesUnderTheRoot) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;
+    } cases[] = {
+        {"Levels/JSON/Level_7", "{\"level\":7}"},
+        {"Levels/JSON/Level_8", std::nullopt},
+        {"Settings/Tuning", "{\"speed\": 2.5, \"lives\": 5, \"title\": \"fast\"}"},
+        {"settings/tuning", "{\"speed\": 2.5, \"lives\": 5, \"title\": \"fast\"}"}, // case differs from disk
+        {"notes", "plain text"},
+        {"notes.txt", "plain text"},
+        {"both", "json wins"},
+        {"levels/Level_7", "{\"level\":7}"},
+        {"Missing", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string* text = Resources::LoadText(c.name);
+        if (!c.text) {
+            EXPECT_EQ(text, nullptr);
+            continue;
+        }
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(*text, *c.text);
+    }
+}
+
+TEST_F(ResourcesTest, NamesLeavingTheRootAreRefused) {
+    fs::create_symlink(outside.Path(), dir / "res/link");
+    const char* names[] = {
+        "../secret", "Settings/../../secret", "..\\secret", "/etc/passwd", "\\etc\\passwd", "C:/secret", "",
+        "link/elsewhere", // a link inside the root pointing out of it
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        LogCapture log(LogLevel::Warning);
+        EXPECT_EQ(Resources::LoadText(name), nullptr);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    }
+    // Dots inside a name are fine.
+    Write(dir / "res/v1..2/a.json", "ok");
+    ASSERT_NE(Resources::LoadText("v1..2/a"), nullptr);
+}
+
+TEST_F(ResourcesTest, TextsAreReadOnceAndCached) {
+    const std::string* first = Resources::LoadText("notes");
+    ASSERT_NE(first, nullptr);
+    Write(dir / "res/notes.txt", "changed on disk");
+    EXPECT_EQ(Resources::LoadText("notes"), first);
+    EXPECT_EQ(*Resources::LoadText("notes"), "plain text");
+    Resources::ClearCache();
+    EXPECT_EQ(*Resources::LoadText("notes"), "changed on disk");
+}
+
+TEST_F(ResourcesTest, SettingsParseOrFallBackWithOneWarning) {
+    const Tuning builtIn{0.5f, 1, "built-in"};
+    struct Case {
+        const char* name;
+        float speed;
+        int lives;
+        const char* title;
+        const char* warning; // fragments of the one warning line, or null for none
+        const char* where;
+    } cases[] = {
+        {"Settings/Tuning", 2.5f, 5, "fast", nullptr, nullptr},
+        {"Settings/Partial", 0.5f, 9, "built-in", nullptr, nullptr},
+        {"Settings/Missing", 0.5f, 1, "built-in", "Missing.json", "missing"},
+        {"Settings/Broken", 0.5f, 1, "built-in", "Broken.json", "line 3, column 12"},
+        {"Settings/WrongType", 0.5f, 1, "built-in", "WrongType.json", "type must be number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log(LogLevel::Warning);
+        const Tuning t = Resources::LoadSettings(c.name, builtIn);
+        EXPECT_EQ(t.speed, c.speed);
+        EXPECT_EQ(t.lives, c.lives);
+        EXPECT_EQ(t.title, c.title);
+        if (!c.warning) {
+            EXPECT_TRUE(log.Lines().empty());
+            continue;
+        }
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+        EXPECT_TRUE(log.Contains(c.warning)) << log.Lines()[0].text;
+        EXPECT_TRUE(log.Contains(c.where)) << log.Lines()[0].text;
+    }
+}
+
+TEST(ResourcesRoot, OverrideThenEnvironmentThenNextToTheProgram) {
+    Resources::SetRoot({});
+    const char* saved = std::getenv("GR_RESOURCES_DIR");
+    const std::string keep = saved ? saved : "";
+    ::unsetenv("GR_RESOURCES_DIR");
+
+    const fs::path exe = fs::read_symlink("/proc/self/exe");
+    const fs::path beside = exe.parent_path() / "resources";
+    EXPECT_EQ(Resources::Root(), fs::is_directory(beside) ? beside : fs::path(GR_SOURCE_RESOURCES));
+
+    ::setenv("GR_RESOURCES_DIR", "/tmp/from-env", 1);
+    EXPECT_EQ(Resources::Root(), fs::path("/tmp/from-env"));
+    Resources::SetRoot("/tmp/from-code");
+    EXPECT_EQ(Resources::Root(), fs::path("/tmp/from-code"));
+
+    Resources::SetRoot({});
+    if (saved) ::setenv("GR_RESOURCES_DIR", keep.c_str(), 1);
+    else ::unsetenv("GR_RESOURCES_DIR");
+}
+
+} // namespace
