@@ -1,0 +1,380 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+// The registered body nearest up the hierarchy (registered = enabled on an active object).
+Rigidbody* FindBody(const Collider& c) {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        for (auto& comp : t->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+// Below this the ground stops a body instead of bouncing it.
+constexpr float kRestSpeed = 0.5f;
+} // namespace
+
+PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt) {
+    hook_ = rt_.AddHook(Phase::Fixed, [this] { Simulate(rt_.time().fixedDeltaTime); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    rt_.RemoveHook(hook_);
+    for (Entry& e : entries_)
+        if (e.c) {
+            e.c->world_ = nullptr;
+            e.c->slot_ = -1;
+        }
+    for (Rigidbody* b : bodies_)
+        if (b) {
+            b->slot_ = -1;
+            b->world_ = nullptr;
+        }
+}
+
+uint64_t PhysicsWorld::Key(const Collider* a, const Collider* b) {
+    uint64_t x = a->id_, y = b->id_;
+    return x < y ? (x << 32) | y : (y << 32) | x;
+}
+
+bool PhysicsWorld::CanInteract(const Collider& a, const Collider& b) {
+    Rigidbody* ba = a.attachedRigidbody();
+    Rigidbody* bb = b.attachedRigidbody();
+    return (a.isTrigger || b.isTrigger) && (ba || bb) && ba != bb;
+}
+
+// ---- Registration -------------------------------------------------------------
+
+void PhysicsWorld::Register(Collider* c) {
+    if (c->world_) return;
+    c->world_ = this;
+    c->id_ = nextId_++;
+    c->slot_ = int(entries_.size());
+    c->body_ = FindBody(*c);
+    WorldShape s = c->worldShape();
+    Bounds b = shapes::Aabb(s);
+    entries_.push_back({b.min.z, b.max.z, c, b, s, c->transform().parent()});
+}
+
+void PhysicsWorld::Unregister(Collider* c, bool raise) {
+    if (c->world_ != this) return;
+    // Tearing the whole runtime down is not play: nobody hears about it.
+    if (c->gameObject().destroyPending() && !rt_.inStep()) raise = false;
+    entries_[size_t(c->slot_)].c = nullptr;
+    holes_ = true;
+    c->world_ = nullptr;
+    c->slot_ = -1;
+
+    if (dispatching_) {
+        // Events of this step not yet raised: an Exit still has to reach both sides;
+        // Enter and Stay are dropped (the pair's own Exit follows below).
+        for (size_t i = dispatchIndex_ + 1; i < events_.size(); ++i) {
+            Event& e = events_[i];
+            if (e.a != c && e.b != c) continue;
+            if (e.kind == EventKind::Exit && raise) pendingExits_.push_back(e);
+            e.a = e.b = nullptr;
+        }
+    }
+    size_t w = 0;
+    for (size_t r = 0; r < pairs_.size(); ++r) {
+        Pair& p = pairs_[r];
+        if (p.a == c || p.b == c) {
+            if (p.entered && raise) pendingExits_.push_back({EventKind::Exit, p.key, p.a, p.b});
+            continue;
+        }
+        pairs_[w++] = p;
+    }
+    pairs_.resize(w);
+    if (!dispatching_) DeliverPendingExits();
+}
+
+void PhysicsWorld::Register(Rigidbody* b) {
+    if (b->world_) return;
+    b->world_ = this;
+    b->slot_ = int(bodies_.size());
+    bodies_.push_back(b);
+    RefreshBodies(b);
+}
+
+void PhysicsWorld::Unregister(Rigidbody* b) {
+    if (b->world_ != this) return;
+    bodies_[size_t(b->slot_)] = nullptr;
+    bodyHoles_ = true;
+    b->slot_ = -1;
+    b->world_ = nullptr;
+    RefreshBodies(b);
+}
+
+// Colliders below a body that appeared or went away look up their body again.
+void PhysicsWorld::RefreshBodies(Rigidbody* changed) {
+    if (changed->gameObject().destroyPending()) {
+        // Its colliders are going too; only forget the pointer.
+        for (Entry& e : entries_)
+            if (e.c && e.c->body_ == changed) e.c->body_ = nullptr;
+        return;
+    }
+    scratch_.clear();
+    changed->gameObject().GetComponentsInChildren<Collider>(scratch_, true);
+    for (Collider* c : scratch_)
+        if (c->world_ == this) c->body_ = FindBody(*c);
+}
+
+// ---- The step -------------------------------------------------------------------
+
+void PhysicsWorld::Simulate(float dt) {
+    if (bodyHoles_) {
+        bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), nullptr), bodies_.end());
+        for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot_ = int(i);
+        bodyHoles_ = false;
+    }
+    Integrate(dt);
+    RefreshEntries();
+    ResolveGround();
+    Sweep();
+    Dispatch();
+    stats_.colliders = entries_.size();
+    stats_.bodies = bodies_.size();
+    stats_.overlaps = pairs_.size();
+}
+
+void PhysicsWorld::Integrate(float dt) {
+    for (Rigidbody* b : bodies_) {
+        if (b->isKinematic) {
+            b->force_ = b->torque_ = Vector3(0);
+            continue;
+        }
+        Vector3 v = b->velocity + (b->force_ + (b->useGravity ? gravity : Vector3(0))) * dt;
+        Vector3 w = b->angularVelocity + b->torque_ * dt;
+        b->force_ = b->torque_ = Vector3(0);
+        v *= 1.f / (1.f + std::max(0.f, b->drag) * dt);
+        w *= 1.f / (1.f + std::max(0.f, b->angularDrag) * dt);
+        for (int k = 0; k < 3; ++k) {
+            if (b->constraints & (kFreezePositionX << k)) v[k] = 0;
+            if (b->constraints & (kFreezeRotationX << k)) w[k] = 0;
+        }
+        b->velocity = v;
+        b->angularVelocity = w;
+        Transform& t = b->transform();
+        if (v != Vector3(0)) t.SetPosition(t.position() + v * dt);
+        float speed = glm::length(w);
+        if (speed > 1e-6f) t.SetRotation(glm::normalize(glm::angleAxis(speed * dt, w / speed) * t.rotation()));
+    }
+}
+
+void PhysicsWorld::RefreshEntries() {
+    if (holes_) {
+        size_t w = 0;
+        for (size_t r = 0; r < entries_.size(); ++r)
+            if (entries_[r].c) entries_[w++] = entries_[r];
+        entries_.resize(w);
+        holes_ = false;
+    }
+    for (Entry& e : entries_) {
+        const Transform* parent = e.c->transform().parent();
+        if (parent != e.parent) {
+            e.parent = parent;
+            e.c->body_ = FindBody(*e.c);
+        }
+        e.shape = e.c->worldShape();
+        e.box = shapes::Aabb(e.shape);
+        e.minZ = e.box.min.z;
+        e.maxZ = e.box.max.z;
+    }
+}
+
+void PhysicsWorld::ResolveGround() {
+    if (!groundEnabled) return;
+    for (Rigidbody* b : bodies_) {
+        b->lowest_ = std::numeric_limits<float>::max();
+        b->hasSolid_ = false;
+        b->grounded_ = false;
+    }
+    bool any = false;
+    for (const Entry& e : entries_) {
+        Rigidbody* b = e.c->body_;
+        if (!b || b->isKinematic || e.c->isTrigger) continue;
+        b->hasSolid_ = true;
+        b->lowest_ = std::min(b->lowest_, e.box.min.y);
+        any = true;
+    }
+    if (!any) return;
+    bool moved = false;
+    for (Rigidbody* b : bodies_) {
+        if (!b->hasSolid_ || b->lowest_ > groundHeight + 1e-4f) continue;
+        b->grounded_ = true;
+        float push = groundHeight - b->lowest_;
+        b->lowest_ = push > 0 ? push : 0; // reused below as this step's lift
+        if (push > 0) {
+            Transform& t = b->transform();
+            t.SetPosition(t.position() + Vector3(0, push, 0));
+            moved = true;
+        }
+        Vector3& v = b->velocity;
+        if (v.y < 0) v.y = -v.y * std::clamp(b->bounciness, 0.f, 1.f);
+        if (v.y < kRestSpeed) v.y = 0;
+        // Coulomb friction against the weight, then rolling resistance on the spin.
+        Vector3 flat(v.x, 0, v.z);
+        float speed = glm::length(flat);
+        float slow = std::max(0.f, b->friction) * glm::length(gravity) * rt_.time().fixedDeltaTime;
+        if (speed > 0) {
+            float keep = speed > slow ? (speed - slow) / speed : 0.f;
+            v.x *= keep;
+            v.z *= keep;
+        }
+        b->angularVelocity *= std::max(0.f, 1.f - 5.f * std::max(0.f, b->friction) * rt_.time().fixedDeltaTime);
+    }
+    if (!moved) return;
+    for (Entry& e : entries_) {
+        Rigidbody* b = e.c->body_;
+        if (!b || !b->grounded_ || b->isKinematic || b->lowest_ <= 0) continue;
+        Vector3 lift(0, b->lowest_, 0);
+        e.shape.center += lift;
+        e.shape.p0 += lift;
+        e.shape.p1 += lift;
+        e.box.min += lift;
+        e.box.max += lift;
+    }
+}
+
+void PhysicsWorld::Sweep() {
+    // Nearly sorted from the last step: insertion sort, unless many newcomers arrived.
+    auto byMinZ = [](const Entry& x, const Entry& y) { return x.minZ < y.minZ; };
+    size_t unsorted = 0;
+    for (size_t i = 1; i < entries_.size(); ++i)
+        if (entries_[i].minZ < entries_[i - 1].minZ) ++unsorted;
+    if (unsorted > 32) {
+        std::sort(entries_.begin(), entries_.end(), byMinZ);
+    } else if (unsorted) {
+        for (size_t i = 1; i < entries_.size(); ++i) {
+            Entry e = entries_[i];
+            size_t j = i;
+            for (; j > 0 && entries_[j - 1].minZ > e.minZ; --j) entries_[j] = entries_[j - 1];
+            entries_[j] = e;
+        }
+    }
+    for (size_t i = 0; i < entries_.size(); ++i) entries_[i].c->slot_ = int(i);
+
+    next_.clear();
+    size_t checks = 0;
+    const size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Entry& a = entries_[i];
+        Collider* ca = a.c;
+        Rigidbody* ba = ca->body_;
+        for (size_t j = i + 1; j < n && entries_[j].minZ <= a.maxZ; ++j) {
+            const Entry& b = entries_[j];
+            Collider* cb = b.c;
+            Rigidbody* bb = cb->body_;
+            if (!(ca->isTrigger || cb->isTrigger) || (!ba && !bb) || ba == bb) continue;
+            if (a.box.min.x > b.box.max.x || a.box.max.x < b.box.min.x || a.box.min.y > b.box.max.y ||
+                a.box.max.y < b.box.min.y)
+                continue;
+            ++checks;
+            if (!shapes::Overlap(a.shape, b.shape)) continue;
+            bool aFirst = ca->id_ < cb->id_;
+            next_.push_back({Key(ca, cb), aFirst ? ca : cb, aFirst ? cb : ca, false});
+        }
+    }
+    stats_.narrowChecks = checks;
+    std::sort(next_.begin(), next_.end());
+
+    // Compare with the last step's overlaps.
+    events_.clear();
+    size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < next_.size()) {
+        if (j == next_.size() || (i < pairs_.size() && pairs_[i].key < next_[j].key)) {
+            const Pair& old = pairs_[i++];
+            if (old.entered) events_.push_back({EventKind::Exit, old.key, old.a, old.b});
+        } else if (i == pairs_.size() || next_[j].key < pairs_[i].key) {
+            const Pair& fresh = next_[j++];
+            events_.push_back({EventKind::Enter, fresh.key, fresh.a, fresh.b});
+        } else {
+            Pair& cur = next_[j++];
+            cur.entered = pairs_[i++].entered;
+            events_.push_back({cur.entered ? EventKind::Stay : EventKind::Enter, cur.key, cur.a, cur.b});
+        }
+    }
+    pairs_.swap(next_);
+}
+
+void PhysicsWorld::Dispatch() {
+    dispatching_ = true;
+    for (dispatchIndex_ = 0; dispatchIndex_ < events_.size(); ++dispatchIndex_) {
+        Event e = events_[dispatchIndex_];
+        if (!e.a) continue; // one side left during this dispatch
+        if (e.kind == EventKind::Enter) {
+            auto it = std::lower_bound(pairs_.begin(), pairs_.end(), e.key,
+                                       [](const Pair& p, uint64_t k) { return p.key < k; });
+            if (it == pairs_.end() || it->key != e.key) continue;
+            it->entered = true;
+            ++stats_.enters;
+        } else if (e.kind == EventKind::Stay) {
+            ++stats_.stays;
+        } else {
+            ++stats_.exits;
+        }
+        Raise(e.kind, *e.a, *e.b);
+        Raise(e.kind, *e.b, *e.a);
+        DeliverPendingExits();
+    }
+    events_.clear();
+    dispatching_ = false;
+    DeliverPendingExits();
+}
+
+void PhysicsWorld::DeliverPendingExits() {
+    if (deliveringExits_) return; // the outer loop picks up what is added meanwhile
+    deliveringExits_ = true;
+    for (size_t i = 0; i < pendingExits_.size(); ++i) {
+        Event e = pendingExits_[i];
+        ++stats_.exits;
+        Raise(EventKind::Exit, *e.a, *e.b);
+        Raise(EventKind::Exit, *e.b, *e.a);
+    }
+    pendingExits_.clear();
+    deliveringExits_ = false;
+}
+
+void PhysicsWorld::Raise(EventKind kind, Collider& self, Collider& other) {
+    GameObject& go = self.gameObject();
+    // An object going inactive or being destroyed hears nothing more, whatever the
+    // order in which its components are switched off.
+    if (go.destroyPending() || !go.activeInHierarchy()) return;
+    const auto& comps = go.components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (!c->isActiveAndEnabled()) continue;
+        switch (kind) {
+        case EventKind::Enter: c->OnTriggerEnter(other); break;
+        case EventKind::Stay: c->OnTriggerStay(other); break;
+        case EventKind::Exit: c->OnTriggerExit(other); break;
+        }
+        if (go.destroyPending() || !go.activeInHierarchy()) return;
+    }
+}
+
+// ---- Queries ----------------------------------------------------------------------
+
+int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask,
+                                QueryTriggers triggers) {
+    out.clear();
+    WorldShape probe = shapes::Sphere(center, radius);
+    Bounds pb = shapes::Aabb(probe);
+    for (const Entry& e : entries_) {
+        Collider* c = e.c;
+        if (!c) continue;
+        if (triggers == QueryTriggers::Ignore && c->isTrigger) continue;
+        int layer = c->gameObject().layer();
+        if (layer < 0 || layer > 31 || !((layerMask >> layer) & 1u)) continue;
+        WorldShape s = c->worldShape(); // transforms may have moved since the step
+        if (!shapes::Aabb(s).Intersects(pb) || !shapes::Overlap(s, probe)) continue;
+        out.push_back(c);
+    }
+    return int(out.size());
+}
+
+} // namespace engine

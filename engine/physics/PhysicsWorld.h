@@ -1,0 +1,141 @@
+#pragma once
+// The runtime's physics: rigid-body integration and trigger detection on the fixed
+// step (a Phase::Fixed hook, so after every component's FixedUpdate).
+//
+// Trigger rule: two colliders raise trigger events when at least one of them is a
+// trigger, at least one of them has a rigid body (dynamic or kinematic), and they do
+// not share the same body. Solid-against-solid contacts raise nothing; dynamic
+// bodies only collide with the ground plane.
+//
+// Events go to every enabled component of both objects (each is given the other
+// collider): OnTriggerEnter on the first fixed step of an overlap, OnTriggerStay on
+// each later step it lasts, OnTriggerExit on the first step it is gone. When a
+// collider of an overlapping pair is disabled, deactivated or destroyed, the Exit is
+// raised at once, during its OnDisable, while it is still intact; objects that are
+// inactive or marked for destruction receive no events, so no callback ever reaches
+// a destroyed object. Destruction outside a frame (the runtime shutting down) raises
+// no Exit. A handler may enable, disable or destroy colliders freely; an Exit caused
+// inside the step's own dispatch is raised right after the event being delivered.
+//
+// Broad phase: sort and sweep along Z (the road's long axis). The collider list
+// stays nearly sorted between steps, so re-sorting it is an insertion sort; all
+// buffers are reused, so steady-state steps allocate nothing.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/Shapes.h"
+
+namespace engine {
+
+enum class QueryTriggers { Collide, Ignore };
+
+class PhysicsWorld : public RuntimeService {
+public:
+    explicit PhysicsWorld(Runtime& rt);
+    ~PhysicsWorld() override;
+
+    Vector3 gravity{0, -9.81f, 0};
+    bool groundEnabled = true;
+    float groundHeight = 0.f;
+
+    // One fixed step: integrate bodies, then detect and raise trigger events.
+    void Simulate(float dt);
+
+    // Colliders whose shape touches the sphere, on layers in `layerMask`. `out` is
+    // cleared first; answers the count.
+    int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask = ~0u,
+                      QueryTriggers triggers = QueryTriggers::Collide);
+
+    // Whether the pair would raise trigger events when overlapping (the rule above).
+    static bool CanInteract(const Collider& a, const Collider& b);
+
+    struct Stats {
+        size_t colliders = 0;
+        size_t bodies = 0;
+        size_t narrowChecks = 0; // exact shape tests in the last step
+        size_t overlaps = 0;     // pairs overlapping after the last step
+        uint64_t enters = 0, stays = 0, exits = 0; // totals since creation
+    };
+    const Stats& stats() const { return stats_; }
+
+    // The overlapping pairs after the last step, each as (lower id, higher id).
+    template <class F>
+    void ForEachOverlap(F&& fn) const {
+        for (const Pair& p : pairs_) fn(*p.a, *p.b);
+    }
+
+    // Internal: colliders and bodies register themselves.
+    void Register(Collider* c);
+    // From a destructor pass raiseExits = false: the collider's shape is gone.
+    void Unregister(Collider* c, bool raiseExits = true);
+    void Register(Rigidbody* b);
+    void Unregister(Rigidbody* b);
+
+private:
+    struct Entry {
+        float minZ, maxZ;
+        Collider* c;
+        Bounds box;
+        WorldShape shape;
+        const Transform* parent; // to notice re-parenting under another body
+    };
+    struct Pair {
+        uint64_t key;
+        Collider* a;
+        Collider* b;
+        bool entered;
+        bool operator<(const Pair& o) const { return key < o.key; }
+    };
+    enum class EventKind : uint8_t { Enter, Stay, Exit };
+    struct Event {
+        EventKind kind;
+        uint64_t key;
+        Collider* a;
+        Collider* b;
+    };
+
+    void Integrate(float dt);
+    void RefreshEntries();
+    void ResolveGround();
+    void Sweep();
+    void Dispatch();
+    void DeliverPendingExits();
+    void Raise(EventKind kind, Collider& self, Collider& other);
+    void RefreshBodies(Rigidbody* changed);
+    static uint64_t Key(const Collider* a, const Collider* b);
+
+    Runtime& rt_;
+    int hook_ = 0;
+    uint32_t nextId_ = 1;
+    std::vector<Entry> entries_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Pair> pairs_;
+    std::vector<Pair> next_;
+    std::vector<Event> events_;
+    std::vector<Event> pendingExits_;
+    std::vector<Collider*> scratch_;
+    size_t dispatchIndex_ = 0;
+    bool holes_ = false;
+    bool bodyHoles_ = false;
+    bool bodiesDirty_ = false;
+    bool dispatching_ = false;
+    bool deliveringExits_ = false;
+    Stats stats_;
+};
+
+// Static conveniences over the current runtime's world.
+class Physics {
+public:
+    static PhysicsWorld& world() { return Runtime::Current().Service<PhysicsWorld>(); }
+    static int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
+                             uint32_t layerMask = ~0u, QueryTriggers triggers = QueryTriggers::Collide) {
+        return world().OverlapSphere(center, radius, out, layerMask, triggers);
+    }
+    static Vector3 gravity() { return world().gravity; }
+    static void SetGravity(const Vector3& g) { world().gravity = g; }
+};
+
+} // namespace engine

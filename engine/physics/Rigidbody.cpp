@@ -1,0 +1,58 @@
+#include "engine/physics/Rigidbody.h"
+
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+Rigidbody::~Rigidbody() {
+    if (world_) world_->Unregister(this);
+}
+
+void Rigidbody::OnEnable() { gameObject().scene().runtime().Service<PhysicsWorld>().Register(this); }
+
+void Rigidbody::OnDisable() {
+    if (world_) world_->Unregister(this);
+}
+
+void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
+    if (isKinematic) return;
+    float invMass = mass > 0 ? 1.f / mass : 0.f;
+    switch (mode) {
+    case ForceMode::Force: force_ += f * invMass; break;
+    case ForceMode::Acceleration: force_ += f; break;
+    case ForceMode::Impulse: velocity += f * invMass; break;
+    case ForceMode::VelocityChange: velocity += f; break;
+    }
+}
+
+void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
+    if (isKinematic) return;
+    // A unit inertia per unit mass: enough for tumbling debris.
+    float invMass = mass > 0 ? 1.f / mass : 0.f;
+    switch (mode) {
+    case ForceMode::Force: torque_ += t * invMass; break;
+    case ForceMode::Acceleration: torque_ += t; break;
+    case ForceMode::Impulse: angularVelocity += t * invMass; break;
+    case ForceMode::VelocityChange: angularVelocity += t; break;
+    }
+}
+
+void Rigidbody::AddExplosionForce(float force, const Vector3& position, float radius, float upwardsModifier,
+                                  ForceMode mode) {
+    Vector3 body = transform().position();
+    Vector3 origin = position - Vector3(0, upwardsModifier, 0);
+    Vector3 d = body - origin;
+    float dist = glm::length(body - position);
+    if (radius > 0 && dist > radius) return;
+    float falloff = radius > 0 ? 1.f - dist / radius : 1.f;
+    float len = glm::length(d);
+    Vector3 dir = len > 1e-6f ? d / len : Vector3(0, 1, 0);
+    AddForce(dir * (force * falloff), mode);
+}
+
+void Rigidbody::MovePosition(const Vector3& p) { transform().SetPosition(p); }
+void Rigidbody::MoveRotation(const Quaternion& q) { transform().SetRotation(q); }
+Vector3 Rigidbody::position() const { return transform().position(); }
+
+} // namespace engine

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "tests/physics/PhysicsTestUtil.h"
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+WorldShape UnitBoxTurned(Vector3 at, float yawDeg) {
+    return shapes::Box(at, math::Euler(0, yawDeg, 0), {0.5f, 0.5f, 0.5f});
+}
+
+TEST(Shapes, OverlapCases) {
+    const float diag = std::sqrt(0.5f); // half diagonal of a unit square
+    struct Case {
+        const char* name;
+        WorldShape a, b;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"boxes touching faces", UnitBoxTurned({0, 0, 0}, 0), UnitBoxTurned({1, 0, 0}, 0), true},
+        {"boxes apart", UnitBoxTurned({0, 0, 0}, 0), UnitBoxTurned({1.01f, 0, 0}, 0), false},
+        // A box turned 45° reaches sqrt(0.5) along x: its corner pokes into the neighbour.
+        {"turned corner in", UnitBoxTurned({0, 0, 0}, 45), UnitBoxTurned({0.5f + diag - 0.01f, 0, 0}, 0), true},
+        {"turned corner out", UnitBoxTurned({0, 0, 0}, 45), UnitBoxTurned({0.5f + diag + 0.01f, 0, 0}, 0), false},
+        // Aabbs overlap but the boxes don't: only an edge-edge axis separates these.
+        {"crossed edges apart", shapes::Box({0, 0, 0}, math::Euler(45, 0, 0), {0.5f, 0.5f, 0.5f}),
+         shapes::Box({0, 1.45f, 1.45f}, math::Euler(0, 45, 0), {0.5f, 0.5f, 0.5f}), false},
+        {"sphere near box corner out", UnitBoxTurned({0, 0, 0}, 0), shapes::Sphere({1, 1, 0}, 0.7f), false},
+        {"sphere near box corner in", UnitBoxTurned({0, 0, 0}, 0), shapes::Sphere({1, 1, 0}, 0.71f), true},
+        {"sphere inside box", UnitBoxTurned({0, 0, 0}, 30), shapes::Sphere({0.1f, 0, 0}, 0.01f), true},
+        {"spheres", shapes::Sphere({0, 0, 0}, 1), shapes::Sphere({0, 1.99f, 0}, 1), true},
+        {"capsule side to sphere", shapes::Capsule({0, -1, 0}, {0, 1, 0}, 0.5f), shapes::Sphere({0.9f, 0.8f, 0}, 0.5f),
+         true},
+        {"capsule cap clear of sphere", shapes::Capsule({0, -1, 0}, {0, 1, 0}, 0.5f),
+         shapes::Sphere({0.9f, 1.8f, 0}, 0.5f), false},
+        {"crossed capsules", shapes::Capsule({-2, 0, 0}, {2, 0, 0}, 0.2f), shapes::Capsule({0, 0.39f, -2}, {0, 0.39f, 2}, 0.2f),
+         true},
+        {"parallel capsules apart", shapes::Capsule({-2, 0, 0}, {2, 0, 0}, 0.2f),
+         shapes::Capsule({-2, 0.41f, 0}, {2, 0.41f, 0}, 0.2f), false},
+        {"capsule through box", shapes::Capsule({-3, 0, 0}, {3, 0, 0}, 0.1f), UnitBoxTurned({0, 0, 0}, 20), true},
+        {"capsule past box edge", shapes::Capsule({-3, 0.8f, 0.8f}, {3, 0.8f, 0.8f}, 0.4f), UnitBoxTurned({0, 0, 0}, 0),
+         false},
+        {"capsule grazing box edge", shapes::Capsule({-3, 0.8f, 0.8f}, {3, 0.8f, 0.8f}, 0.43f), UnitBoxTurned({0, 0, 0}, 0),
+         true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shapes::Overlap(c.a, c.b), c.overlap) << c.name;
+        EXPECT_EQ(shapes::Overlap(c.b, c.a), c.overlap) << c.name << " (swapped)";
+    }
+}
+
+TEST(Shapes, ColliderWorldShapeAndClosestPoint) {
+    Runtime rt;
+    GameObject* parent = CreateObject("parent");
+    parent->transform().SetLocalScale({2, 2, 2});
+    parent->transform().SetPosition({0, 0, 10});
+    GameObject* go = CreateObject("block", &parent->transform());
+    go->transform().SetLocalPosition({1, 0, 0});
+    go->transform().SetLocalEulerAngles({0, 90, 0});
+    auto* box = AddBox(go, {1, 2, 4}, false);
+    box->center = {0, 0.5f, 0};
+    // World: centre (2, 1, 10); 90° yaw turns the local z depth onto world x; scaled twice.
+    Bounds b = box->bounds();
+    EXPECT_NEAR(b.min.x, -2, 1e-4f);
+    EXPECT_NEAR(b.max.x, 6, 1e-4f);
+    EXPECT_NEAR(b.min.y, -1, 1e-4f);
+    EXPECT_NEAR(b.max.y, 3, 1e-4f);
+    EXPECT_NEAR(b.min.z, 9, 1e-4f);
+    EXPECT_NEAR(b.max.z, 11, 1e-4f);
+    Vector3 inside(3, 1, 10.5f);
+    EXPECT_EQ(box->ClosestPoint(inside), inside);
+    Vector3 p = box->ClosestPoint({2, 1, 20});
+    EXPECT_NEAR(p.z, 11, 1e-4f);
+    EXPECT_NEAR(p.x, 2, 1e-4f);
+
+    auto* sphere = go->AddComponent<SphereCollider>();
+    sphere->radius = 0.5f; // scaled by the largest axis: 1 m
+    Vector3 q = sphere->ClosestPoint({2, 0, 0}); // centre (2, 0, 10)
+    EXPECT_NEAR(q.z, 9, 1e-4f);
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    capsule->direction = 2; // local z, world x after the yaw
+    capsule->radius = 0.25f;
+    capsule->height = 3;
+    WorldShape cs = capsule->worldShape();
+    EXPECT_NEAR(cs.radius, 0.5f, 1e-4f);
+    EXPECT_NEAR(std::abs(cs.p1.x - cs.p0.x), 3 * 2 - 2 * 0.5f, 1e-4f);
+}
+
+// The sweep must find exactly the pairs an all-pairs search finds, on a random
+// road of mixed shapes, while most of them move between steps.
+TEST(Sweep, FindsTheSamePairsAsAllPairs) {
+    Runtime rt;
+    rt.Service<PhysicsWorld>().groundEnabled = false;
+    std::mt19937 rng(1234);
+    auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    std::vector<Collider*> all;
+    std::vector<Rigidbody*> movers;
+    for (int i = 0; i < 240; ++i) {
+        GameObject* go = CreateObject("c" + std::to_string(i));
+        go->transform().SetPosition({uni(-4, 4), uni(0, 3), uni(0, 60)});
+        go->transform().SetRotation(math::Euler(uni(0, 360), uni(0, 360), uni(0, 360)));
+        go->transform().SetLocalScale({uni(0.5f, 2), uni(0.5f, 2), uni(0.5f, 2)});
+        Collider* c = nullptr;
+        switch (i % 3) {
+        case 0: {
+            auto* b = go->AddComponent<BoxCollider>();
+            b->size = {uni(0.2f, 2), uni(0.2f, 2), uni(0.2f, 3)};
+            c = b;
+            break;
+        }
+        case 1: {
+            auto* s = go->AddComponent<SphereCollider>();
+            s->radius = uni(0.1f, 1);
+            c = s;
+            break;
+        }
+        default: {
+            auto* k = go->AddComponent<CapsuleCollider>();
+            k->radius = uni(0.1f, 0.6f);
+            k->height = uni(0.5f, 3);
+            k->direction = i % 2 ? 2 : 1;
+            c = k;
+        }
+        }
+        c->isTrigger = uni(0, 1) < 0.6f;
+        if (uni(0, 1) < 0.4f) {
+            auto* rb = go->AddComponent<Rigidbody>();
+            rb->useGravity = false;
+            rb->isKinematic = uni(0, 1) < 0.5f;
+            rb->velocity = {uni(-2, 2), 0, uni(-10, 10)};
+            rb->angularVelocity = {uni(-3, 3), uni(-3, 3), 0};
+            movers.push_back(rb);
+        }
+        all.push_back(c);
+    }
+    size_t totalOverlaps = 0;
+    for (int step = 0; step < 30; ++step) {
+        for (Rigidbody* rb : movers) // kinematic ones are moved by hand
+            if (rb->isKinematic) rb->transform().SetPosition(rb->transform().position() + rb->velocity * kStep);
+        rt.Step(kStep);
+        std::set<std::pair<const Collider*, const Collider*>> brute, swept;
+        std::vector<WorldShape> shape;
+        for (Collider* c : all) shape.push_back(c->worldShape());
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j)
+                if (PhysicsWorld::CanInteract(*all[i], *all[j]) && shapes::Overlap(shape[i], shape[j]))
+                    brute.insert(std::minmax<const Collider*>(all[i], all[j]));
+        rt.Service<PhysicsWorld>().ForEachOverlap([&](const Collider& a, const Collider& b) {
+            swept.insert(std::minmax<const Collider*>(&a, &b));
+        });
+        ASSERT_EQ(swept, brute) << "step " << step;
+        totalOverlaps += brute.size();
+        EXPECT_LT(rt.Service<PhysicsWorld>().stats().narrowChecks, all.size() * (all.size() - 1) / 20);
+    }
+    EXPECT_GT(totalOverlaps, 30u); // the scene is dense enough to mean something
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/physics/PhysicsTestUtil.h"
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+// A static trigger box at the origin and a kinematic sphere 3 m before it.
+struct GateAndShot {
+    std::vector<std::string> log; // outlives the runtime
+    Runtime rt;
+    GameObject* gate = nullptr;
+    GameObject* shot = nullptr;
+    SphereCollider* shotCollider = nullptr;
+
+    GateAndShot() {
+        gate = CreateObject("gate");
+        AddBox(gate, {2, 2, 1}, true);
+        gate->AddComponent<TriggerLog>(&log);
+        shot = CreateObject("shot");
+        shot->transform().SetPosition({0, 0, -3});
+        shotCollider = shot->AddComponent<SphereCollider>();
+        shotCollider->radius = 0.25f;
+        AddKinematic(shot);
+        shot->AddComponent<TriggerLog>(&log);
+    }
+    void MoveShotTo(float z) { shot->transform().SetPosition({0, 0, z}); }
+    void Frame() { rt.Step(kStep); }
+};
+
+struct TriggerEvents : ::testing::Test, GateAndShot {};
+
+TEST_F(TriggerEvents, EnterOnceThenStayEachStepThenExitBothSides) {
+    Frame();
+    EXPECT_TRUE(log.empty());
+    MoveShotTo(0);
+    Frame();
+    Frame();
+    Frame();
+    MoveShotTo(3);
+    Frame();
+    Frame();
+    std::vector<std::string> expected = {
+        "gate.Enter:shot", "shot.Enter:gate", "gate.Stay:shot", "shot.Stay:gate",
+        "gate.Stay:shot",  "shot.Stay:gate",  "gate.Exit:shot", "shot.Exit:gate",
+    };
+    EXPECT_EQ(log, expected);
+    // Overlap again: a fresh Enter.
+    log.clear();
+    MoveShotTo(0.4f);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"gate.Enter:shot", "shot.Enter:gate"}));
+}
+
+TEST_F(TriggerEvents, OnlyEnabledComponentsHearEvents) {
+    auto* quiet = gate->AddComponent<TriggerLog>(&log);
+    quiet->SetEnabled(false);
+    MoveShotTo(0);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"gate.Enter:shot", "shot.Enter:gate"}));
+}
+
+// Each way of leaving the world during an overlap ends it with one Exit, raised at
+// once while the leaving collider is still intact; nothing is raised afterwards and
+// a destroyed object is never called into (ASan watches this).
+TEST(TriggerLeave, LeavingDuringOverlapEndsItOnce) {
+    using Log = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        void (*leave)(GameObject* shot, SphereCollider* c);
+        Log rightAfter;  // before any further frame
+        Log twoFramesOn; // everything raised in the next two frames
+    };
+    const Case cases[] = {
+        // The shot's other components stay enabled and hear the end too.
+        {"collider disabled", [](GameObject*, SphereCollider* c) { c->SetEnabled(false); },
+         {"gate.Exit:shot", "shot.Exit:gate"}, {}},
+        {"object deactivated", [](GameObject* s, SphereCollider*) { s->SetActive(false); }, {"gate.Exit:shot"}, {}},
+        // Destruction lands at the end of the next frame; until then the doomed
+        // object is still seen but hears nothing itself.
+        {"object destroyed", [](GameObject* s, SphereCollider*) { Destroy(s); }, {},
+         {"gate.Stay:shot", "gate.Exit:shot"}},
+        // Without its body the shot is static: the pair no longer qualifies.
+        {"body removed", [](GameObject* s, SphereCollider*) { Destroy(s->GetComponent<Rigidbody>()); }, {},
+         {"gate.Stay:shot", "shot.Stay:gate", "gate.Exit:shot", "shot.Exit:gate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GateAndShot s;
+        s.MoveShotTo(0);
+        s.Frame();
+        ASSERT_EQ(s.log.size(), 2u);
+        s.log.clear();
+        c.leave(s.shot, s.shotCollider);
+        EXPECT_EQ(s.log, c.rightAfter);
+        s.log.clear();
+        s.Frame();
+        s.Frame();
+        EXPECT_EQ(s.log, c.twoFramesOn);
+        s.log.clear();
+        s.rt.RunFrames(5, kStep);
+        EXPECT_TRUE(s.log.empty());
+        EXPECT_EQ(s.rt.Service<PhysicsWorld>().stats().overlaps, 0u);
+    }
+}
+
+// A handler that switches colliders off mid-dispatch (a gate group closing its
+// siblings, a projectile returning to its pool) must leave every pair well formed.
+TEST_F(TriggerEvents, HandlersMayDisableOrDestroyCollidersMidDispatch) {
+    struct Closer : Component {
+        std::vector<Collider*> targets;
+        GameObject* destroyMe = nullptr;
+        void OnTriggerEnter(Collider&) override {
+            for (Collider* c : targets) c->SetEnabled(false);
+            if (destroyMe) Destroy(destroyMe);
+        }
+    };
+    GameObject* sibling = CreateObject("sibling");
+    auto* siblingCollider = AddBox(sibling, {2, 2, 1}, true);
+    sibling->AddComponent<TriggerLog>(&log);
+    GameObject* third = CreateObject("third");
+    AddBox(third, {2, 2, 1}, true);
+    third->AddComponent<TriggerLog>(&log);
+    auto* closer = gate->AddComponent<Closer>();
+    closer->targets = {siblingCollider};
+    closer->destroyMe = third;
+
+    MoveShotTo(0);
+    rt.RunFrames(3, kStep);
+
+    // Per (object, other) the events must read Enter (Stay)* [Exit].
+    std::map<std::string, std::vector<std::string>> byPair;
+    for (const std::string& e : log) {
+        auto dot = e.find('.'), colon = e.find(':');
+        byPair[e.substr(0, dot) + "/" + e.substr(colon + 1)].push_back(e.substr(dot + 1, colon - dot - 1));
+    }
+    for (auto& [pair, kinds] : byPair) {
+        SCOPED_TRACE(pair);
+        ASSERT_FALSE(kinds.empty());
+        EXPECT_EQ(kinds.front(), "Enter");
+        for (size_t i = 1; i < kinds.size(); ++i) {
+            EXPECT_NE(kinds[i], "Enter");
+            if (kinds[i] == "Exit") EXPECT_EQ(i + 1, kinds.size());
+        }
+    }
+    // The gate still overlaps the shot; the sibling and the third object are out.
+    EXPECT_EQ(byPair["gate/shot"].back(), "Stay");
+    EXPECT_EQ(rt.Service<PhysicsWorld>().stats().overlaps, 1u);
+}
+
+TEST(TriggerRule, NeedsATriggerAndABodyOnDifferentBodies) {
+    enum Body { None, Kinematic, Dynamic };
+    struct Case {
+        bool aTrigger;
+        Body aBody;
+        bool bTrigger;
+        Body bBody;
+        bool events;
+    };
+    const Case cases[] = {
+        {true, None, false, None, false},      // two static colliders
+        {true, None, true, None, false},       // two static triggers
+        {true, None, false, Kinematic, true},  // static trigger, kinematic mover
+        {true, None, false, Dynamic, true},    // static trigger, falling body
+        {false, None, true, Kinematic, true},  // trigger on the moving side
+        {false, None, false, Dynamic, false},  // solid contacts raise nothing
+        {true, Kinematic, true, Kinematic, true},
+        {false, Kinematic, false, Kinematic, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.aTrigger << c.aBody << c.bTrigger << c.bBody);
+        std::vector<std::string> log;
+        Runtime rt;
+        rt.Service<PhysicsWorld>().groundEnabled = false;
+        auto make = [&](const char* name, bool trigger, Body body) {
+            GameObject* go = CreateObject(name);
+            go->transform().SetPosition({0, 5, 0});
+            AddBox(go, {1, 1, 1}, trigger);
+            if (body != None) {
+                auto* rb = go->AddComponent<Rigidbody>();
+                rb->isKinematic = body == Kinematic;
+                rb->useGravity = false;
+            }
+            go->AddComponent<TriggerLog>(&log);
+        };
+        make("a", c.aTrigger, c.aBody);
+        make("b", c.bTrigger, c.bBody);
+        rt.Step(kStep);
+        EXPECT_EQ(!log.empty(), c.events);
+    }
+}
+
+TEST(TriggerRule, CollidersOfOneBodyNeverTriggerEachOther) {
+    std::vector<std::string> log;
+    Runtime rt;
+    GameObject* root = CreateObject("root");
+    AddKinematic(root);
+    AddBox(root, {1, 1, 1}, true);
+    GameObject* part = CreateObject("part", &root->transform());
+    AddBox(part, {1, 1, 1}, false);
+    part->AddComponent<TriggerLog>(&log);
+    rt.Step(kStep);
+    EXPECT_TRUE(log.empty());
+    // Moved out from under the body, the part is static and meets its old body's trigger.
+    part->transform().SetParent(nullptr);
+    rt.Step(kStep);
+    EXPECT_EQ(log, (std::vector<std::string>{"part.Enter:root"}));
+}
+
+} // namespace
