@@ -107,15 +107,14 @@ Runtime::~Runtime() {
 void Runtime::Shutdown() {
     scheduler_.Clear();
     loads_.clear();
-    if (active_ && active_->composer_) {
-        active_->composer_->Dispose();
-        active_->composer_.reset();
-    }
-    // Tear down every object while the runtime is still current.
+    if (active_ && active_->composer_) active_->composer_->Dispose();
+    // Tear down every object while the runtime is still current and the scene's
+    // services still exist; the composer (and its services) go last.
     std::vector<GameObject*> roots;
     for (Scene* s : {active_.get(), persistent_.get()})
         if (s) roots.insert(roots.end(), s->roots_.begin(), s->roots_.end());
     for (GameObject* r : roots) DestroyImmediate(r);
+    if (active_) active_->composer_.reset();
     scheduler_.Clear();
 }
 
