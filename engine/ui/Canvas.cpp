@@ -1,0 +1,71 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/input/Screen.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine::ui {
+
+void Canvas::OnEnable() {
+    UISystem& ui = Runtime::Current().Service<UISystem>();
+    enableOrder_ = ui.NextCanvasOrder();
+    ui.Register(this);
+}
+
+void Canvas::OnDisable() {
+    if (auto* ui = Runtime::Current().FindService<UISystem>()) ui->Unregister(this);
+}
+
+float Canvas::scaleFactor() const {
+    auto* s = gameObject().GetComponent<CanvasScaler>();
+    if (!s || !s->isActiveAndEnabled()) return 1.f;
+    return s->ComputeScale({float(Screen::width()), float(Screen::height())});
+}
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* t = transform().parent(); t; t = t->parent())
+        if (t->gameObject().GetComponent<Canvas>()) return false;
+    return true;
+}
+
+RectFrame Canvas::RootFrame() const {
+    float sf = scaleFactor();
+    RectFrame f;
+    f.scale = Vector2(sf);
+    f.local = Rect(0, 0, float(Screen::width()) / sf, float(Screen::height()) / sf);
+    return f;
+}
+
+float CanvasScaler::ComputeScale(Vector2 screen) const {
+    float s = scaleFactor;
+    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 && referenceResolution.y > 0) {
+        float logW = std::log2(screen.x / referenceResolution.x);
+        float logH = std::log2(screen.y / referenceResolution.y);
+        float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
+        s = std::exp2(logW + (logH - logW) * m);
+    }
+    // A zero or broken scale would divide the canvas into infinities.
+    return std::isfinite(s) && s > 1e-4f ? s : 1.f;
+}
+
+GroupState GroupState::Under(const CanvasGroup& g) const {
+    if (g.ignoreParentGroups) return {g.alpha, g.interactable, g.blocksRaycasts};
+    return {alpha * g.alpha, interactable && g.interactable, blocksRaycasts && g.blocksRaycasts};
+}
+
+GroupState GroupStateOf(const GameObject& go) {
+    // Collect from the object upwards, stopping at a group that ignores its parents.
+    GroupState s;
+    for (const Transform* t = &go.transform(); t; t = t->parent()) {
+        auto* g = t->gameObject().GetComponent<CanvasGroup>();
+        if (!g || !g->isActiveAndEnabled()) continue;
+        s.alpha *= g->alpha;
+        s.interactable = s.interactable && g->interactable;
+        s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+        if (g->ignoreParentGroups) break;
+    }
+    return s;
+}
+
+} // namespace engine::ui

@@ -1,0 +1,71 @@
+#pragma once
+// Canvas roots of the screen UI and the components that act on whole subtrees.
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+// A screen-space overlay root. Its rect is the whole screen in canvas units. Canvases
+// draw in ascending sortingOrder (ties: the one enabled first below); input tries the
+// topmost first. A canvas under another canvas is drawn as part of that one.
+class Canvas final : public UIBehaviour {
+public:
+    int sortingOrder = 0;
+
+    UiPart part() const override { return UiPart::Canvas; }
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Screen pixels per canvas unit: the scaler's, else 1.
+    float scaleFactor() const;
+    bool isRootCanvas() const;
+    RectFrame RootFrame() const;
+    // Order among canvases of equal sortingOrder.
+    uint64_t enableOrder() const { return enableOrder_; }
+
+private:
+    uint64_t enableOrder_ = 0;
+};
+
+// Sizes a canvas for the screen. ScaleWithScreenSize blends, in log space, the
+// width ratio (match 0) and the height ratio (match 1) against the reference size.
+class CanvasScaler final : public Component {
+public:
+    enum class ScaleMode : uint8_t { ConstantPixelSize, ScaleWithScreenSize };
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{1080, 1920};
+    float matchWidthOrHeight = 0;
+    float scaleFactor = 1; // ConstantPixelSize only
+
+    float ComputeScale(Vector2 screenSize) const;
+};
+
+// Alpha, interactable and blocksRaycasts for a subtree; nested groups multiply
+// (alpha) or AND (the flags) unless a group ignores its parents.
+class CanvasGroup final : public UIBehaviour {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    UiPart part() const override { return UiPart::Group; }
+};
+
+// Cuts the drawing and the hit testing of its descendants to its rect.
+class RectMask2D final : public UIBehaviour {
+public:
+    UiPart part() const override { return UiPart::Mask; }
+};
+
+struct GroupState {
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    // Folds in a group found further down.
+    GroupState Under(const CanvasGroup& g) const;
+};
+
+// The combined groups over an object (itself included), for checks outside a walk.
+GroupState GroupStateOf(const GameObject& go);
+
+} // namespace engine::ui

@@ -1,0 +1,98 @@
+#pragma once
+// Automatic layout: groups that stack their children in a row or a column, per-child
+// size hints, and a fitter that sizes a rect to its content. The UI system runs the
+// layout of every canvas before hit testing and drawing; ForceRebuild runs it now.
+//
+// Sizes come from, in order: a LayoutElement's values, a nested group's totals, the
+// graphic's own size (text measure, sprite size), else the child's current size
+// when the group does not control it and 0 when it does.
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+struct RenderAssets;
+}
+
+namespace engine::ui {
+
+struct RectOffset {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    float horizontal() const { return left + right; }
+    float vertical() const { return top + bottom; }
+};
+
+// Negative values mean "not set".
+class LayoutElement final : public UIBehaviour {
+public:
+    bool ignoreLayout = false;
+    Vector2 minSize{-1};
+    Vector2 preferredSize{-1};
+    Vector2 flexibleSize{-1};
+
+    UiPart part() const override { return UiPart::Element; }
+};
+
+class LayoutGroup : public UIBehaviour {
+public:
+    RectOffset padding;
+    float spacing = 0;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    bool childControlWidth = false;
+    bool childControlHeight = false;
+    bool childForceExpandWidth = true;
+    bool childForceExpandHeight = true;
+    bool reverseArrangement = false;
+
+    UiPart part() const override { return UiPart::Layout; }
+    virtual bool isVertical() const = 0;
+
+    // Totals from the last pass, per axis.
+    Vector2 minSize() const { return totalMin_; }
+    Vector2 preferredSize() const { return totalPreferred_; }
+    Vector2 flexibleSize() const { return totalFlexible_; }
+
+    // Sums the children's sizes (children's own groups first).
+    void Calculate(const RenderAssets* assets);
+    // Places the children inside this rect.
+    void Arrange(const RenderAssets* assets);
+
+private:
+    void CalcAlongAxis(int axis, const RenderAssets* assets);
+    void SetChildrenAlongAxis(int axis, const RenderAssets* assets);
+    template <class Fn> void ForEachChild(Fn&& fn);
+    Vector2 totalMin_{0}, totalPreferred_{0}, totalFlexible_{0};
+};
+
+class VerticalLayoutGroup final : public LayoutGroup {
+public:
+    bool isVertical() const override { return true; }
+};
+
+class HorizontalLayoutGroup final : public LayoutGroup {
+public:
+    bool isVertical() const override { return false; }
+};
+
+class ContentSizeFitter final : public UIBehaviour {
+public:
+    enum class FitMode : uint8_t { Unconstrained, MinSize, PreferredSize };
+    FitMode horizontalFit = FitMode::Unconstrained;
+    FitMode verticalFit = FitMode::Unconstrained;
+
+    UiPart part() const override { return UiPart::Fitter; }
+};
+
+// Layout sizes of one rect on an axis (0 x, 1 y), as a group sees it.
+struct LayoutSizes {
+    float min = 0, preferred = 0, flexible = 0;
+};
+LayoutSizes GetLayoutSizes(const RectTransform& rt, int axis, bool controlled, const RenderAssets* assets);
+
+namespace LayoutRebuilder {
+// Runs sizes bottom-up and placement top-down for the subtree.
+void Rebuild(Transform& root, const RenderAssets* assets);
+// The same with the UI system's assets.
+void ForceRebuild(RectTransform& root);
+} // namespace LayoutRebuilder
+
+} // namespace engine::ui

@@ -1,0 +1,135 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/input/Screen.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine::ui {
+
+RectTransform* RectOf(const Transform& t) { return t.gameObject().GetComponent<RectTransform>(); }
+
+// ---- UIBehaviour ----
+
+void UIBehaviour::Awake() {
+    if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->Link(this);
+}
+
+void UIBehaviour::OnDestroy() {
+    if (rect_) rect_->Unlink(this);
+}
+
+RectTransform* UIBehaviour::rectTransform() const {
+    return rect_ ? rect_ : gameObject().GetComponent<RectTransform>();
+}
+
+// ---- RectTransform ----
+
+void RectTransform::Awake() {
+    // Parts that woke before this link now; later ones link themselves on waking.
+    for (auto& c : gameObject().components())
+        if (auto* b = dynamic_cast<UIBehaviour*>(c.get()); b && b->awakened()) Link(b);
+}
+
+void RectTransform::OnDestroy() {
+    for (UIBehaviour* b : parts_)
+        if (b) b->rect_ = nullptr;
+    parts_.fill(nullptr);
+}
+
+void RectTransform::Link(UIBehaviour* b) {
+    b->rect_ = this;
+    UiPart p = b->part();
+    if (p != UiPart::None && !parts_[size_t(p)]) parts_[size_t(p)] = b;
+}
+
+void RectTransform::Unlink(UIBehaviour* b) {
+    b->rect_ = nullptr;
+    UiPart p = b->part();
+    if (p == UiPart::None || parts_[size_t(p)] != b) return;
+    parts_[size_t(p)] = nullptr;
+    // Another awake part of the same kind on the object takes over.
+    for (auto& c : gameObject().components())
+        if (auto* o = dynamic_cast<UIBehaviour*>(c.get()); o && o != b && o->awakened() && o->part() == p) {
+            parts_[size_t(p)] = o;
+            break;
+        }
+}
+
+void RectTransform::SetOffsetMin(Vector2 value) {
+    Vector2 offset = value - offsetMin();
+    sizeDelta -= offset;
+    anchoredPosition += offset * (Vector2(1) - pivot);
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+    Vector2 offset = value - offsetMax();
+    sizeDelta += offset;
+    anchoredPosition += offset * pivot;
+}
+
+void RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
+    anchorMin = Vector2(0);
+    anchorMax = Vector2(1);
+    SetOffsetMin(insetMin);
+    SetOffsetMax(-insetMax);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+    Vector2 parentSize = ParentFrame().local.size();
+    sizeDelta[axis] = size - parentSize[axis] * (anchorMax[axis] - anchorMin[axis]);
+}
+
+Rect RectFrame::World() const {
+    Vector2 a = origin + scale * local.min(), b = origin + scale * local.max();
+    return Rect::MinMax(glm::min(a, b), glm::max(a, b));
+}
+
+RectFrame RectTransform::ComputeFrame(const RectFrame& parent) const {
+    const Rect& p = parent.local;
+    Vector2 aMin = p.min() + anchorMin * p.size();
+    Vector2 aMax = p.min() + anchorMax * p.size();
+    Vector2 size = (aMax - aMin) + sizeDelta;
+    Vector2 pivotPos = aMin + (aMax - aMin) * pivot + anchoredPosition;
+    RectFrame f;
+    Vector2 minCorner = -pivot * size;
+    f.local = Rect(minCorner.x, minCorner.y, size.x, size.y);
+    Vector3 s = transform().localScale();
+    f.scale = parent.scale * Vector2(s.x, s.y);
+    f.origin = parent.origin + parent.scale * pivotPos;
+    return f;
+}
+
+RectTransform* RectTransform::parentRect() const {
+    for (Transform* t = transform().parent(); t; t = t->parent())
+        if (auto* rt = RectOf(*t)) return rt;
+    return nullptr;
+}
+
+RectFrame RectTransform::ParentFrame() const {
+    if (RectTransform* p = parentRect()) return p->frame();
+    RectFrame screen;
+    screen.local = Rect(0, 0, float(Screen::width()), float(Screen::height()));
+    return screen;
+}
+
+RectFrame RectTransform::frame() const {
+    auto* c = part<Canvas>(UiPart::Canvas);
+    if (c && c->isRootCanvas()) return c->RootFrame();
+    return ComputeFrame(ParentFrame());
+}
+
+Canvas* RectTransform::canvas() const {
+    Canvas* found = nullptr;
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (auto* c = t->gameObject().GetComponent<Canvas>()) found = c;
+    return found;
+}
+
+void RectTransform::GetWorldCorners(std::array<Vector3, 4>& corners) const {
+    Rect r = worldRect();
+    corners[0] = {r.xMin(), r.yMin(), 0};
+    corners[1] = {r.xMin(), r.yMax(), 0};
+    corners[2] = {r.xMax(), r.yMax(), 0};
+    corners[3] = {r.xMax(), r.yMin(), 0};
+}
+
+} // namespace engine::ui

@@ -1,0 +1,99 @@
+#pragma once
+// Rectangles of the screen UI. A RectTransform sits on a scene object and places it
+// within the rectangle of the nearest ancestor that has one (the canvas at the root):
+// anchors are fractions of the parent rectangle, the pivot a fraction of the own one,
+// anchoredPosition the pivot's offset from its anchor point and sizeDelta the size
+// beyond the anchors' span. Units are canvas units (screen pixels over the canvas
+// scale); world rects are screen pixels, origin bottom-left, y up. The object's
+// local scale (x, y) scales about the pivot; rotation is not supported.
+#include <array>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Rect.h"
+
+namespace engine::ui {
+
+class RectTransform;
+class Canvas;
+
+// The UI parts a RectTransform keeps direct links to, so walking the UI each frame
+// needs no component search.
+enum class UiPart : uint8_t { None, Graphic, Group, Layout, Fitter, Element, Mask, Canvas, Count };
+
+// Base of the UI components that link to their object's RectTransform.
+class UIBehaviour : public Component {
+public:
+    void Awake() override;
+    void OnDestroy() override;
+    virtual UiPart part() const { return UiPart::None; }
+    // The object's RectTransform (null if it has none).
+    RectTransform* rectTransform() const;
+
+private:
+    friend class RectTransform;
+    RectTransform* rect_ = nullptr;
+};
+
+// Where a rectangle sits on screen: the pivot's screen point, the scale from canvas
+// units to pixels, and the rectangle relative to the pivot in canvas units.
+struct RectFrame {
+    Vector2 origin{0};
+    Vector2 scale{1};
+    Rect local;
+    Rect World() const;
+};
+
+class RectTransform final : public Component {
+public:
+    Vector2 anchorMin{0.5f};
+    Vector2 anchorMax{0.5f};
+    Vector2 pivot{0.5f};
+    Vector2 anchoredPosition{0};
+    Vector2 sizeDelta{100, 100};
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Edges relative to the anchors: the lower-left corner minus the lower-left
+    // anchor point, the upper-right corner minus the upper-right anchor point.
+    Vector2 offsetMin() const { return anchoredPosition - sizeDelta * pivot; }
+    Vector2 offsetMax() const { return anchoredPosition + sizeDelta * (Vector2(1) - pivot); }
+    void SetOffsetMin(Vector2 value);
+    void SetOffsetMax(Vector2 value);
+    void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min; anchorMax = max; }
+    // Anchors at the parent's corners, edges at the given insets (left/bottom, right/top).
+    void Stretch(Vector2 insetMin = Vector2(0), Vector2 insetMax = Vector2(0));
+    // Gives the rect this size on an axis (0 x, 1 y), keeping the anchors.
+    void SetSizeWithCurrentAnchors(int axis, float size);
+
+    // The own rectangle relative to the pivot, in canvas units.
+    Rect rect() const { return frame().local; }
+    // Screen pixels.
+    Rect worldRect() const { return frame().World(); }
+    // Corners in screen pixels: bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(std::array<Vector3, 4>& corners) const;
+    // Canvas units to screen pixels for this rect (canvas scale times local scales).
+    Vector2 worldScale() const { return frame().scale; }
+    RectFrame frame() const;
+    RectFrame ComputeFrame(const RectFrame& parent) const;
+    // The frame of the parent rect (the canvas or the screen at the root).
+    RectFrame ParentFrame() const;
+
+    // The nearest ancestor (or self) with a RectTransform; null at the root.
+    RectTransform* parentRect() const;
+    // The root canvas this rect belongs to, if any.
+    Canvas* canvas() const;
+
+    template <class T>
+    T* part(UiPart p) const { return static_cast<T*>(parts_[size_t(p)]); }
+
+private:
+    friend class UIBehaviour;
+    void Link(UIBehaviour* b);
+    void Unlink(UIBehaviour* b);
+    std::array<UIBehaviour*, size_t(UiPart::Count)> parts_{};
+};
+
+RectTransform* RectOf(const Transform& t);
+
+} // namespace engine::ui

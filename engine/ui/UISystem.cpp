@@ -1,0 +1,139 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "engine/input/Screen.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+
+namespace engine::ui {
+
+namespace {
+
+struct WalkState {
+    RectFrame frame;
+    GroupState group;
+    bool clipped = false;
+    Rect clip;
+};
+
+// Pre-order walk of a canvas in drawing order. visit(go, rt, state) runs before the
+// children and returns false to skip them; leave(go, rt, state) runs after them.
+// Inactive objects are skipped with their subtrees.
+template <class Visit, class Leave>
+void WalkNode(Transform& t, const WalkState& parent, const RectFrame* forced, Visit& visit, Leave& leave) {
+    GameObject& go = t.gameObject();
+    if (!go.activeSelf()) return;
+    WalkState s = parent;
+    RectTransform* rt = RectOf(t);
+    if (rt) {
+        s.frame = forced ? *forced : rt->ComputeFrame(parent.frame);
+        if (auto* g = rt->part<CanvasGroup>(UiPart::Group); g && g->isActiveAndEnabled()) s.group = s.group.Under(*g);
+    }
+    if (!visit(go, rt, s)) return;
+    if (rt)
+        if (auto* m = rt->part<RectMask2D>(UiPart::Mask); m && m->isActiveAndEnabled()) {
+            Rect r = s.frame.World();
+            s.clip = s.clipped ? s.clip.Intersect(r) : r;
+            s.clipped = true;
+        }
+    for (Transform* c : t.children()) WalkNode(*c, s, nullptr, visit, leave);
+    leave(go, rt, s);
+}
+
+template <class Visit, class Leave>
+void WalkCanvas(Canvas& canvas, Visit&& visit, Leave&& leave) {
+    WalkState root;
+    RectFrame f = canvas.RootFrame();
+    root.frame = f;
+    WalkNode(canvas.transform(), root, &f, visit, leave);
+}
+
+Graphic* DrawnGraphic(RectTransform* rt) {
+    if (!rt) return nullptr;
+    auto* g = rt->part<Graphic>(UiPart::Graphic);
+    return g && g->isActiveAndEnabled() ? g : nullptr;
+}
+
+} // namespace
+
+UISystem::~UISystem() { StopDrawing(); }
+
+void UISystem::Register(Canvas* c) {
+    if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+}
+
+void UISystem::Unregister(Canvas* c) { std::erase(canvases_, c); }
+
+const std::vector<Canvas*>& UISystem::SortedCanvases() {
+    sorted_.clear();
+    for (Canvas* c : canvases_)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) sorted_.push_back(c);
+    std::sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->enableOrder() < b->enableOrder();
+    });
+    return sorted_;
+}
+
+void UISystem::RebuildLayouts() {
+    for (Canvas* c : SortedCanvases()) LayoutRebuilder::Rebuild(c->transform(), assets_);
+}
+
+GameObject* UISystem::Raycast(Vector2 p) {
+    const auto& canvases = SortedCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        GameObject* hit = nullptr;
+        WalkCanvas(
+            **it,
+            [&](GameObject& go, RectTransform* rt, const WalkState& s) {
+                Graphic* g = DrawnGraphic(rt);
+                if (g && g->raycastTarget && s.group.blocksRaycasts && (!s.clipped || s.clip.Contains(p)) &&
+                    s.frame.World().Contains(p))
+                    hit = &go; // later in drawing order means on top
+                return true;
+            },
+            [](GameObject&, RectTransform*, const WalkState&) {});
+        if (hit) return hit;
+    }
+    return nullptr;
+}
+
+void UISystem::Render(RenderFrame& frame, Vector2 targetSize) {
+    RebuildLayouts();
+    Vector2 screen(float(Screen::width()), float(Screen::height()));
+    if (targetSize.x <= 0 || targetSize.y <= 0) targetSize = screen;
+    UiDrawContext ctx;
+    ctx.frame = &frame;
+    ctx.assets = assets_;
+    ctx.screenHeight = screen.y;
+    ctx.toTarget = targetSize / screen;
+    for (Canvas* c : SortedCanvases()) {
+        WalkCanvas(
+            *c,
+            [&](GameObject&, RectTransform* rt, const WalkState& s) {
+                if (s.group.alpha <= 0) return false; // nothing below can show
+                if (Graphic* g = DrawnGraphic(rt)) g->Draw(ctx, s.frame.World(), s.frame.scale, s.group.alpha);
+                if (rt)
+                    if (auto* m = rt->part<RectMask2D>(UiPart::Mask); m && m->isActiveAndEnabled())
+                        frame.PushClip(ctx.ToTarget(s.frame.World()));
+                return true;
+            },
+            [&](GameObject&, RectTransform* rt, const WalkState&) {
+                if (rt)
+                    if (auto* m = rt->part<RectMask2D>(UiPart::Mask); m && m->isActiveAndEnabled()) frame.PopClip();
+            });
+    }
+}
+
+void UISystem::DrawEachFrame(RenderFrame* frame, int order) {
+    StopDrawing();
+    if (frame) renderHook_ = rt_.AddHook(Phase::Render, [this, frame] { Render(*frame); }, order);
+}
+
+void UISystem::StopDrawing() {
+    if (renderHook_) rt_.RemoveHook(renderHook_);
+    renderHook_ = 0;
+}
+
+} // namespace engine::ui

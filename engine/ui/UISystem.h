@@ -1,0 +1,57 @@
+#pragma once
+// The runtime's screen UI: the canvas registry, layout passes, hit testing and
+// drawing into a RenderFrame. Drawing and hit testing walk each root canvas in
+// sibling order (later siblings draw over earlier ones and are hit first); canvases
+// go by sortingOrder.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+struct RenderAssets;
+}
+
+namespace engine::ui {
+
+class UISystem final : public RuntimeService {
+public:
+    explicit UISystem(Runtime& rt) : rt_(rt) {}
+    ~UISystem() override;
+    static UISystem& Get() { return Runtime::Current().Service<UISystem>(); }
+
+    // Sprites (for aspect) and fonts (for text measuring); without them texts keep
+    // their set size and layouts see no text sizes.
+    void SetAssets(const RenderAssets* assets) { assets_ = assets; }
+    const RenderAssets* assets() const { return assets_; }
+
+    void Register(Canvas* c);
+    void Unregister(Canvas* c);
+    uint64_t NextCanvasOrder() { return ++canvasOrder_; }
+    // Enabled root canvases, lowest drawn first.
+    const std::vector<Canvas*>& SortedCanvases();
+
+    // Runs the layout groups and size fitters of every canvas.
+    void RebuildLayouts();
+    // The topmost raycast target under a screen point (pixels, y up), or null.
+    GameObject* Raycast(Vector2 screenPoint);
+
+    // Appends the UI of this frame to frame.ui, scaled from the screen to a target of
+    // targetSize pixels (the screen's size when zero). Rebuilds layouts first.
+    void Render(RenderFrame& frame, Vector2 targetSize = Vector2(0));
+    // Calls Render(*frame) in every Render phase until StopDrawing or destruction.
+    void DrawEachFrame(RenderFrame* frame, int order = 1000);
+    void StopDrawing();
+
+private:
+    Runtime& rt_;
+    const RenderAssets* assets_ = nullptr;
+    std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> sorted_;
+    uint64_t canvasOrder_ = 0;
+    int renderHook_ = 0;
+};
+
+} // namespace engine::ui
