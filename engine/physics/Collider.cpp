@@ -31,22 +31,22 @@ float MaxAbs(const Vector3& v) { return std::max({std::abs(v.x), std::abs(v.y), 
 } // namespace
 
 WorldShape BoxCollider::ComputeShape(const Transform& t) const {
-    return shapes::Box(t.TransformPoint(center), t.rotation(), 0.5f * size * glm::abs(t.lossyScale()));
+    return shapes::Box(t.TransformPoint(center_), t.rotation(), 0.5f * size_ * glm::abs(t.lossyScale()));
 }
 
 WorldShape SphereCollider::ComputeShape(const Transform& t) const {
-    return shapes::Sphere(t.TransformPoint(center), radius * MaxAbs(t.lossyScale()));
+    return shapes::Sphere(t.TransformPoint(center_), radius_ * MaxAbs(t.lossyScale()));
 }
 
 WorldShape CapsuleCollider::ComputeShape(const Transform& t) const {
-    int d = std::clamp(direction, 0, 2);
+    int d = std::clamp(direction_, 0, 2);
     Vector3 ls = glm::abs(t.lossyScale());
     Vector3 localAxis(0);
     localAxis[d] = 1;
     float radial = std::max(ls[(d + 1) % 3], ls[(d + 2) % 3]);
-    float r = radius * radial;
-    float halfCore = std::max(0.f, 0.5f * height * ls[d] - r);
-    Vector3 c = t.TransformPoint(center);
+    float r = radius_ * radial;
+    float halfCore = std::max(0.f, 0.5f * height_ * ls[d] - r);
+    Vector3 c = t.TransformPoint(center_);
     Vector3 axis = t.rotation() * localAxis;
     return shapes::Capsule(c - axis * halfCore, c + axis * halfCore, r);
 }

@@ -37,43 +37,68 @@ public:
 protected:
     Collider() = default;
     virtual WorldShape ComputeShape(const Transform& t) const = 0;
+    // Subclasses call this when a size changes, so the world recomputes the shape.
+    void Touch() { ++version_; }
 
 private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     int slot_ = -1;
     uint32_t id_ = 0;
+    uint32_t version_ = 0;
     Rigidbody* body_ = nullptr; // cached by the world while registered
 };
 
 class BoxCollider : public Collider {
 public:
-    Vector3 center{0};
-    Vector3 size{1};
+    const Vector3& center() const { return center_; }
+    const Vector3& size() const { return size_; }
+    void SetCenter(const Vector3& c) { center_ = c, Touch(); }
+    void SetSize(const Vector3& s) { size_ = s, Touch(); }
 
 protected:
     WorldShape ComputeShape(const Transform& t) const override;
+
+private:
+    Vector3 center_{0};
+    Vector3 size_{1};
 };
 
 class SphereCollider : public Collider {
 public:
-    Vector3 center{0};
-    float radius = 0.5f;
+    const Vector3& center() const { return center_; }
+    float radius() const { return radius_; }
+    void SetCenter(const Vector3& c) { center_ = c, Touch(); }
+    void SetRadius(float r) { radius_ = r, Touch(); }
 
 protected:
     WorldShape ComputeShape(const Transform& t) const override;
+
+private:
+    Vector3 center_{0};
+    float radius_ = 0.5f;
 };
 
 // Height includes both caps; direction 0 = X, 1 = Y, 2 = Z (local axes).
 class CapsuleCollider : public Collider {
 public:
-    Vector3 center{0};
-    float radius = 0.5f;
-    float height = 2.f;
-    int direction = 1;
+    const Vector3& center() const { return center_; }
+    float radius() const { return radius_; }
+    float height() const { return height_; }
+    int direction() const { return direction_; }
+    void SetCenter(const Vector3& c) { center_ = c, Touch(); }
+    void SetRadius(float r) { radius_ = r, Touch(); }
+    void SetHeight(float h) { height_ = h, Touch(); }
+    void SetDirection(int d) { direction_ = d, Touch(); }
 
 protected:
     WorldShape ComputeShape(const Transform& t) const override;
+
+private:
+    Vector3 center_{0};
+    float radius_ = 0.5f;
+    float height_ = 2.f;
+    int direction_ = 1;
 };
 
 } // namespace engine

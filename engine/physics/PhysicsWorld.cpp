@@ -56,8 +56,9 @@ void PhysicsWorld::Register(Collider* c) {
     c->slot_ = int(entries_.size());
     c->body_ = FindBody(*c);
     WorldShape s = c->worldShape();
-    Bounds b = shapes::Aabb(s);
-    entries_.push_back({b.min.z, b.max.z, c, b, s, c->transform().parent()});
+    entries_.push_back({c, s, shapes::Aabb(s), c->transform().parent(), c->transform().changeStamp(), c->version_});
+    sorted_.push_back({});
+    sorted_.back().index = uint32_t(entries_.size() - 1);
 }
 
 void PhysicsWorld::Unregister(Collider* c, bool raise) {
@@ -167,22 +168,38 @@ void PhysicsWorld::Integrate(float dt) {
 
 void PhysicsWorld::RefreshEntries() {
     if (holes_) {
+        remap_.assign(entries_.size(), -1);
         size_t w = 0;
         for (size_t r = 0; r < entries_.size(); ++r)
-            if (entries_[r].c) entries_[w++] = entries_[r];
+            if (entries_[r].c) {
+                remap_[r] = int(w);
+                entries_[w] = entries_[r];
+                entries_[w].c->slot_ = int(w);
+                ++w;
+            }
         entries_.resize(w);
+        // Dropping keys keeps the rest in order.
+        size_t k = 0;
+        for (const SweepKey& key : sorted_)
+            if (int to = remap_[key.index]; to >= 0) {
+                sorted_[k] = key;
+                sorted_[k++].index = uint32_t(to);
+            }
+        sorted_.resize(k);
         holes_ = false;
     }
     for (Entry& e : entries_) {
-        const Transform* parent = e.c->transform().parent();
-        if (parent != e.parent) {
-            e.parent = parent;
+        const Transform& t = e.c->transform();
+        if (t.parent() != e.parent) {
+            e.parent = t.parent();
             e.c->body_ = FindBody(*e.c);
         }
+        // Static scenery keeps its shape until it moves or is resized.
+        if (t.changeStamp() == e.stamp && e.c->version_ == e.version) continue;
+        e.stamp = t.changeStamp();
+        e.version = e.c->version_;
         e.shape = e.c->worldShape();
         e.box = shapes::Aabb(e.shape);
-        e.minZ = e.box.min.z;
-        e.maxZ = e.box.max.z;
     }
 }
 
@@ -240,43 +257,54 @@ void PhysicsWorld::ResolveGround() {
     }
 }
 
-void PhysicsWorld::Sweep() {
-    // Nearly sorted from the last step: insertion sort, unless many newcomers arrived.
-    auto byMinZ = [](const Entry& x, const Entry& y) { return x.minZ < y.minZ; };
-    size_t unsorted = 0;
-    for (size_t i = 1; i < entries_.size(); ++i)
-        if (entries_[i].minZ < entries_[i - 1].minZ) ++unsorted;
-    if (unsorted > 32) {
-        std::sort(entries_.begin(), entries_.end(), byMinZ);
-    } else if (unsorted) {
-        for (size_t i = 1; i < entries_.size(); ++i) {
-            Entry e = entries_[i];
-            size_t j = i;
-            for (; j > 0 && entries_[j - 1].minZ > e.minZ; --j) entries_[j] = entries_[j - 1];
-            entries_[j] = e;
-        }
+void PhysicsWorld::SortKeys() {
+    for (SweepKey& k : sorted_) {
+        const Entry& e = entries_[k.index];
+        k.minZ = e.box.min.z;
+        k.maxZ = e.box.max.z;
+        k.minX = e.box.min.x;
+        k.maxX = e.box.max.x;
+        k.minY = e.box.min.y;
+        k.maxY = e.box.max.y;
+        k.body = e.c->body_;
+        k.trigger = e.c->isTrigger;
     }
-    for (size_t i = 0; i < entries_.size(); ++i) entries_[i].c->slot_ = int(i);
+    // Nearly sorted from the last step, so an insertion sort costs about the number
+    // of places things moved; a shuffled list (a level just built) goes to std::sort.
+    auto byMinZ = [](const SweepKey& x, const SweepKey& y) { return x.minZ < y.minZ; };
+    size_t budget = 8 * sorted_.size() + 64;
+    for (size_t i = 1; i < sorted_.size(); ++i) {
+        if (!(sorted_[i].minZ < sorted_[i - 1].minZ)) continue;
+        SweepKey k = sorted_[i];
+        size_t j = i;
+        for (; j > 0 && sorted_[j - 1].minZ > k.minZ; --j) sorted_[j] = sorted_[j - 1];
+        sorted_[j] = k;
+        size_t moved = i - j;
+        if (moved >= budget) {
+            std::sort(sorted_.begin(), sorted_.end(), byMinZ);
+            return;
+        }
+        budget -= moved;
+    }
+}
 
+void PhysicsWorld::Sweep() {
+    SortKeys();
     next_.clear();
     size_t checks = 0;
-    const size_t n = entries_.size();
+    const size_t n = sorted_.size();
     for (size_t i = 0; i < n; ++i) {
-        const Entry& a = entries_[i];
-        Collider* ca = a.c;
-        Rigidbody* ba = ca->body_;
-        for (size_t j = i + 1; j < n && entries_[j].minZ <= a.maxZ; ++j) {
-            const Entry& b = entries_[j];
-            Collider* cb = b.c;
-            Rigidbody* bb = cb->body_;
-            if (!(ca->isTrigger || cb->isTrigger) || (!ba && !bb) || ba == bb) continue;
-            if (a.box.min.x > b.box.max.x || a.box.max.x < b.box.min.x || a.box.min.y > b.box.max.y ||
-                a.box.max.y < b.box.min.y)
-                continue;
+        const SweepKey& a = sorted_[i];
+        for (size_t j = i + 1; j < n && sorted_[j].minZ <= a.maxZ; ++j) {
+            const SweepKey& b = sorted_[j];
+            if (!(a.trigger || b.trigger) || a.body == b.body) continue; // also drops static-static
+            if (a.minX > b.maxX || a.maxX < b.minX || a.minY > b.maxY || a.maxY < b.minY) continue;
             ++checks;
-            if (!shapes::Overlap(a.shape, b.shape)) continue;
-            bool aFirst = ca->id_ < cb->id_;
-            next_.push_back({Key(ca, cb), aFirst ? ca : cb, aFirst ? cb : ca, false});
+            const Entry& ea = entries_[a.index];
+            const Entry& eb = entries_[b.index];
+            if (!shapes::Overlap(ea.shape, eb.shape)) continue;
+            bool aFirst = ea.c->id_ < eb.c->id_;
+            next_.push_back({Key(ea.c, eb.c), aFirst ? ea.c : eb.c, aFirst ? eb.c : ea.c, false});
         }
     }
     stats_.narrowChecks = checks;

@@ -75,12 +75,21 @@ public:
     void Unregister(Rigidbody* b);
 
 private:
+    // Per collider, by its slot: the cached world shape.
     struct Entry {
-        float minZ, maxZ;
         Collider* c;
-        Bounds box;
         WorldShape shape;
+        Bounds box;
         const Transform* parent; // to notice re-parenting under another body
+        unsigned stamp;          // transform change stamp the shape was made from
+        uint32_t version;        // collider size version the shape was made from
+    };
+    // What the sweep reads, kept small and sorted by minZ.
+    struct SweepKey {
+        float minZ, maxZ, minX, maxX, minY, maxY;
+        Rigidbody* body;
+        uint32_t index; // into entries_
+        bool trigger;
     };
     struct Pair {
         uint64_t key;
@@ -100,6 +109,7 @@ private:
     void Integrate(float dt);
     void RefreshEntries();
     void ResolveGround();
+    void SortKeys();
     void Sweep();
     void Dispatch();
     void DeliverPendingExits();
@@ -111,6 +121,8 @@ private:
     int hook_ = 0;
     uint32_t nextId_ = 1;
     std::vector<Entry> entries_;
+    std::vector<SweepKey> sorted_;
+    std::vector<int> remap_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Pair> pairs_;
     std::vector<Pair> next_;

@@ -24,7 +24,7 @@ struct TriggerLog : Component {
 
 inline BoxCollider* AddBox(GameObject* go, Vector3 size, bool trigger) {
     auto* c = go->AddComponent<BoxCollider>();
-    c->size = size;
+    c->SetSize(size);
     c->isTrigger = trigger;
     return c;
 }

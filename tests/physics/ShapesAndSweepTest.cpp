@@ -65,7 +65,7 @@ TEST(Shapes, ColliderWorldShapeAndClosestPoint) {
     go->transform().SetLocalPosition({1, 0, 0});
     go->transform().SetLocalEulerAngles({0, 90, 0});
     auto* box = AddBox(go, {1, 2, 4}, false);
-    box->center = {0, 0.5f, 0};
+    box->SetCenter({0, 0.5f, 0});
     // World: centre (2, 1, 10); 90° yaw turns the local z depth onto world x; scaled twice.
     Bounds b = box->bounds();
     EXPECT_NEAR(b.min.x, -2, 1e-4f);
@@ -81,13 +81,13 @@ TEST(Shapes, ColliderWorldShapeAndClosestPoint) {
     EXPECT_NEAR(p.x, 2, 1e-4f);
 
     auto* sphere = go->AddComponent<SphereCollider>();
-    sphere->radius = 0.5f; // scaled by the largest axis: 1 m
+    sphere->SetRadius(0.5f); // scaled by the largest axis: 1 m
     Vector3 q = sphere->ClosestPoint({2, 0, 0}); // centre (2, 0, 10)
     EXPECT_NEAR(q.z, 9, 1e-4f);
     auto* capsule = go->AddComponent<CapsuleCollider>();
-    capsule->direction = 2; // local z, world x after the yaw
-    capsule->radius = 0.25f;
-    capsule->height = 3;
+    capsule->SetDirection(2); // local z, world x after the yaw
+    capsule->SetRadius(0.25f);
+    capsule->SetHeight(3);
     WorldShape cs = capsule->worldShape();
     EXPECT_NEAR(cs.radius, 0.5f, 1e-4f);
     EXPECT_NEAR(std::abs(cs.p1.x - cs.p0.x), 3 * 2 - 2 * 0.5f, 1e-4f);
@@ -111,21 +111,21 @@ TEST(Sweep, FindsTheSamePairsAsAllPairs) {
         switch (i % 3) {
         case 0: {
             auto* b = go->AddComponent<BoxCollider>();
-            b->size = {uni(0.2f, 2), uni(0.2f, 2), uni(0.2f, 3)};
+            b->SetSize({uni(0.2f, 2), uni(0.2f, 2), uni(0.2f, 3)});
             c = b;
             break;
         }
         case 1: {
             auto* s = go->AddComponent<SphereCollider>();
-            s->radius = uni(0.1f, 1);
+            s->SetRadius(uni(0.1f, 1));
             c = s;
             break;
         }
         default: {
             auto* k = go->AddComponent<CapsuleCollider>();
-            k->radius = uni(0.1f, 0.6f);
-            k->height = uni(0.5f, 3);
-            k->direction = i % 2 ? 2 : 1;
+            k->SetRadius(uni(0.1f, 0.6f));
+            k->SetHeight(uni(0.5f, 3));
+            k->SetDirection(i % 2 ? 2 : 1);
             c = k;
         }
         }

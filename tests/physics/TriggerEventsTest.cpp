@@ -26,7 +26,7 @@ struct GateAndShot {
         shot = CreateObject("shot");
         shot->transform().SetPosition({0, 0, -3});
         shotCollider = shot->AddComponent<SphereCollider>();
-        shotCollider->radius = 0.25f;
+        shotCollider->SetRadius(0.25f);
         AddKinematic(shot);
         shot->AddComponent<TriggerLog>(&log);
     }
