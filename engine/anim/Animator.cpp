@@ -38,7 +38,6 @@ bool AnimatorStateInfo::IsName(std::string_view n) const {
 
 Animator::Animator(std::shared_ptr<const AnimatorController> controller)
     : controller_(std::move(controller)), system_(&Runtime::Current().Service<AnimatorSystem>()) {
-    listeners_.reserve(4);
     Rebind();
 }
 
@@ -215,7 +214,7 @@ void Animator::Enter(int layer, int state, double normalizedTime) {
 
 int Animator::AddEventListener(std::string_view functionName, EventHandler handler) {
     const int id = nextListenerId_++;
-    listeners_.push_back(Listener{id, AnimatorHash(functionName), std::move(handler)});
+    listeners_.push_back(Listener{id, AnimatorHash(functionName), std::move(handler), false});
     return id;
 }
 
@@ -223,7 +222,8 @@ void Animator::RemoveEventListener(int id) {
     for (size_t i = 0; i < listeners_.size(); ++i) {
         if (listeners_[i].id != id) continue;
         if (dispatchDepth_ > 0) {
-            listeners_[i].fn = nullptr; // dropped once the dispatch is over
+            // The handler may be the one running: drop it once the dispatch is over.
+            listeners_[i].removed = true;
             listenersDirty_ = true;
         } else {
             listeners_.erase(listeners_.begin() + std::ptrdiff_t(i));
@@ -234,15 +234,15 @@ void Animator::RemoveEventListener(int id) {
 
 void Animator::Dispatch(const AnimationEvent& e) {
     ++dispatchDepth_;
-    // By index: a handler may add listeners (they hear the next event, not this one).
+    // Listeners live in a deque, so one added by a handler moves nothing; it hears
+    // the next event, not this one.
     const size_t n = listeners_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (listeners_[i].nameHash == e.nameHash && listeners_[i].fn) {
-            EventHandler fn = listeners_[i].fn; // survives the handler removing itself
-            fn(e);
-        }
+    for (size_t i = 0; i < n; ++i) {
+        Listener& l = listeners_[i];
+        if (l.nameHash == e.nameHash && !l.removed && l.fn) l.fn(e);
+    }
     if (--dispatchDepth_ == 0 && listenersDirty_) {
-        std::erase_if(listeners_, [](const Listener& l) { return !l.fn; });
+        std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
         listenersDirty_ = false;
     }
 }
@@ -259,9 +259,8 @@ bool Animator::FireEvents(int layer, const AnimatorState& s, double prev, double
             const double t = k + e.time;
             if (t > next) break;
             if (t < prev || (t == prev && !fresh)) continue;
-            // The event may be this very animator's state or controller changing.
-            const AnimationEvent copy = e;
-            Dispatch(copy);
+            Dispatch(e); // the controller is held by Tick, so `e` outlives a handler's SetController
+
             if (rebindSerial_ != rebind || layers_[size_t(layer)].serial != serial) return false;
         }
     }
@@ -331,6 +330,7 @@ void Animator::TakeTransitions(int layer, double prev, double next, bool fresh) 
 
 void Animator::Tick(float deltaTime) {
     if (!controller_) return;
+    const std::shared_ptr<const AnimatorController> hold = controller_;
     const unsigned rebind = rebindSerial_;
     for (int li = 0; li < layerCount(); ++li) {
         LayerState& ls = layers_[size_t(li)];

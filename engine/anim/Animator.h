@@ -16,6 +16,7 @@
 //
 // Deactivating the object resets the animator to its default states and
 // parameters, unless keepStateOnDisable is set.
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -134,6 +135,7 @@ private:
         int id;
         int nameHash;
         EventHandler fn;
+        bool removed;
     };
 
     int Param(int id, AnimatorParameterType type, const char* what) const;
@@ -149,7 +151,7 @@ private:
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Value> values_;
     std::vector<LayerState> layers_;
-    std::vector<Listener> listeners_;
+    std::deque<Listener> listeners_;
     mutable std::vector<int> warned_;
     int nextListenerId_ = 1;
     int dispatchDepth_ = 0;

@@ -86,38 +86,30 @@ int AnimatorLayer::StateIndex(int hash) const {
     return -1;
 }
 
-AnimatorController& AnimatorController::AddParameter(AnimatorParameter p) {
-    p.nameHash = AnimatorHash(p.name);
+AnimatorParameter& AnimatorController::AddParameter(std::string name, AnimatorParameterType type) {
+    AnimatorParameter p;
+    p.nameHash = AnimatorHash(name);
+    p.name = std::move(name);
+    p.type = type;
     parameters_.push_back(std::move(p));
-    return *this;
+    return parameters_.back();
 }
 
 AnimatorController& AnimatorController::AddFloat(std::string n, float v) {
-    AnimatorParameter p;
-    p.name = std::move(n);
-    p.type = AnimatorParameterType::Float;
-    p.defaultFloat = v;
-    return AddParameter(std::move(p));
+    AddParameter(std::move(n), AnimatorParameterType::Float).defaultFloat = v;
+    return *this;
 }
 AnimatorController& AnimatorController::AddInt(std::string n, int v) {
-    AnimatorParameter p;
-    p.name = std::move(n);
-    p.type = AnimatorParameterType::Int;
-    p.defaultInt = v;
-    return AddParameter(std::move(p));
+    AddParameter(std::move(n), AnimatorParameterType::Int).defaultInt = v;
+    return *this;
 }
 AnimatorController& AnimatorController::AddBool(std::string n, bool v) {
-    AnimatorParameter p;
-    p.name = std::move(n);
-    p.type = AnimatorParameterType::Bool;
-    p.defaultBool = v;
-    return AddParameter(std::move(p));
+    AddParameter(std::move(n), AnimatorParameterType::Bool).defaultBool = v;
+    return *this;
 }
 AnimatorController& AnimatorController::AddTrigger(std::string n) {
-    AnimatorParameter p;
-    p.name = std::move(n);
-    p.type = AnimatorParameterType::Trigger;
-    return AddParameter(std::move(p));
+    AddParameter(std::move(n), AnimatorParameterType::Trigger);
+    return *this;
 }
 
 AnimatorLayer& AnimatorController::AddLayer(std::string layerName, float defaultWeight) {

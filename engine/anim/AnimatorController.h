@@ -125,7 +125,7 @@ public:
     int ParameterIndex(int nameHash) const;
 
 private:
-    AnimatorController& AddParameter(AnimatorParameter p);
+    AnimatorParameter& AddParameter(std::string name, AnimatorParameterType type);
     std::string name_;
     std::vector<AnimatorParameter> parameters_;
     std::deque<AnimatorLayer> layers_;

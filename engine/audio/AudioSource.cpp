@@ -40,6 +40,15 @@ bool AudioSource::CanPlay(const char* what) const {
     return true;
 }
 
+void AudioSource::Send(MixCommand::Kind kind, bool flag) {
+    if (!system_) return;
+    MixCommand c;
+    c.kind = kind;
+    c.source = id_;
+    c.flag = flag;
+    system_->Submit(std::move(c));
+}
+
 void AudioSource::SendParams() {
     if (!system_) return;
     MixCommand c;
@@ -64,12 +73,10 @@ void AudioSource::SendStart(double startSeconds) {
 
 void AudioSource::SetClip(ClipPtr clip) {
     if (clip == clip_) return;
-    if (playing_ || paused_) {
-        MixCommand c;
-        c.kind = MixCommand::Kind::Stop;
-        c.source = id_;
-        if (system_) system_->Submit(std::move(c));
-        playing_ = paused_ = false;
+    if (paused_) UnPause(); // one-shots keep their course; only the clip is replaced
+    if (playing_) {
+        Send(MixCommand::Kind::Stop, false);
+        playing_ = false;
     }
     clip_ = std::move(clip);
     time_ = 0;
@@ -78,12 +85,7 @@ void AudioSource::SetClip(ClipPtr clip) {
 void AudioSource::SetLoop(bool loop) {
     if (loop == loop_) return;
     loop_ = loop;
-    if (!system_) return;
-    MixCommand c;
-    c.kind = MixCommand::Kind::Loop;
-    c.source = id_;
-    c.flag = loop;
-    system_->Submit(std::move(c));
+    Send(MixCommand::Kind::Loop, loop);
 }
 
 void AudioSource::SetMute(bool mute) {
@@ -112,11 +114,7 @@ void AudioSource::SetTime(float seconds) {
     if (playing_ && system_) {
         SendStart(time_);
         if (paused_) {
-            MixCommand c;
-            c.kind = MixCommand::Kind::Pause;
-            c.source = id_;
-            c.flag = true;
-            system_->Submit(std::move(c));
+            Send(MixCommand::Kind::Pause, true);
         }
     }
 }
@@ -140,31 +138,19 @@ void AudioSource::Stop() {
     time_ = 0;
     oneShots_.clear();
     if (!busy || !system_) return;
-    MixCommand c;
-    c.kind = MixCommand::Kind::Stop;
-    c.source = id_;
-    c.flag = true;
-    system_->Submit(std::move(c));
+    Send(MixCommand::Kind::Stop, true);
 }
 
 void AudioSource::Pause() {
     if (paused_ || (!playing_ && oneShots_.empty()) || !system_) return;
     paused_ = true;
-    MixCommand c;
-    c.kind = MixCommand::Kind::Pause;
-    c.source = id_;
-    c.flag = true;
-    system_->Submit(std::move(c));
+    Send(MixCommand::Kind::Pause, true);
 }
 
 void AudioSource::UnPause() {
     if (!paused_ || !system_) return;
     paused_ = false;
-    MixCommand c;
-    c.kind = MixCommand::Kind::Pause;
-    c.source = id_;
-    c.flag = false;
-    system_->Submit(std::move(c));
+    Send(MixCommand::Kind::Pause, false);
 }
 
 void AudioSource::PlayOneShot(const ClipPtr& clip, float volumeScale) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -60,6 +61,7 @@ public:
 private:
     friend class AudioSystem;
     bool CanPlay(const char* what) const;
+    void Send(MixCommand::Kind kind, bool flag);
     void SendParams();
     void SendStart(double startSeconds);
 
