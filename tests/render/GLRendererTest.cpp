@@ -9,8 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/GLRenderer.h"
-#include "engine/render/Window.h"
+#include "engine/render/Offscreen.h"
 
 namespace engine {
 namespace {
@@ -18,25 +17,19 @@ namespace {
 class GLRendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        window_ = new Window();
-        WindowOptions o;
-        o.hidden = true;
-        o.vsync = false;
-        skipReason_ = window_->Open(o);
-        if (!skipReason_.empty()) return;
         assets_ = new RenderAssets();
         skipReason_ = assets_->fonts.LoadDefaults();
         if (!skipReason_.empty()) return;
-        renderer_ = new GLRenderer(*assets_);
-        skipReason_ = renderer_->Init();
+        offscreen_ = new OffscreenRenderer();
+        skipReason_ = offscreen_->Open(*assets_, 64, 64);
+        if (skipReason_.empty()) renderer_ = &offscreen_->Renderer();
     }
     static void TearDownTestSuite() {
-        delete renderer_;
+        delete offscreen_;
         delete assets_;
-        delete window_;
+        offscreen_ = nullptr;
         renderer_ = nullptr;
         assets_ = nullptr;
-        window_ = nullptr;
     }
     void SetUp() override {
         if (!skipReason_.empty()) GTEST_SKIP() << "no GL: " << skipReason_;
@@ -44,10 +37,7 @@ protected:
 
     const Image& Render(const RenderFrame& frame, int w, int h) {
         EXPECT_TRUE(renderer_->SetOffscreenTarget(w, h));
-        renderer_->Begin();
-        renderer_->Draw(frame);
-        EXPECT_TRUE(renderer_->ReadPixels(image_));
-        renderer_->Present();
+        EXPECT_TRUE(offscreen_->Capture(frame, image_));
         return image_;
     }
 
@@ -74,7 +64,7 @@ protected:
         return f;
     }
 
-    static inline Window* window_ = nullptr;
+    static inline OffscreenRenderer* offscreen_ = nullptr;
     static inline RenderAssets* assets_ = nullptr;
     static inline GLRenderer* renderer_ = nullptr;
     static inline std::string skipReason_;

@@ -60,8 +60,11 @@ TEST(MeshTest, GeneratedMeshesAreWellFormedAndFaceOutwards) {
             if (glm::dot(face, a.normal + b.normal + v.normal) <= 0) ++disagreeing;
         }
         EXPECT_EQ(disagreeing, 0) << "triangles wound against their normals";
-        if (c.volume > 0) EXPECT_NEAR(SignedVolume(m), c.volume, c.volume * c.tolerance);
-        else if (c.name.rfind("gear", 0) == 0) EXPECT_GT(SignedVolume(m), 0.f);
+        if (c.volume > 0) {
+            EXPECT_NEAR(SignedVolume(m), c.volume, c.volume * c.tolerance);
+        } else if (c.name.rfind("gear", 0) == 0) {
+            EXPECT_GT(SignedVolume(m), 0.f);
+        }
         glm::vec3 size = m.boundsMax - m.boundsMin;
         const float slack = c.name.rfind("gear", 0) == 0 ? 0.02f : 1e-4f; // tips need not sit on the axes
         EXPECT_NEAR(size.x, c.extent.x, slack);

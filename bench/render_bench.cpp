@@ -1,0 +1,104 @@
+// Offscreen frame cost on this machine's GL: 500 lit boxes and 200 world labels
+// over a road, at the phone's portrait size. Skips when no GL context can be made.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Offscreen.h"
+
+namespace {
+
+using namespace engine;
+
+struct GlSetup {
+    RenderAssets assets;
+    OffscreenRenderer offscreen;
+    GLRenderer* renderer = nullptr;
+    std::string error;
+
+    GlSetup() {
+        error = assets.fonts.LoadDefaults();
+        if (error.empty()) error = offscreen.Open(assets, 540, 960);
+        if (error.empty()) renderer = &offscreen.Renderer();
+    }
+};
+
+GlSetup& Gl() {
+    static GlSetup setup;
+    return setup;
+}
+
+void FillScene(RenderFrame& f, int boxes, int labels) {
+    f.Clear();
+    f.camera.LookAt({0, 6, -8}, {0, 0, 12});
+    f.camera.SetPerspective(60, 540.f / 960.f, 0.1f, 200);
+    Material road;
+    road.color = Color::Hex(0x707070);
+    f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Cube),
+              glm::scale(glm::translate(glm::mat4(1), {0, -0.05f, 50}), {8, 0.1f, 120}), road);
+    Material box;
+    for (int i = 0; i < boxes; ++i) {
+        box.color = Color(0.3f + 0.7f * float(i % 7) / 6.f, 0.2f + 0.6f * float(i % 5) / 4.f, 0.3f, 1);
+        glm::mat4 m = glm::translate(glm::mat4(1), {float(i % 10) * 0.8f - 3.6f, 0.3f, float(i / 10) * 2.f});
+        m = glm::rotate(m, float(i) * 0.1f, {0, 1, 0});
+        f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Cube), glm::scale(m, glm::vec3(0.5f)), box);
+    }
+    char text[16];
+    for (int i = 0; i < labels; ++i) {
+        std::snprintf(text, sizeof text, "%d", 10 + i * 7);
+        f.AddLabel(text, {float(i % 10) * 0.8f - 3.6f, 1.f, float(i / 10) * 5.f}, 0.4f, Color::White());
+    }
+    f.AddRect({20, 40, 500, 80}, Color::Hex(0x2040E0), SpriteLibrary::Builtin(BuiltinSprite::RoundedRect)).sliced = true;
+    f.AddText("Level 12", {20, 40, 500, 80}, 40, Color::White());
+}
+
+void BM_RenderBoxesAndLabels(benchmark::State& state) {
+    GlSetup& gl = Gl();
+    if (!gl.error.empty()) {
+        state.SkipWithError(("no GL: " + gl.error).c_str());
+        return;
+    }
+    RenderFrame frame;
+    FillScene(frame, int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        gl.renderer->Begin();
+        gl.renderer->Draw(frame);
+        gl.renderer->Present();
+        glFinish(); // count the rasterising too, not only the submission
+    }
+    const RenderStats& s = gl.renderer->Stats();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["mesh_batches"] = s.meshBatches;
+    state.counters["quads"] = s.quads;
+}
+BENCHMARK(BM_RenderBoxesAndLabels)->Args({500, 200})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Filling the frame each tick as the scene side would, without drawing it.
+void BM_FillRenderFrame(benchmark::State& state) {
+    RenderFrame frame;
+    for (auto _ : state) {
+        FillScene(frame, 500, 200);
+        benchmark::DoNotOptimize(frame.meshes.data());
+    }
+}
+BENCHMARK(BM_FillRenderFrame)->Unit(benchmark::kMicrosecond);
+
+// The UI layout measures text headless.
+void BM_MeasureWrappedText(benchmark::State& state) {
+    static FontLibrary fonts;
+    static std::string error = fonts.LoadDefaults();
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const Font& f = fonts.Get(FontLibrary::Builtin(BuiltinFont::Regular));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.MeasureWrapped("Watch a video to double the money you collected", 28, 300));
+}
+BENCHMARK(BM_MeasureWrappedText);
+
+} // namespace
