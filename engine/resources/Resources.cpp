@@ -26,6 +26,8 @@ std::mutex g_lock;
 fs::path g_override;
 // Keyed by the resolved file, so a changed root never serves a stale text.
 std::unordered_map<std::string, std::unique_ptr<std::string>> g_cache;
+// Root and name to the cached text, so a repeated load touches no file.
+std::unordered_map<std::string, const std::string*> g_byName;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -178,23 +180,34 @@ std::optional<fs::path> Resources::Resolve(std::string_view name) {
 }
 
 const std::string* Resources::LoadText(std::string_view name) {
+    std::string nameKey = Root().string();
+    nameKey += '\n';
+    nameKey += name;
+    {
+        std::lock_guard g(g_lock);
+        if (auto it = g_byName.find(nameKey); it != g_byName.end()) return it->second;
+    }
     const std::optional<fs::path> file = Resolve(name);
     if (!file) return nullptr;
     const std::string key = file->string();
     std::lock_guard g(g_lock);
     auto it = g_cache.find(key);
-    if (it != g_cache.end()) return it->second.get();
-    bool ok = false;
-    std::string text = ReadFile(*file, ok);
-    if (!ok) {
-        Log::Error("Resources: cannot read ", key);
-        return nullptr;
+    if (it == g_cache.end()) {
+        bool ok = false;
+        std::string text = ReadFile(*file, ok);
+        if (!ok) {
+            Log::Error("Resources: cannot read ", key);
+            return nullptr;
+        }
+        it = g_cache.emplace(key, std::make_unique<std::string>(std::move(text))).first;
     }
-    return g_cache.emplace(key, std::make_unique<std::string>(std::move(text))).first->second.get();
+    g_byName[std::move(nameKey)] = it->second.get();
+    return it->second.get();
 }
 
 void Resources::ClearCache() {
     std::lock_guard g(g_lock);
+    g_byName.clear();
     g_cache.clear();
 }
 

@@ -108,6 +108,9 @@ TEST_F(ResourcesTest, TextsAreReadOnceAndCached) {
     Write(dir / "res/notes.txt", "changed on disk");
     EXPECT_EQ(Resources::LoadText("notes"), first);
     EXPECT_EQ(*Resources::LoadText("notes"), "plain text");
+    fs::rename(dir / "res/notes.txt", dir / "res/moved.txt");
+    EXPECT_EQ(Resources::LoadText("notes"), first) << "a loaded name needs no file any more";
+    fs::rename(dir / "res/moved.txt", dir / "res/notes.txt");
     Resources::ClearCache();
     EXPECT_EQ(*Resources::LoadText("notes"), "changed on disk");
 }
