@@ -42,30 +42,27 @@ bool AudioSource::CanPlay(const char* what) const {
 
 void AudioSource::Send(MixCommand::Kind kind, bool flag) {
     if (!system_) return;
-    MixCommand c;
-    c.kind = kind;
-    c.source = id_;
+    MixCommand c = Command(kind);
     c.flag = flag;
     system_->Submit(std::move(c));
 }
 
-void AudioSource::SendParams() {
-    if (!system_) return;
+MixCommand AudioSource::Command(MixCommand::Kind kind) const {
     MixCommand c;
-    c.kind = MixCommand::Kind::Params;
+    c.kind = kind;
     c.source = id_;
     c.volume = mute_ ? 0.f : volume_;
     c.pitch = pitch_;
-    system_->Submit(std::move(c));
+    return c;
+}
+
+void AudioSource::SendParams() {
+    if (system_) system_->Submit(Command(MixCommand::Kind::Params));
 }
 
 void AudioSource::SendStart(double startSeconds) {
-    MixCommand c;
-    c.kind = MixCommand::Kind::Play;
-    c.source = id_;
+    MixCommand c = Command(MixCommand::Kind::Play);
     c.flag = loop_;
-    c.volume = mute_ ? 0.f : volume_;
-    c.pitch = pitch_;
     c.startFrame = startSeconds * clip_->frequency();
     c.clip = clip_;
     system_->Submit(std::move(c));
@@ -158,12 +155,8 @@ void AudioSource::PlayOneShot(const ClipPtr& clip, float volumeScale) {
     if (!clip || clip->samples() == 0) return;
     if (paused_) UnPause();
     oneShots_.push_back(clip->length());
-    MixCommand c;
-    c.kind = MixCommand::Kind::Play;
-    c.source = id_;
+    MixCommand c = Command(MixCommand::Kind::Play);
     c.oneShot = true;
-    c.volume = mute_ ? 0.f : volume_;
-    c.pitch = pitch_;
     c.scale = std::max(0.f, volumeScale);
     c.clip = clip;
     system_->Submit(std::move(c));

@@ -61,6 +61,7 @@ public:
 private:
     friend class AudioSystem;
     bool CanPlay(const char* what) const;
+    MixCommand Command(MixCommand::Kind kind) const; // with the live volume and pitch
     void Send(MixCommand::Kind kind, bool flag);
     void SendParams();
     void SendStart(double startSeconds);

@@ -106,10 +106,10 @@ TEST_F(AudioSourceTest, InactiveSourcesNeitherPlayNorKeepPlaying) {
     }
     GameObject* other = CreateObject("autoplay");
     other->SetActive(false);
-    auto* auto_ = other->AddComponent<AudioSource>(clip, true);
-    EXPECT_FALSE(auto_->isPlaying());
+    auto* autoplay = other->AddComponent<AudioSource>(clip, true);
+    EXPECT_FALSE(autoplay->isPlaying());
     other->SetActive(true);
-    EXPECT_TRUE(auto_->isPlaying()) << "playOnAwake starts the clip when the object comes alive";
+    EXPECT_TRUE(autoplay->isPlaying()) << "playOnAwake starts the clip when the object comes alive";
 }
 
 TEST_F(AudioSourceTest, ChangingTheClipStopsTheOldOne) {
