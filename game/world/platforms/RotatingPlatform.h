@@ -1,0 +1,31 @@
+#pragma once
+// Rotating platforms: record i of the level file is placed under Parents[i].
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace Game {
+
+class PlatformAnchors : public engine::Component {
+public:
+    // The anchors in order; null where an anchor's object is gone.
+    std::vector<engine::Transform*> Parents() const {
+        std::vector<engine::Transform*> out;
+        out.reserve(_parents.size());
+        for (const auto& p : _parents) {
+            engine::GameObject* g = p.Get();
+            out.push_back(g ? &g->transform() : nullptr);
+        }
+        return out;
+    }
+    void AddParent(engine::GameObject* anchor) { _parents.emplace_back(anchor); }
+
+private:
+    std::vector<engine::Ref<engine::GameObject>> _parents;
+};
+
+class RotatingPlatform : public PlatformAnchors {};
+class CenteredRotatingPlatform : public PlatformAnchors {};
+
+} // namespace Game
