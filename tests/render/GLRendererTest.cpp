@@ -9,6 +9,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <SDL2/SDL.h>
+
 #include "engine/render/Offscreen.h"
 
 namespace engine {
@@ -320,6 +322,52 @@ TEST_F(GLRendererTest, ReplacedSpritesAndMeshesAreUploadedAgain) {
     assets_->meshes.Replace(mesh, meshgen::Box({0.1f, 0.1f, 0.1f})); // same size...
     assets_->meshes.Replace(mesh, meshgen::Sphere(0.01f));           // ...then a speck
     EXPECT_EQ(Render(g, 32, 32).At(int(probe.x), int(probe.y)).r, 0);
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(WindowTest, VisibleWindowNeedsADisplay) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display && *display) || (wayland && *wayland) || std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "a display is available";
+    Window w;
+    std::string error = w.Open();
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(w.IsOpen());
+}
+
+TEST(WindowTest, PolledEventsReachTheQueueAndTheListener) {
+    Window w;
+    WindowOptions o;
+    o.hidden = true;
+    std::string error = w.Open(o);
+    if (!error.empty()) GTEST_SKIP() << error;
+    int heard = 0;
+    w.SetListener([&](const InputEvent&) { ++heard; });
+    w.PollEvents(); // drop whatever opening queued
+    heard = 0;
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 7;
+    e.button.y = 9;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    auto events = w.PollEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, InputEventType::PointerDown);
+    EXPECT_EQ(events[0].x, 7.f);
+    EXPECT_EQ(events[1].type, InputEventType::Quit);
+    EXPECT_TRUE(w.QuitRequested());
+    EXPECT_EQ(heard, 2);
+    EXPECT_TRUE(w.PollEvents().empty());
 }
 
 } // namespace
