@@ -31,9 +31,13 @@ bool Canvas::isRootCanvas() const {
 
 RectFrame Canvas::RootFrame() const {
     float sf = scaleFactor();
+    // Pivot at the screen centre, so children's local positions count from there.
+    Vector2 screen(float(Screen::width()), float(Screen::height()));
     RectFrame f;
     f.scale = Vector2(sf);
-    f.local = Rect(0, 0, float(Screen::width()) / sf, float(Screen::height()) / sf);
+    f.origin = screen * 0.5f;
+    Vector2 size = screen / sf;
+    f.local = Rect(-size.x * 0.5f, -size.y * 0.5f, size.x, size.y);
     return f;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
 #include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
 
@@ -96,6 +98,15 @@ RectFrame RectTransform::ComputeFrame(const RectFrame& parent) const {
     f.scale = parent.scale * Vector2(s.x, s.y);
     f.origin = parent.origin + parent.scale * pivotPos;
     return f;
+}
+
+Vector2 RectTransform::localPosition() const {
+    RectFrame parent = ParentFrame();
+    RectFrame own = frame();
+    Vector2 scale = parent.scale;
+    for (int a = 0; a < 2; ++a)
+        if (std::abs(scale[a]) < 1e-6f) scale[a] = 1e-6f; // a zero-scaled parent has no inside
+    return (own.origin - parent.origin) / scale;
 }
 
 RectTransform* RectTransform::parentRect() const {

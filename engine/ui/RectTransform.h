@@ -72,6 +72,8 @@ public:
     Rect worldRect() const { return frame().World(); }
     // Corners in screen pixels: bottom-left, top-left, top-right, bottom-right.
     void GetWorldCorners(std::array<Vector3, 4>& corners) const;
+    // The pivot relative to the parent rect's pivot, in the parent's canvas units.
+    Vector2 localPosition() const;
     // Canvas units to screen pixels for this rect (canvas scale times local scales).
     Vector2 worldScale() const { return frame().scale; }
     RectFrame frame() const;

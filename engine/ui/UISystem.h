@@ -35,6 +35,7 @@ public:
 
     // Runs the layout groups and size fitters of every canvas.
     void RebuildLayouts();
+    static void ForceUpdateCanvases() { Get().RebuildLayouts(); }
     // The topmost raycast target under a screen point (pixels, y up), or null.
     GameObject* Raycast(Vector2 screenPoint);
 

@@ -51,6 +51,8 @@ TEST_F(RectTransformPlacement, ChildrenFollowTheParentRectAndItsScale) {
     child->SetAnchors({0.5f, 0.5f}, {1, 1});
     child->sizeDelta = Vector2(0);
     ExpectRect(child->worldRect(), {200, 200, 100, 100}, "upper-right quarter");
+    EXPECT_EQ(child->localPosition(), Vector2(150, 150)) << "from the parent's pivot";
+    EXPECT_EQ(parent->localPosition(), Vector2(-170, -380)) << "the canvas pivot is the screen centre";
 
     // A plain object in between passes the parent rect through.
     GameObject* plain = CreateObject("plain", &parent->transform());
@@ -62,6 +64,7 @@ TEST_F(RectTransformPlacement, ChildrenFollowTheParentRectAndItsScale) {
     parent->transform().SetLocalScale({0.5f, 0.5f, 1});
     ExpectRect(child->worldRect(), {150, 150, 50, 50}, "scaled parent");
     EXPECT_EQ(child->worldScale(), Vector2(0.5f));
+    EXPECT_EQ(child->localPosition(), Vector2(150, 150)) << "in the parent's own units";
     std::array<Vector3, 4> corners;
     child->GetWorldCorners(corners);
     EXPECT_EQ(corners[0], Vector3(150, 150, 0));
