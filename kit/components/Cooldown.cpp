@@ -1,0 +1,68 @@
+#include "kit/components/Cooldown.h"
+
+namespace Trellan {
+
+engine::detail::WaitAwaiter Cooldown::Run::Wait() const {
+    auto state = state_;
+    return engine::Async::Until([state] { return !state || *state; });
+}
+
+Cooldown::~Cooldown() {
+    _cts.reset();
+    EndRun();
+}
+
+void Cooldown::EndRun() {
+    if (runDone_) *runDone_ = true;
+    runDone_.reset();
+}
+
+Cooldown::Run Cooldown::Start() {
+    Run handle;
+    if (_isRunning) return handle; // already running: nothing to wait for here
+    _cts = std::make_unique<CancellationSource>();
+    _isRunning = true;
+    const uint64_t run = ++run_;
+    runDone_ = std::make_shared<bool>(false);
+    handle.state_ = runDone_;
+    OnStartSignal();
+    Continue(run);
+    return handle;
+}
+
+// The loop's condition, checked after the start and after each tick.
+void Cooldown::Continue(uint64_t run) {
+    if (run != run_) return; // stopped or restarted meanwhile: this run ends silently
+    if (_isRunning && _currentDuration < _duration) {
+        engine::Async::Delay(_cts.get(), 1.f, [this, run] {
+            if (run != run_) return;
+            OnTickSignal();
+            // A Stop from a tick handler still keeps the second it ticked for; a
+            // Restart (or a new Start) owns the count now.
+            if (run == run_ || (run_ == run + 1 && !_isRunning)) _currentDuration += 1;
+            Continue(run);
+        });
+        return;
+    }
+    _isRunning = false;
+    EndRun();
+    OnFinishSignal();
+}
+
+void Cooldown::Stop() {
+    if (!_isRunning) return;
+    _cts.reset();
+    ++run_;
+    _isRunning = false;
+    EndRun();
+    OnStopSignal();
+}
+
+void Cooldown::Restart() {
+    Stop();
+    OnRestartSignal();
+    _currentDuration = 0;
+    Start();
+}
+
+} // namespace Trellan

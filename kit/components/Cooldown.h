@@ -1,0 +1,71 @@
+#pragma once
+// A countdown in whole seconds of scaled game time. Start runs until the counted
+// seconds reach the duration, ticking once a second; Stop pauses it and keeps the
+// count, so the next Start goes on from there; Restart counts from zero again.
+//
+// A duration that is not whole ends after the first whole second that reaches or
+// passes it (2.5 ticks three times); 0 or less finishes at once without a tick.
+// Waits resume on the frame loop and die with the cooldown, so a pending second
+// ends without a tick or finish when its owner goes away.
+//
+// A run that is stopped or restarted from inside one of its own event handlers
+// ends there: it raises no finish and never keeps counting beside the new run.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Async.h"
+#include "engine/core/Object.h"
+#include "kit/components/Event.h"
+
+namespace Trellan {
+
+class Cooldown {
+public:
+    // What Start returns: done once that run has ended (finished, stopped, replaced).
+    class Run {
+    public:
+        bool done() const { return !state_ || *state_; }
+        // co_await run.Wait() inside an engine::Task.
+        engine::detail::WaitAwaiter Wait() const;
+
+    private:
+        friend class Cooldown;
+        std::shared_ptr<bool> state_;
+    };
+
+    explicit Cooldown(float duration) : _duration(duration) {}
+    ~Cooldown();
+    Cooldown(const Cooldown&) = delete;
+    Cooldown& operator=(const Cooldown&) = delete;
+
+    void SetDuration(float duration) { _duration = duration; }
+    Run Start();
+    void Stop();
+    void Restart();
+
+    float duration() const { return _duration; }
+    float currentDuration() const { return _currentDuration; }
+    bool isRunning() const { return _isRunning; }
+
+    Event<> OnStartSignal;
+    Event<> OnStopSignal;
+    Event<> OnFinishSignal;
+    Event<> OnTickSignal;
+    Event<> OnRestartSignal;
+
+private:
+    // Pending waits are bound to it: dropping it cancels them.
+    struct CancellationSource final : engine::Object {};
+
+    void Continue(uint64_t run);
+    void EndRun();
+
+    float _duration;
+    float _currentDuration = 0;
+    bool _isRunning = false;
+    std::unique_ptr<CancellationSource> _cts;
+    uint64_t run_ = 0;
+    std::shared_ptr<bool> runDone_;
+};
+
+} // namespace Trellan

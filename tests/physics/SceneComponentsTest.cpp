@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/input/Screen.h"
+#include "kit/components/ResolutionResizer.h"
+#include "kit/components/Rotator.h"
+
+using namespace engine;
+using namespace Trellan;
+
+namespace {
+
+float AngleBetween(const Quaternion& a, const Quaternion& b) {
+    return glm::degrees(glm::angle(glm::normalize(glm::inverse(a) * b)));
+}
+
+TEST(Rotator, SpinsEachPhysicsStepAboutTheChosenSpace) {
+    Runtime rt;
+    GameObject* parent = CreateObject("parent");
+    parent->transform().SetLocalEulerAngles({0, 0, 90}); // the child's own y now lies along world -x
+    GameObject* self = CreateObject("self", &parent->transform());
+    GameObject* world = CreateObject("world", &parent->transform());
+    for (GameObject* go : {self, world}) {
+        auto* r = go->AddComponent<Rotator>();
+        r->_yForceDirection = 45;
+        r->_speedMultiplier = 2;
+        r->_worldPivot = go == world;
+    }
+    rt.RunFrames(50, 0.02f); // one second of fixed steps: 90 degrees
+    Vector3 selfUp = self->transform().up();
+    EXPECT_NEAR(glm::dot(selfUp, parent->transform().up()), 1.f, 1e-4f); // spun about its own up
+    EXPECT_NEAR(AngleBetween(parent->transform().rotation(), self->transform().rotation()), 90.f, 0.5f);
+    // About world up instead: its own up (world -x at first) turned to world +z.
+    EXPECT_NEAR(world->transform().up().z, 1.f, 1e-3f);
+}
+
+TEST(Rotator, DestroyStopsTurnsBackToZeroAndRemovesOnlyItself) {
+    Runtime rt;
+    GameObject* lock = CreateObject("lock");
+    lock->transform().SetEulerAngles({0, 30, 0});
+    auto* r = lock->AddComponent<Rotator>();
+    r->_zForceDirection = 200;
+    rt.RunFrames(3, 0.02f);
+    r->Destroy();
+    Quaternion atDestroy = lock->transform().rotation();
+    rt.Step(0.02f); // a physics step: no more spinning, only the tween towards zero
+    EXPECT_TRUE(r->IsDisable);
+    EXPECT_LT(AngleBetween(math::Identity(), lock->transform().rotation()),
+              AngleBetween(math::Identity(), atDestroy));
+    rt.RunFrames(10, 0.02f); // 0.2 s > 0.15 s
+    EXPECT_NEAR(AngleBetween(math::Identity(), lock->transform().rotation()), 0.f, 0.1f);
+    EXPECT_EQ(lock->GetComponent<Rotator>(), nullptr);
+    EXPECT_TRUE(lock->activeSelf());
+    EXPECT_EQ(rt.activeScene()->Find("lock"), lock);
+}
+
+TEST(Deactivater, DeactivatesAfterItsDelayUnlessRemovedFirst) {
+    Runtime rt;
+    GameObject* a = CreateObject("a");
+    a->AddComponent<Deactivater>()->_delay = 0.5f;
+    GameObject* b = CreateObject("b");
+    auto* early = b->AddComponent<Deactivater>();
+    early->_delay = 0.5f;
+    rt.RunFrames(10, 0.02f);
+    EXPECT_TRUE(a->activeSelf());
+    Destroy(early);
+    rt.RunFrames(30, 0.02f);
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_TRUE(b->activeSelf());
+}
+
+TEST(BasicBillboard, FacesAwayFromTheCamera) {
+    Runtime rt;
+    GameObject* cam = CreateObject("camera");
+    cam->transform().SetPosition({0, 10, -10});
+    GameObject* label = CreateObject("label");
+    label->transform().SetPosition({3, 0, 5});
+    auto* b = label->AddComponent<BasicBillboard>();
+    rt.Step(0.02f); // no camera yet: left alone
+    EXPECT_EQ(label->transform().rotation(), math::Identity());
+    b->SetCamera(&cam->transform());
+    rt.Step(0.02f);
+    Vector3 away = glm::normalize(label->transform().position() - cam->transform().position());
+    EXPECT_NEAR(glm::dot(label->transform().forward(), away), 1.f, 1e-4f);
+}
+
+TEST(ResolutionResizer, KeepsTheAspectAtTheReferenceSize) {
+    Runtime rt;
+    Screen& screen = rt.Service<Screen>();
+    screen.SetResolution(1080, 1920);
+    ResolutionResizer::Apply();
+    EXPECT_EQ(screen.Width(), 800);
+    EXPECT_EQ(screen.Height(), 1422); // 800 / 1080 * 1920, truncated
+    EXPECT_EQ(ResolutionResizer::targetFrameRate(), 60);
+    ResolutionResizer::ResizeForHeight(711);
+    EXPECT_EQ(screen.Height(), 711);
+    EXPECT_EQ(screen.Width(), 400);
+}
+
+} // namespace
