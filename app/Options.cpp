@@ -25,7 +25,8 @@ const char* Usage() {
            "  --size WxH           window or screenshot size in pixels (default 540x960)\n"
            "  --data-dir DIR       keep the save file and preferences in DIR\n"
            "                       (default: $GR_DATA_DIR, else $XDG_DATA_HOME/gearrunner)\n"
-           "  --seed N             seed the random source (repeatable headless runs)\n";
+           "  --seed N             seed the random source (repeatable headless runs)\n"
+           "  --scene showcase     show the renderer's test scene instead of the game\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -56,6 +57,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             const char* v = value("--screenshot");
             if (!v) return std::nullopt;
             o.screenshot = v;
+        } else if (a == "--scene") {
+            const char* v = value("--scene");
+            if (!v) return std::nullopt;
+            o.scene = v;
+            if (o.scene != "showcase") {
+                error = "--scene knows only 'showcase', not '" + o.scene + "'";
+                return std::nullopt;
+            }
         } else if (a == "--data-dir") {
             const char* v = value("--data-dir");
             if (!v) return std::nullopt;

@@ -12,6 +12,7 @@ struct Options {
     int frames = -1;            // -1: run until the window closes
     std::string dataDir;        // empty: the default data folder
     std::string screenshot;     // PNG to write after `frames` frames
+    std::string scene;          // "showcase": the renderer test scene instead of the game
     unsigned seed = 0;
     bool hasSeed = false;
     int width = 540;

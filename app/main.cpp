@@ -3,11 +3,10 @@
 #include <cstdio>
 
 #include "app/Options.h"
+#include "app/Platform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Runtime.h"
 #include "engine/storage/Paths.h"
-#include "kit/shell/GameApp.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -27,11 +26,5 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) engine::Paths::SetDataDir(options->dataDir);
     if (options->hasSeed) engine::Random::Seed(options->seed);
 
-    engine::Runtime runtime;
-    Trellan::GameApp game(runtime);
-    game.Start();
-    const float dt = 1.f / 60.f;
-    int frames = options->frames < 0 ? 600 : options->frames;
-    runtime.RunFrames(frames, dt);
-    return 0;
+    return app::RunGame(*options);
 }

@@ -141,7 +141,7 @@ public:
     // The runtime's instance of a system; T needs a constructor taking Runtime&.
     template <class T>
     T& Service() {
-        static const size_t id = NextServiceId();
+        const size_t id = ServiceId<T>();
         if (id >= services_.size()) services_.resize(id + 1);
         if (!services_[id]) {
             services_[id] = std::make_unique<T>(*this);
@@ -151,7 +151,7 @@ public:
     }
     template <class T>
     T* FindService() {
-        static const size_t id = NextServiceId();
+        const size_t id = ServiceId<T>();
         return id < services_.size() ? static_cast<T*>(services_[id].get()) : nullptr;
     }
 
@@ -206,6 +206,10 @@ private:
 
     AsyncScheduler scheduler_;
     static size_t NextServiceId();
+    template <class T> static size_t ServiceId() {
+        static const size_t id = NextServiceId();
+        return id;
+    }
     std::vector<std::unique_ptr<RuntimeService>> services_;
     std::vector<size_t> serviceOrder_;
 };

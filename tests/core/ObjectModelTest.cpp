@@ -198,6 +198,7 @@ TEST(RuntimeServices, MadeOnFirstUseAndDestroyedAfterObjects) {
         EXPECT_EQ(rt.FindService<Sys>(), nullptr);
         Sys& a = rt.Service<Sys>();
         EXPECT_EQ(&a, &rt.Service<Sys>());
+        EXPECT_EQ(rt.FindService<Sys>(), &a);
         CreateObject("x")->AddComponent<Comp>();
     }
     EXPECT_EQ(log, (std::vector<std::string>{"comp", "sys"}));

@@ -1,0 +1,128 @@
+#include "app/Platform.h"
+
+#include "app/Showcase.h"
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Image.h"
+#include "engine/render/Window.h"
+#include "engine/scene/Graphics.h"
+#include "kit/shell/GameApp.h"
+
+namespace app {
+namespace {
+
+constexpr float kFixedDelta = 1.f / 60.f;
+
+void ApplySize(engine::Runtime& rt, glm::ivec2 size) {
+    rt.Service<engine::Graphics>().SetTargetSize(size);
+    rt.Service<engine::Screen>().SetResolution(size.x, size.y);
+}
+
+int RunHeadless(const Options& o, engine::Runtime& rt) {
+    int frames = o.frames < 0 ? 600 : o.frames;
+    rt.RunFrames(frames, kFixedDelta);
+    return 0;
+}
+
+int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl) {
+    rt.RunFrames(o.frames, kFixedDelta);
+    // Draw once more explicitly so the pixels read are this frame's.
+    auto& gfx = rt.Service<engine::Graphics>();
+    gfx.Render();
+    engine::Image image;
+    if (!gl.ReadPixels(image)) {
+        std::fprintf(stderr, "gearrunner: could not read the rendered frame back\n");
+        return 1;
+    }
+    std::string err;
+    if (!engine::WritePng(image, o.screenshot, &err)) {
+        std::fprintf(stderr, "gearrunner: could not write %s: %s\n", o.screenshot.c_str(), err.c_str());
+        return 1;
+    }
+    engine::Log::Info("wrote ", o.screenshot, " (", image.width, "x", image.height, ")");
+    return 0;
+}
+
+int RunWindowed(const Options& o, engine::Runtime& rt, engine::Window& window) {
+    auto& input = rt.Service<engine::Input>();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int frame = 0;
+    while (!window.QuitRequested()) {
+        for (const engine::InputEvent& e : window.PollEvents()) {
+            if (e.type == engine::InputEventType::Resize) ApplySize(rt, {e.width, e.height});
+            input.Push(e);
+        }
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        rt.Step(dt > 0.25f ? 0.25f : dt);
+        window.SwapBuffers();
+        if (o.frames >= 0 && ++frame >= o.frames) break;
+    }
+    return 0;
+}
+
+} // namespace
+
+int RunGame(const Options& o) {
+    engine::Runtime runtime;
+    Trellan::GameApp game(runtime);
+    auto& gfx = runtime.Service<engine::Graphics>();
+    glm::ivec2 size{o.width, o.height};
+    ApplySize(runtime, size);
+
+    engine::Window window;
+    engine::GLRenderer* gl = nullptr;
+    const bool screenshot = !o.screenshot.empty();
+    if (!o.headless || screenshot) {
+        engine::WindowOptions wo;
+        wo.width = o.width;
+        wo.height = o.height;
+        wo.hidden = screenshot;
+        std::string err = window.Open(wo);
+        if (!err.empty()) {
+            std::fprintf(stderr,
+                         "gearrunner: no display could be opened (%s); run with --headless, or with "
+                         "--screenshot FILE.png under a virtual display such as xvfb-run\n",
+                         err.c_str());
+            return 1;
+        }
+        auto renderer = std::make_unique<engine::GLRenderer>(gfx.assets());
+        if (std::string e = renderer->Init(); !e.empty()) {
+            std::fprintf(stderr, "gearrunner: OpenGL could not start (%s); run with --headless\n", e.c_str());
+            return 1;
+        }
+        if (screenshot) {
+            renderer->SetOffscreenTarget(o.width, o.height);
+        } else {
+            renderer->SetWindowTarget(&window);
+            ApplySize(runtime, window.DrawableSize());
+            runtime.Service<engine::AudioSystem>().OpenDevice();
+        }
+        gl = renderer.get();
+        gfx.SetRenderer(std::move(renderer));
+    }
+
+    if (o.scene == "showcase") {
+        runtime.AddSceneToBuild("Showcase", BuildShowcaseScene);
+        game.Start(runtime.SceneIndex("Showcase"));
+    } else {
+        game.Start();
+    }
+    int code = screenshot ? RunScreenshot(o, runtime, *gl)
+                          : (o.headless ? RunHeadless(o, runtime) : RunWindowed(o, runtime, window));
+    // GL objects go while the window's context still exists.
+    gfx.SetRenderer(nullptr);
+    return code;
+}
+
+} // namespace app
