@@ -142,6 +142,13 @@ struct GpuTexture {
     uint32_t version = 0;
 };
 
+constexpr uint64_t kIndexMask = (uint64_t(1) << 22) - 1; // draws per frame a sort key can hold
+
+struct DrawProps {
+    uint32_t mesh, sprite;
+    bool unlit, transparent, mirrored;
+};
+
 struct MeshBatch {
     uint32_t mesh, sprite;
     bool unlit, transparent, mirrored;
@@ -236,6 +243,7 @@ struct GLRenderer::Impl {
 
     // per-frame scratch, kept between frames
     std::vector<uint64_t> keys;
+    std::vector<DrawProps> props; // by draw index
     std::vector<Instance> instances;
     std::vector<MeshBatch> meshBatches;
     std::vector<QuadVertex> quadVerts;
@@ -562,43 +570,53 @@ void GLRenderer::Draw(const RenderFrame& frame) {
     const bool viewMirrored = glm::determinant(viewRot) < 0;
     const glm::vec3 camRight = frame.camera.Right(), camUp = frame.camera.Up();
 
-    // ---- meshes: sort into batches of one mesh, texture and material kind ----
+    // ---- meshes: opaque ones sorted into batches of one mesh, texture and material
+    // kind; transparent ones after them, far to near so they blend in order ----
     m.keys.clear();
-    for (size_t i = 0; i < frame.meshes.size(); ++i) {
+    if (m.props.size() < frame.meshes.size()) m.props.resize(frame.meshes.size());
+    for (size_t i = 0; i < frame.meshes.size() && i <= kIndexMask; ++i) {
         const MeshDraw& d = frame.meshes[i];
         if (!(d.layer & frame.camera.cullingMask) || !m.assets.meshes.Valid(d.mesh)) continue;
-        if (d.material.color.a <= 0 && !d.material.unlit && d.material.emission.a <= 0 &&
-            d.material.emission.r + d.material.emission.g + d.material.emission.b <= 0)
-            continue; // fully transparent and unlit by emission: nothing to see
-        uint64_t transparent = (d.material.transparent || d.material.color.a < 1.f) ? 1 : 0;
-        uint64_t sprite = m.assets.sprites.Valid(d.material.texture) ? d.material.texture.id : uint32_t(BuiltinSprite::White);
-        uint64_t mirrored = (glm::determinant(glm::mat3(d.model)) < 0) ? 1 : 0;
-        uint64_t key = (transparent << 63) | (uint64_t(d.material.unlit) << 62) | (mirrored << 61) |
-                       ((uint64_t(d.mesh.id) & 0xFFFFF) << 41) | ((sprite & 0xFFFFF) << 21) | (uint64_t(i) & 0x1FFFFF);
-        m.keys.push_back(key);
+        if (d.material.color.a <= 0) continue; // blends to nothing
+        DrawProps& p = m.props[i];
+        p.mesh = d.mesh.id;
+        p.sprite = m.assets.sprites.Valid(d.material.texture) ? d.material.texture.id : uint32_t(BuiltinSprite::White);
+        p.unlit = d.material.unlit;
+        p.transparent = d.material.transparent || d.material.color.a < 1.f;
+        p.mirrored = glm::determinant(glm::mat3(d.model)) < 0;
+        uint64_t key;
+        if (p.transparent) {
+            float distance = glm::length(glm::vec3(d.model[3]) - cameraPos);
+            uint64_t nearness = uint64_t(std::clamp(distance, 0.f, 1e6f) * 256.f); // < 2^28
+            key = (uint64_t(1) << 63) | ((0xFFFFFFFull - nearness) << 22);
+        } else {
+            key = (uint64_t(p.unlit) << 62) | (uint64_t(p.mirrored) << 61) | ((uint64_t(p.mesh) & 0x7FFFF) << 42) |
+                  ((uint64_t(p.sprite) & 0xFFFFF) << 22);
+        }
+        m.keys.push_back(key | uint64_t(i));
     }
     std::sort(m.keys.begin(), m.keys.end());
     m.instances.resize(m.keys.size());
     m.meshBatches.clear();
     for (size_t k = 0; k < m.keys.size(); ++k) {
-        const MeshDraw& d = frame.meshes[m.keys[k] & 0x1FFFFF];
+        size_t index = size_t(m.keys[k] & kIndexMask);
+        const MeshDraw& d = frame.meshes[index];
+        const DrawProps& p = m.props[index];
         const Material& mat = d.material;
         Instance& inst = m.instances[k];
         inst.model = d.model;
         inst.color = ToVec(mat.color);
         inst.emission = ToVec(mat.emission);
         inst.uvTransform = {mat.textureTiling, mat.textureOffset};
-        uint32_t sprite = uint32_t((m.keys[k] >> 21) & 0xFFFFF);
-        bool transparent = (m.keys[k] >> 63) & 1, unlit = (m.keys[k] >> 62) & 1, mirrored = (m.keys[k] >> 61) & 1;
         if (!m.meshBatches.empty()) {
             MeshBatch& b = m.meshBatches.back();
-            if (b.mesh == d.mesh.id && b.sprite == sprite && b.unlit == unlit && b.transparent == transparent &&
-                b.mirrored == mirrored) {
+            if (b.mesh == p.mesh && b.sprite == p.sprite && b.unlit == p.unlit && b.transparent == p.transparent &&
+                b.mirrored == p.mirrored) {
                 ++b.count;
                 continue;
             }
         }
-        m.meshBatches.push_back({d.mesh.id, sprite, unlit, transparent, mirrored, uint32_t(k), 1});
+        m.meshBatches.push_back({p.mesh, p.sprite, p.unlit, p.transparent, p.mirrored, uint32_t(k), 1});
     }
 
     glEnable(GL_DEPTH_TEST);

@@ -38,7 +38,8 @@ public:
     virtual void Draw(const RenderFrame& frame) = 0;
     // Shows the frame (window) or finishes it (offscreen).
     virtual void Present() = 0;
-    // Reads the current target back, rows top to bottom. Call after Draw, before Present.
+    // Reads the current target back, rows top to bottom. For a window call it before
+    // Present; an offscreen target keeps its pixels after Present too.
     virtual bool ReadPixels(Image& out) = 0;
     virtual const RenderStats& Stats() const = 0;
 };

@@ -244,6 +244,23 @@ TEST_F(GLRendererTest, FacesSurviveMirroredViewsAndModels) {
     }
 }
 
+TEST_F(GLRendererTest, TransparentMeshesBlendFarToNear) {
+    RenderFrame f;
+    f.sky = Color::Black();
+    f.camera.LookAt({0, 0, -5}, {0, 0, 0});
+    f.camera.SetPerspective(40, 1, 0.1f, 50);
+    Material near, far;
+    near.unlit = far.unlit = true;
+    near.color = {1, 0, 0, 0.5f};
+    far.color = {0, 0, 1, 0.5f};
+    // submitted near first: drawing in submission order would put blue on top
+    f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Quad), glm::translate(glm::mat4(1), {0, 0, -1}), near);
+    f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Quad), glm::translate(glm::mat4(1), {0, 0, 1}), far);
+    Rgba8 c = Render(f, 32, 32).Average(14, 14, 4, 4);
+    EXPECT_NEAR(c.r, 128, 3);
+    EXPECT_NEAR(c.b, 64, 3);
+}
+
 TEST_F(GLRendererTest, SceneCameraKeepsWorldRightOnScreenRight) {
     RenderFrame f;
     f.sky = Color::Black();
