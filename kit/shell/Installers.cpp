@@ -2,7 +2,9 @@
 
 #include "kit/services/IRemoteConfig.h"
 #include "kit/services/RecordingServices.h"
+#include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
+#include "kit/shell/LevelManager.h"
 #include "kit/shell/SaveManager.h"
 #include "kit/shell/Signals.h"
 
@@ -25,8 +27,10 @@ void ProjectInstaller::InstallBindings(Container& c, SignalBus& bus) {
     c.BindFactory<IRemoteConfig>([](Container& k) { return RemoteConfigFactory(k).Create(); }).NonLazy();
     c.BindFactory<IAnalytics>([](Container& k) { return k.Instantiate<RecordingAnalytics>(); }).NonLazy();
     c.BindInterfacesAndSelfTo<GameManager>().NonLazy();
+    c.BindInterfacesAndSelfTo<LevelManager>().NonLazy();
     c.BindInterfacesAndSelfTo<AnalyticManager>().NonLazy();
     c.BindInterfacesAndSelfTo<AdvertisementManager>().NonLazy();
+    c.BindInterfacesAndSelfTo<CurrencyManager>().NonLazy();
     c.Bind<SaveManager>().NonLazy();
 }
 

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "kit/shell/CurrencyManager.h"
+#include "kit/shell/SaveManager.h"
+#include "tests/support/GameFixture.h"
+
+using namespace Trellan;
+
+namespace {
+
+class Wallet : public testutil::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        StartInGameScene();
+        Bus().Subscribe<OnCurrencyChangedSignal>([this](const OnCurrencyChangedSignal& s) { fired.push_back(s); });
+    }
+    CurrencyManager& wallet() { return Project<CurrencyManager>(); }
+    float Saved(CurrencyType t) { return Project<SaveManager>().Load<float>(SaveKeys::Currency(t), -99.f); }
+    std::vector<OnCurrencyChangedSignal> fired;
+};
+
+} // namespace
+
+TEST_F(Wallet, ChangesAreFlooredAtZeroAndAnnounceWhatReallyChanged) {
+    enum Op { Add, Remove };
+    struct Case {
+        const char* name;
+        float start;
+        Op op;
+        float value;
+        float total;  // saved and announced
+        float change; // announced
+    };
+    const Case cases[] = {
+        {"add", 10, Add, 5, 15, 5},
+        {"remove within the total", 20, Remove, 5, 15, -5},
+        {"remove more than held", 20, Remove, 50, 0, -20},
+        {"remove from nothing", 0, Remove, 3, 0, 0},
+        {"negative add below zero", 0, Add, -1, 0, 0},
+        {"negative add within the total", 4, Add, -1, 3, -1},
+        {"negative remove raises", 2, Remove, -3, 5, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project<SaveManager>().Save(SaveKeys::Currency(CurrencyType::SkipIts), c.start);
+        fired.clear();
+        if (c.op == Add) wallet().Add(CurrencyType::SkipIts, c.value);
+        else wallet().Remove(CurrencyType::SkipIts, c.value);
+        EXPECT_FLOAT_EQ(Saved(CurrencyType::SkipIts), c.total);
+        EXPECT_FLOAT_EQ(wallet().Get(CurrencyType::SkipIts), c.total);
+        ASSERT_EQ(fired.size(), 1u);
+        EXPECT_EQ(fired[0].Type, CurrencyType::SkipIts);
+        EXPECT_FLOAT_EQ(fired[0].Value, c.change);
+        EXPECT_FLOAT_EQ(fired[0].Total, c.total);
+    }
+}
+
+TEST_F(Wallet, KindsAreKeptApartAndNonNumbersAreRefused) {
+    wallet().Add(CurrencyType::Money, 12500);
+    wallet().Add(CurrencyType::BattlePassKey, 2);
+    EXPECT_FLOAT_EQ(Saved(CurrencyType::Money), 12500);
+    EXPECT_FLOAT_EQ(Saved(CurrencyType::BattlePassKey), 2);
+    EXPECT_FLOAT_EQ(wallet().Get(CurrencyType::Leaderboard), 0);
+    EXPECT_TRUE(wallet().Has(CurrencyType::Money, 12500));
+    EXPECT_FALSE(wallet().Has(CurrencyType::Money, 12501));
+
+    fired.clear();
+    wallet().Add(CurrencyType::Money, std::numeric_limits<float>::quiet_NaN());
+    wallet().Remove(CurrencyType::Money, std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(Saved(CurrencyType::Money), 12500);
+    EXPECT_TRUE(fired.empty());
+}
+
+TEST_F(Wallet, LevelRewardIsTheEarningsFifthBetweenTwoRandomBounds) {
+    engine::Random::Seed(3);
+    // Nothing earned: always the low bound, a whole number in 3..7, drawn anew.
+    bool varied = false;
+    float first = -1;
+    for (int i = 0; i < 50; ++i) {
+        Bus().Fire<OnLevelCompletedSignal>();
+        const float r = wallet().GetLevelCompleteRewardMoney();
+        EXPECT_GE(r, 3);
+        EXPECT_LE(r, 7);
+        EXPECT_EQ(r, std::floor(r));
+        if (first < 0) first = r;
+        varied |= r != first;
+    }
+    EXPECT_TRUE(varied);
+
+    wallet().AddForLevel(CurrencyType::Money, 100); // earn 20
+    Bus().Fire<OnLevelCompletedSignal>();
+    EXPECT_FLOAT_EQ(wallet().RewardMoney(), 20);
+    EXPECT_FLOAT_EQ(Saved(CurrencyType::Money), 100);
+
+    wallet().AddForLevel(CurrencyType::Money, 900); // earn 200: capped by the high bound
+    Bus().Fire<OnLevelCompletedSignal>();
+    EXPECT_GE(wallet().RewardMoney(), 38);
+    EXPECT_LE(wallet().RewardMoney(), 63);
+
+    Bus().Fire(OnLevelCreatedSignal{false});
+    EXPECT_FLOAT_EQ(wallet().GetLevelEarn(CurrencyType::Money), 0);
+
+    const float before = Saved(CurrencyType::Money);
+    wallet().AddRewardMoney();
+    EXPECT_FLOAT_EQ(Saved(CurrencyType::Money), before + wallet().RewardMoney());
+}
+
+TEST_F(Wallet, LevelEarningsAreRemovedOnlyWhenThereAreSome) {
+    wallet().Add(CurrencyType::Money, 10);
+    wallet().RemoveForLevel(CurrencyType::Money, 4);
+    EXPECT_FLOAT_EQ(Saved(CurrencyType::Money), 10);
+
+    wallet().AddForLevel(CurrencyType::Money, 3);
+    wallet().RemoveForLevel(CurrencyType::Money, 5);
+    EXPECT_FLOAT_EQ(wallet().GetLevelEarn(CurrencyType::Money), 0);
+    EXPECT_FLOAT_EQ(Saved(CurrencyType::Money), 8);
+}
