@@ -117,23 +117,6 @@ MeshData Cylinder(float radius, float height, int segments) {
     return m;
 }
 
-MeshData Sphere(float radius, int segments, int rings) {
-    segments = std::max(3, segments);
-    rings = std::max(2, rings);
-    std::vector<ProfilePoint> profile;
-    for (int j = 0; j <= rings; ++j) {
-        float phi = kPi * float(j) / float(rings); // 0 at the bottom pole
-        bool pole = j == 0 || j == rings;
-        float s = pole ? 0.f : std::sin(phi);
-        float c = pole ? (j == 0 ? -1.f : 1.f) : -std::cos(phi);
-        profile.push_back({radius * s, radius * c, {s, c}, float(j) / float(rings)});
-    }
-    MeshData m;
-    Lathe(m, profile, segments);
-    m.ComputeBounds();
-    return m;
-}
-
 MeshData Capsule(float radius, float height, int segments, int rings) {
     segments = std::max(3, segments);
     rings = std::max(1, rings);
@@ -153,6 +136,11 @@ MeshData Capsule(float radius, float height, int segments, int rings) {
     Lathe(m, profile, segments);
     m.ComputeBounds();
     return m;
+}
+
+// A capsule without its straight part.
+MeshData Sphere(float radius, int segments, int rings) {
+    return Capsule(radius, 2 * radius, segments, std::max(1, (rings + 1) / 2));
 }
 
 MeshData Plane(float width, float depth, int divisionsX, int divisionsZ) {

@@ -261,6 +261,48 @@ TEST_F(GLRendererTest, TransparentMeshesBlendFarToNear) {
     EXPECT_NEAR(c.b, 64, 3);
 }
 
+TEST_F(GLRendererTest, MaterialTexturesKeepTheirOrientationAndTile) {
+    // 2x2 texture, rows from the top: red green / blue white
+    Image tex(2, 2);
+    tex.Set(0, 0, {255, 0, 0, 255});
+    tex.Set(1, 0, {0, 255, 0, 255});
+    tex.Set(0, 1, {0, 0, 255, 255});
+    tex.Set(1, 1, {255, 255, 255, 255});
+    Sprite sprite;
+    sprite.image = tex;
+    sprite.smooth = false;
+    SpriteHandle h = assets_->sprites.Add(sprite);
+    const Rgba8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+    struct Case {
+        const char* name;
+        glm::vec2 tiling, offset;
+        Rgba8 topLeft, topRight, bottomLeft;
+    };
+    const Case cases[] = {
+        {"as painted", {1, 1}, {0, 0}, red, green, blue},
+        {"offset half across", {1, 1}, {0.5f, 0}, green, red, white},
+        {"tiled twice across", {2, 1}, {0, 0}, red, green, blue}, // the quarters repeat
+    };
+    for (const Case& c : cases) {
+        RenderFrame f;
+        f.sky = Color::Black();
+        f.camera.LookAt({0, 0, -1}, {0, 0, 0});
+        f.camera.projection = glm::ortho(-0.5f, 0.5f, -0.5f, 0.5f, 0.1f, 10.f);
+        Material m;
+        m.unlit = true;
+        m.texture = h;
+        m.textureTiling = c.tiling;
+        m.textureOffset = c.offset;
+        f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Quad), glm::mat4(1), m);
+        const Image& img = Render(f, 32, 32);
+        // with two tiles across, the left quarter of the screen is the first texel column
+        int right = c.tiling.x > 1 ? 10 : 24;
+        EXPECT_TRUE(Near(img.At(4, 4), c.topLeft, 1)) << c.name;
+        EXPECT_TRUE(Near(img.At(right, 4), c.topRight, 1)) << c.name;
+        EXPECT_TRUE(Near(img.At(4, 28), c.bottomLeft, 1)) << c.name;
+    }
+}
+
 TEST_F(GLRendererTest, SceneCameraKeepsWorldRightOnScreenRight) {
     RenderFrame f;
     f.sky = Color::Black();
