@@ -134,7 +134,7 @@ void PhysicsWorld::Simulate(float dt) {
     }
     Integrate(dt);
     RefreshEntries();
-    ResolveGround();
+    ResolveGround(dt);
     Sweep();
     Dispatch();
     stats_.colliders = entries_.size();
@@ -203,7 +203,7 @@ void PhysicsWorld::RefreshEntries() {
     }
 }
 
-void PhysicsWorld::ResolveGround() {
+void PhysicsWorld::ResolveGround(float dt) {
     if (!groundEnabled) return;
     for (Rigidbody* b : bodies_) {
         b->lowest_ = std::numeric_limits<float>::max();
@@ -236,13 +236,13 @@ void PhysicsWorld::ResolveGround() {
         // Coulomb friction against the weight, then rolling resistance on the spin.
         Vector3 flat(v.x, 0, v.z);
         float speed = glm::length(flat);
-        float slow = std::max(0.f, b->friction) * glm::length(gravity) * rt_.time().fixedDeltaTime;
+        float slow = std::max(0.f, b->friction) * glm::length(gravity) * dt;
         if (speed > 0) {
             float keep = speed > slow ? (speed - slow) / speed : 0.f;
             v.x *= keep;
             v.z *= keep;
         }
-        b->angularVelocity *= std::max(0.f, 1.f - 5.f * std::max(0.f, b->friction) * rt_.time().fixedDeltaTime);
+        b->angularVelocity *= std::max(0.f, 1.f - 5.f * std::max(0.f, b->friction) * dt);
     }
     if (!moved) return;
     for (Entry& e : entries_) {
@@ -368,7 +368,13 @@ void PhysicsWorld::DeliverPendingExits() {
 }
 
 void PhysicsWorld::Raise(EventKind kind, Collider& self, Collider& other) {
-    GameObject& go = self.gameObject();
+    RaiseOn(self.gameObject(), kind, other);
+    // As usual, a body hears about the colliders of its children too.
+    Rigidbody* body = self.world_ ? self.body_ : FindBody(self);
+    if (body && &body->gameObject() != &self.gameObject()) RaiseOn(body->gameObject(), kind, other);
+}
+
+void PhysicsWorld::RaiseOn(GameObject& go, EventKind kind, Collider& other) {
     // An object going inactive or being destroyed hears nothing more, whatever the
     // order in which its components are switched off.
     if (go.destroyPending() || !go.activeInHierarchy()) return;

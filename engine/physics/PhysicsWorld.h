@@ -7,9 +7,10 @@
 // not share the same body. Solid-against-solid contacts raise nothing; dynamic
 // bodies only collide with the ground plane.
 //
-// Events go to every enabled component of both objects (each is given the other
-// collider): OnTriggerEnter on the first fixed step of an overlap, OnTriggerStay on
-// each later step it lasts, OnTriggerExit on the first step it is gone. When a
+// Events go to every enabled component of both objects, each given the other
+// collider (and to the body's object too when the body sits on an ancestor):
+// OnTriggerEnter on the first fixed step of an overlap, OnTriggerStay on each later
+// step it lasts, OnTriggerExit on the first step it is gone. When a
 // collider of an overlapping pair is disabled, deactivated or destroyed, the Exit is
 // raised at once, during its OnDisable, while it is still intact; objects that are
 // inactive or marked for destruction receive no events, so no callback ever reaches
@@ -108,12 +109,13 @@ private:
 
     void Integrate(float dt);
     void RefreshEntries();
-    void ResolveGround();
+    void ResolveGround(float dt);
     void SortKeys();
     void Sweep();
     void Dispatch();
     void DeliverPendingExits();
     void Raise(EventKind kind, Collider& self, Collider& other);
+    void RaiseOn(GameObject& go, EventKind kind, Collider& other);
     void RefreshBodies(Rigidbody* changed);
     static uint64_t Key(const Collider* a, const Collider* b);
 

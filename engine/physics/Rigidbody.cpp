@@ -15,27 +15,26 @@ void Rigidbody::OnDisable() {
     if (world_) world_->Unregister(this);
 }
 
-void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
-    if (isKinematic) return;
+namespace {
+// Force and Acceleration gather into the next step; Impulse and VelocityChange act now.
+void Apply(Vector3& pending, Vector3& velocity, const Vector3& v, ForceMode mode, float mass) {
     float invMass = mass > 0 ? 1.f / mass : 0.f;
     switch (mode) {
-    case ForceMode::Force: force_ += f * invMass; break;
-    case ForceMode::Acceleration: force_ += f; break;
-    case ForceMode::Impulse: velocity += f * invMass; break;
-    case ForceMode::VelocityChange: velocity += f; break;
+    case ForceMode::Force: pending += v * invMass; break;
+    case ForceMode::Acceleration: pending += v; break;
+    case ForceMode::Impulse: velocity += v * invMass; break;
+    case ForceMode::VelocityChange: velocity += v; break;
     }
 }
+} // namespace
 
+void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
+    if (!isKinematic) Apply(force_, velocity, f, mode, mass);
+}
+
+// A unit inertia per unit mass: enough for tumbling debris.
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
-    if (isKinematic) return;
-    // A unit inertia per unit mass: enough for tumbling debris.
-    float invMass = mass > 0 ? 1.f / mass : 0.f;
-    switch (mode) {
-    case ForceMode::Force: torque_ += t * invMass; break;
-    case ForceMode::Acceleration: torque_ += t; break;
-    case ForceMode::Impulse: angularVelocity += t * invMass; break;
-    case ForceMode::VelocityChange: angularVelocity += t; break;
-    }
+    if (!isKinematic) Apply(torque_, angularVelocity, t, mode, mass);
 }
 
 void Rigidbody::AddExplosionForce(float force, const Vector3& position, float radius, float upwardsModifier,

@@ -213,4 +213,22 @@ TEST(TriggerRule, CollidersOfOneBodyNeverTriggerEachOther) {
     EXPECT_EQ(log, (std::vector<std::string>{"part.Enter:root"}));
 }
 
+TEST(TriggerRule, ABodyHearsTheTriggersOfItsChildColliders) {
+    std::vector<std::string> log;
+    Runtime rt;
+    GameObject* player = CreateObject("player");
+    AddKinematic(player);
+    player->AddComponent<TriggerLog>(&log);
+    GameObject* feet = CreateObject("feet", &player->transform());
+    AddBox(feet, {1, 1, 1}, true);
+    GameObject* coin = CreateObject("coin");
+    coin->transform().SetPosition({0, 0, 5});
+    AddBox(coin, {1, 1, 1}, false);
+    rt.Step(kStep);
+    coin->transform().SetPosition({0, 0, 0.5f});
+    rt.Step(kStep);
+    feet->GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"player.Enter:coin", "player.Exit:coin"}));
+}
+
 } // namespace
