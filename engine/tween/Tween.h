@@ -67,7 +67,14 @@ public:
         return c ? (c->complete ? c->loop + 1 : c->loop) : 0;
     }
 
-    Self& SetDelay(float seconds) { return Set([&](auto& c) { c.delay = seconds > 0 ? seconds : 0; c.delayDone = false; }); }
+    // Ignored once the tween has started.
+    Self& SetDelay(float seconds) {
+        return Set([&](auto& c) {
+            if (c.startedUp) return;
+            c.delay = seconds > 0 ? seconds : 0;
+            c.delayDone = false;
+        });
+    }
     // loops: -1 plays for ever (once inside a sequence); 0 counts as 1.
     Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
         return Set([&](auto& c) {
@@ -231,6 +238,20 @@ concept FillTarget = requires(T& t, float a) {
     t.SetFillAmount(a);
 };
 
+// Public fields, as on rect transforms and canvas groups.
+template <class T>
+concept AlphaField = requires(T& t) { requires std::same_as<std::remove_cvref_t<decltype(t.alpha)>, float>; };
+template <class T>
+concept AnchoredTarget =
+    requires(T& t) { requires std::same_as<std::remove_cvref_t<decltype(t.anchoredPosition)>, Vector2>; };
+template <class T>
+concept SizedTarget = requires(T& t) { requires std::same_as<std::remove_cvref_t<decltype(t.sizeDelta)>, Vector2>; };
+template <class T>
+concept VolumeTarget = requires(T& t, float v) {
+    { t.volume() } -> std::convertible_to<float>;
+    t.SetVolume(v);
+};
+
 template <class T>
 const Object* LifeOf(T& target) {
     if constexpr (std::is_base_of_v<Object, T>) return &target;
@@ -325,31 +346,72 @@ public:
         return tween_detail::ValueTween<Color>([p] { return Color(p->color()); }, [p](Color c) { p->SetColor(c); }, to,
                                                duration, p, tween_detail::LifeOf(target));
     }
-    // Alpha of the colour, or `alpha()/SetAlpha` (a canvas group).
+    // `alpha()/SetAlpha`, a public `float alpha` (a canvas group), or the colour's alpha.
     template <class T>
-        requires tween_detail::ColorTarget<T> || tween_detail::AlphaTarget<T>
+        requires tween_detail::ColorTarget<T> || tween_detail::AlphaTarget<T> || tween_detail::AlphaField<T>
     static TweenHandle Fade(T& target, float to, float duration) {
         T* p = &target;
+        const Object* life = tween_detail::LifeOf(target);
         if constexpr (tween_detail::AlphaTarget<T>) {
-            return tween_detail::ValueTween<float>([p] { return float(p->alpha()); }, [p](float a) { p->SetAlpha(a); },
-                                                   to, duration, p, tween_detail::LifeOf(target));
+            return Float([p] { return float(p->alpha()); }, [p](float a) { p->SetAlpha(a); }, to, duration, p, life);
+        } else if constexpr (tween_detail::AlphaField<T>) {
+            return Float([p] { return p->alpha; }, [p](float a) { p->alpha = a; }, to, duration, p, life);
         } else {
-            return tween_detail::ValueTween<float>([p] { return Color(p->color()).a; },
-                                                   [p](float a) {
-                                                       Color c = p->color();
-                                                       c.a = a;
-                                                       p->SetColor(c);
-                                                   },
-                                                   to, duration, p, tween_detail::LifeOf(target));
+            return Float([p] { return Color(p->color()).a; },
+                         [p](float a) {
+                             Color c = p->color();
+                             c.a = a;
+                             p->SetColor(c);
+                         },
+                         to, duration, p, life);
         }
+    }
+    // Anything with `float volume()` and `SetVolume(float)` (an audio source).
+    template <tween_detail::VolumeTarget T>
+    static TweenHandle Volume(T& target, float to, float duration) {
+        T* p = &target;
+        return Float([p] { return float(p->volume()); }, [p](float v) { p->SetVolume(v); }, to, duration, p,
+                     tween_detail::LifeOf(target));
+    }
+    // A public `Vector2 anchoredPosition` (a rect transform); X and Y leave the other axis.
+    template <tween_detail::AnchoredTarget T>
+    static TweenHandle AnchorPos(T& target, const Vector2& to, float duration) {
+        T* p = &target;
+        return tween_detail::ValueTween<Vector2>([p] { return p->anchoredPosition; },
+                                                 [p](Vector2 v) { p->anchoredPosition = v; }, to, duration, p,
+                                                 tween_detail::LifeOf(target));
+    }
+    template <tween_detail::AnchoredTarget T>
+    static TweenHandle AnchorPosX(T& target, float to, float duration) {
+        T* p = &target;
+        return Float([p] { return p->anchoredPosition.x; }, [p](float v) { p->anchoredPosition.x = v; }, to,
+                     duration, p, tween_detail::LifeOf(target));
+    }
+    template <tween_detail::AnchoredTarget T>
+    static TweenHandle AnchorPosY(T& target, float to, float duration) {
+        T* p = &target;
+        return Float([p] { return p->anchoredPosition.y; }, [p](float v) { p->anchoredPosition.y = v; }, to,
+                     duration, p, tween_detail::LifeOf(target));
+    }
+    // A public `Vector2 sizeDelta` (a rect transform's size).
+    template <tween_detail::SizedTarget T>
+    static TweenHandle SizeDelta(T& target, const Vector2& to, float duration) {
+        T* p = &target;
+        return tween_detail::ValueTween<Vector2>([p] { return p->sizeDelta; }, [p](Vector2 v) { p->sizeDelta = v; },
+                                                 to, duration, p, tween_detail::LifeOf(target));
     }
     // Anything with `float fillAmount()` and `SetFillAmount(float)`.
     template <tween_detail::FillTarget T>
     static TweenHandle Fill(T& target, float to, float duration) {
         T* p = &target;
-        return tween_detail::ValueTween<float>([p] { return float(p->fillAmount()); },
-                                               [p](float v) { p->SetFillAmount(v); }, to, duration, p,
-                                               tween_detail::LifeOf(target));
+        return Float([p] { return float(p->fillAmount()); }, [p](float v) { p->SetFillAmount(v); }, to, duration, p,
+                     tween_detail::LifeOf(target));
+    }
+
+private:
+    template <class G, class S>
+    static TweenHandle Float(G&& get, S&& set, float to, float duration, const void* target, const Object* life) {
+        return tween_detail::ValueTween<float>(std::forward<G>(get), std::forward<S>(set), to, duration, target, life);
     }
 };
 

@@ -24,6 +24,16 @@ struct Group { // not an engine object: the caller keeps it alive
     float alpha() const { return a; }
     void SetAlpha(float v) { a = v; }
 };
+struct Panel : Component { // public fields, like a rect transform and a canvas group
+    Vector2 anchoredPosition{0};
+    Vector2 sizeDelta{100, 100};
+    float alpha = 1;
+};
+struct Speaker {
+    float v = 1;
+    float volume() const { return v; }
+    void SetVolume(float x) { v = x; }
+};
 
 void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
@@ -172,7 +182,7 @@ TEST_F(TweenTransform, PathsRunAtAnEvenSpeedThroughTheWaypoints) {
     EXPECT_LT(nearest, 0.02f);
 }
 
-TEST_F(TweenTransform, ColourFadeAndFillOnAnythingThatHasThem) {
+TEST_F(TweenTransform, GenericShortcutsOnAnythingThatHasTheValue) {
     auto* image = go->AddComponent<Image>();
     Group group;
     Tweens::ToColor(*image, Color(0, 0, 0, 1), 1).SetEase(Ease::Linear);
@@ -186,5 +196,19 @@ TEST_F(TweenTransform, ColourFadeAndFillOnAnythingThatHasThem) {
     Run(0.5f);
     EXPECT_FLOAT_EQ(image->tint.r, 0);
     EXPECT_FLOAT_EQ(image->tint.a, 0);
-    EXPECT_TRUE(Tweens::IsTweening(image) == false);
+    EXPECT_FALSE(Tweens::IsTweening(image));
+
+    auto* panel = go->AddComponent<Panel>();
+    Speaker speaker;
+    Tweens::AnchorPosX(*panel, 10, 1).SetEase(Ease::Linear);
+    Tweens::AnchorPosY(*panel, -4, 0.5f).SetEase(Ease::Linear);
+    Tweens::SizeDelta(*panel, {50, 300}, 1).SetEase(Ease::Linear);
+    Tweens::Fade(*panel, 0, 1).SetEase(Ease::Linear);
+    Tweens::Volume(speaker, 0, 1).SetEase(Ease::Linear);
+    Run(0.5f);
+    EXPECT_EQ(panel->anchoredPosition, Vector2(5, -4));
+    EXPECT_EQ(panel->sizeDelta, Vector2(75, 200));
+    EXPECT_FLOAT_EQ(panel->alpha, 0.5f);
+    EXPECT_FLOAT_EQ(speaker.v, 0.5f);
+    EXPECT_EQ(Tweens::Kill(panel), 3);
 }
