@@ -47,7 +47,7 @@ void EventSystem::Process() {
         PointerState& s = StateFor(e.pointer);
         switch (e.phase) {
         case PointerPhase::Down:
-            if (s.pressed) Release(s, s.lastPosition); // a press never released
+            if (s.pressed) Cancel(s); // its release never came through
             Press(s, e.position, e.touch);
             break;
         case PointerPhase::Move:
@@ -93,11 +93,16 @@ void EventSystem::Press(PointerState& s, Vector2 pos, bool touch) {
     });
 }
 
-void EventSystem::Move(PointerState& s, Vector2 pos) {
+PointerEventData& EventSystem::MoveTo(PointerState& s, Vector2 pos) {
     PointerEventData& d = s.data;
     d.delta = pos - s.lastPosition;
     d.position = pos;
     s.lastPosition = pos;
+    return d;
+}
+
+void EventSystem::Move(PointerState& s, Vector2 pos) {
+    PointerEventData& d = MoveTo(s, pos);
     GameObject* drag = s.drag.Get();
     d.pointerDrag = drag;
     d.pointerPress = s.press.Get();
@@ -117,11 +122,14 @@ void EventSystem::Move(PointerState& s, Vector2 pos) {
     if (d.dragging && drag) ExecuteOn<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(d); });
 }
 
-void EventSystem::Release(PointerState& s, Vector2 pos) {
+void EventSystem::Cancel(PointerState& s) {
     PointerEventData& d = s.data;
-    d.delta = pos - s.lastPosition;
-    d.position = pos;
-    s.lastPosition = pos;
+    d.eligibleForClick = false;
+    Release(s, s.lastPosition);
+}
+
+void EventSystem::Release(PointerState& s, Vector2 pos) {
+    PointerEventData& d = MoveTo(s, pos);
     GameObject* press = s.press.Get();
     d.pointerPress = press;
     ExecuteOn<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });

@@ -120,8 +120,11 @@ private:
     };
     PointerState& StateFor(int pointer);
     void Press(PointerState& s, Vector2 position, bool touch);
+    PointerEventData& MoveTo(PointerState& s, Vector2 position);
     void Move(PointerState& s, Vector2 position);
     void Release(PointerState& s, Vector2 position);
+    // Ends a press without a click.
+    void Cancel(PointerState& s);
 
     Runtime& rt_;
     int hook_ = 0;

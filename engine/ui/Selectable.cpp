@@ -109,8 +109,8 @@ void Slider::Set(float v, bool notify) {
 }
 
 void Slider::UpdateVisuals() {
-    int axis = direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1;
-    bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    int axis = Axis();
+    bool reverse = Reversed();
     float n = normalizedValue();
     if (RectTransform* f = fillRect.Get()) {
         f->anchorMin[axis] = reverse ? 1 - n : 0;
@@ -126,8 +126,8 @@ void Slider::UpdateDrag(const PointerEventData& e) {
         if (RectTransform* h = handleRect.Get()) area = h->parentRect();
     if (!area) area = rectTransform();
     if (!area) return;
-    int axis = direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1;
-    bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    int axis = Axis();
+    bool reverse = Reversed();
     Rect r = area->worldRect();
     float size = r.size()[axis];
     if (size <= 0) return;

@@ -89,6 +89,8 @@ public:
     bool UsesDragThreshold() const override { return false; }
 
 private:
+    int Axis() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1; }
+    bool Reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
     void Set(float v, bool notify);
     float Clamp(float v) const;
     void UpdateVisuals();

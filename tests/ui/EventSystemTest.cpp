@@ -145,6 +145,20 @@ TEST_F(UiInput, ClickNeedsPressAndReleaseOnTheSameButtonWithThePrimaryButton) {
     EXPECT_EQ(a, 1);
 }
 
+TEST_F(UiInput, PressWhoseReleaseWentUnseenEndsWithoutAClick) {
+    int clicks = 0;
+    Button* b = MakeButton("b", {100, 100}, {100, 100}, &clicks);
+    finger.Press({100, 100});
+    events.enabled = false;
+    finger.Release();
+    events.enabled = true;
+    finger.Press({100, 100});
+    EXPECT_EQ(clicks, 0) << "the stale press is dropped, not released into a click";
+    EXPECT_TRUE(b->isPressed());
+    finger.Release();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiInput, ListenersCanBeRemoved) {
     int clicks = 0, other = 0;
     Button* b = MakeButton("b", {100, 100}, {100, 100}, &clicks);
