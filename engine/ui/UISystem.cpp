@@ -80,23 +80,41 @@ void UISystem::RebuildLayouts() {
     for (Canvas* c : SortedCanvases()) LayoutRebuilder::Rebuild(c->transform(), assets_);
 }
 
+namespace {
+// Calls hit(go) for every target under p in one canvas, in drawing order (bottom first).
+template <class Hit>
+void HitsInCanvas(Canvas& canvas, Vector2 p, Hit&& hit) {
+    WalkCanvas(
+        canvas,
+        [&](GameObject& go, RectTransform* rt, const WalkState& s) {
+            Graphic* g = DrawnGraphic(rt);
+            if (g && g->raycastTarget && s.group.blocksRaycasts && (!s.clipped || s.clip.Contains(p)) &&
+                s.frame.World().Contains(p))
+                hit(go);
+            return true;
+        },
+        [](GameObject&, RectTransform*, const WalkState&) {});
+}
+} // namespace
+
 GameObject* UISystem::Raycast(Vector2 p) {
     const auto& canvases = SortedCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        GameObject* hit = nullptr;
-        WalkCanvas(
-            **it,
-            [&](GameObject& go, RectTransform* rt, const WalkState& s) {
-                Graphic* g = DrawnGraphic(rt);
-                if (g && g->raycastTarget && s.group.blocksRaycasts && (!s.clipped || s.clip.Contains(p)) &&
-                    s.frame.World().Contains(p))
-                    hit = &go; // later in drawing order means on top
-                return true;
-            },
-            [](GameObject&, RectTransform*, const WalkState&) {});
-        if (hit) return hit;
+        GameObject* top = nullptr;
+        HitsInCanvas(**it, p, [&](GameObject& go) { top = &go; }); // the last drawn is on top
+        if (top) return top;
     }
     return nullptr;
+}
+
+void UISystem::RaycastAll(Vector2 p, std::vector<GameObject*>& out) {
+    out.clear();
+    const auto& canvases = SortedCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        size_t first = out.size();
+        HitsInCanvas(**it, p, [&](GameObject& go) { out.push_back(&go); });
+        std::reverse(out.begin() + long(first), out.end());
+    }
 }
 
 void UISystem::Render(RenderFrame& frame, Vector2 targetSize) {

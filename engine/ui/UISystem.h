@@ -38,6 +38,8 @@ public:
     static void ForceUpdateCanvases() { Get().RebuildLayouts(); }
     // The topmost raycast target under a screen point (pixels, y up), or null.
     GameObject* Raycast(Vector2 screenPoint);
+    // Every raycast target under the point, topmost first (out is cleared first).
+    void RaycastAll(Vector2 screenPoint, std::vector<GameObject*>& out);
 
     // Appends the UI of this frame to frame.ui, scaled from the screen to a target of
     // targetSize pixels (the screen's size when zero). Rebuilds layouts first.

@@ -79,6 +79,12 @@ TEST_F(UiInput, TopmostElementGetsThePress) {
     finger.Tap(overlap);
     EXPECT_EQ(over, 1);
     EXPECT_EQ(a, 5);
+    std::vector<GameObject*> all;
+    rt.Service<UISystem>().RaycastAll(overlap, all);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->name(), "over");
+    EXPECT_EQ(all[1], &first->gameObject());
+    EXPECT_EQ(all[2]->name(), "b");
     popup->gameObject().SetActive(false);
     finger.Tap(overlap);
     EXPECT_EQ(a, 6);
