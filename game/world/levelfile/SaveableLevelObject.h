@@ -49,10 +49,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Raised while making the record of a marked authoring object.
+// Raised while making the record of a marked authoring object. reason() is the
+// bare message (e.g. "Obstacle type has no VARIABLES!"), object() the name of the
+// marked object it concerns, when known.
 class LevelSaveError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit LevelSaveError(const std::string& reason, const std::string& object = {})
+        : std::runtime_error(object.empty() ? reason : "object '" + object + "': " + reason),
+          reason_(reason), object_(object) {}
+    const std::string& reason() const { return reason_; }
+    const std::string& object() const { return object_; }
+
+private:
+    std::string reason_;
+    std::string object_;
 };
 
 // What a record needs from the loader: the template of a kind (LevelLoaderPrefabSettings)

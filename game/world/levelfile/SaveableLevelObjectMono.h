@@ -7,6 +7,8 @@
 // Throws LevelSaveError with the fixed messages for a component whose type field
 // has no kind ("Obstacle type has no VARIABLES!", "Rulo type is NONE!:None", ...),
 // and when the object carries none of the table's components.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "game/world/levelfile/SaveableLevelObject.h"
 
@@ -19,6 +21,15 @@ public:
     // The refined kind of this object for one table row (the row's base kind),
     // read from the component of that row on this object.
     LevelObjectTypes GetType(LevelObjectTypes rowKind) const;
+
+    // The markers that become records below `root`, depth first, active objects
+    // only. A marker on a holder (group, platform, riser, shoot block) is taken but
+    // not searched below: its record saves what stands on it. Objects carrying
+    // StairsController are skipped with everything below them (the stairs gate's
+    // record saves those) unless `intoStairs`. `root`'s own marker is taken only
+    // when includeRoot.
+    static void CollectMarkers(engine::GameObject& root, bool includeRoot, bool intoStairs,
+                               std::vector<SaveableLevelObjectMono*>& out);
 };
 
 } // namespace Game
