@@ -98,3 +98,48 @@ TEST(ResolutionResizer, KeepsTheAspectAtTheReferenceSize) {
 }
 
 } // namespace
+
+#include "engine/core/Log.h"
+#include "kit/components/MaterialChangerData.h"
+
+namespace {
+
+TEST(MaterialChanger, PathsOfATemplateAndSwappingASlot) {
+    Runtime rt;
+    GameObject* root = CreateObject("crate");
+    GameObject* a = CreateObject("A", &root->transform());
+    GameObject* b = CreateObject("B", &a->transform());
+    auto* renderer = b->AddComponent<MeshRenderer>();
+    MaterialChangerValue v;
+    v.Prefab.Reset(root);
+    EXPECT_EQ(v.GetPrefabNames(), (std::vector<std::string>{"A", "A -> B"}));
+    GameObject* twin = CreateObject("A", &root->transform()); // same path: the later child wins
+    EXPECT_EQ(v.GetPrefabNames().size(), 2u);
+    EXPECT_EQ(v.Find("A"), &twin->transform());
+
+    auto plain = std::make_shared<MaterialAsset>(Color::White());
+    auto night = std::make_shared<MaterialAsset>(Color::Blue());
+    v.Renderer = "A -> B";
+    v.DefaultMaterial = plain;
+    v.ChangeMaterial = night;
+    MaterialChangerData data;
+    data.ChangeSkybox = std::make_shared<MaterialAsset>(Color::Black());
+    data.Values.push_back(v);
+    MaterialChangerValue outOfRange = v;
+    outOfRange.MaterialIndex = 1; // past the renderer's one slot: changes nothing
+    outOfRange.ChangeMaterial = outOfRange.DefaultMaterial = std::make_shared<MaterialAsset>(Color::Red());
+    data.Values.push_back(outOfRange);
+    MaterialChangerValue missing = v;
+    missing.Renderer = "nowhere";
+    data.Values.push_back(missing);
+
+    LogCapture log;
+    data.ChangeMaterial();
+    EXPECT_EQ(renderer->sharedMaterial(), night);
+    EXPECT_EQ(Graphics::Get().sky, Color::Black());
+    EXPECT_TRUE(log.Contains("nowhere")); // reported, and the other values still applied
+    data.DefaultMaterial();
+    EXPECT_EQ(renderer->sharedMaterial(), plain);
+}
+
+} // namespace
