@@ -99,16 +99,22 @@ in vec4 v_fill;
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
+    // code: method (1 horizontal, 2 vertical, 3 radial) + 4 * from the end + 8 * radial origin
     int code = int(v_fill.z + 0.5);
     if (code != 0) {
         int method = code - (code / 4) * 4;
-        bool fromEnd = code >= 4;
+        bool fromEnd = (code / 4) - (code / 8) * 2 == 1;
         float t;
         if (method == 1) t = v_fill.x;
         else if (method == 2) t = v_fill.y;
         else {
             vec2 d = v_fill.xy - vec2(0.5);
-            t = fract(atan(d.x, d.y) / 6.2831853 + 1.0); // 0 at the top, growing clockwise
+            // 0 at the origin (top, right, bottom, left), growing clockwise
+            t = fract(atan(d.x, d.y) / 6.2831853 - float(code / 8) * 0.25 + 2.0);
+            if (fromEnd) t = fract(1.0 - t);
+            if (t > v_fill.w || v_fill.w <= 0.0) discard;
+            o_color = texture(u_texture, v_uv) * v_color;
+            return;
         }
         if (fromEnd) t = 1.0 - t;
         if (t > v_fill.w || v_fill.w <= 0.0) discard;
@@ -423,8 +429,17 @@ struct GLRenderer::Impl {
             {{x1, y1, 0}, {uv.z, uv.w}, color, local(x1, y1)},
             {{x0, y1, 0}, {uv.x, uv.w}, color, local(x0, y1)},
         };
+        if (uiSin != 0.f || uiCos != 1.f)
+            for (auto& q : v) {
+                // y grows downwards, so this turns clockwise on screen
+                glm::vec2 d = glm::vec2(q.position) - uiPivot;
+                q.position = glm::vec3(uiPivot.x + d.x * uiCos - d.y * uiSin, uiPivot.y + d.x * uiSin + d.y * uiCos, 0);
+            }
         PushQuad(s, v);
     }
+    // rotation of the UI item being emitted
+    glm::vec2 uiPivot{0.f};
+    float uiSin = 0.f, uiCos = 1.f;
 
     void EnsureQuadIndices(uint32_t quads) {
         if (quads <= quadIndexCapacity) return;
@@ -761,19 +776,25 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         if (item.color.a <= 0) continue;
         Impl::QuadState s{0, m.samplerClamp, false, item.clipped, glm::ivec4(0)};
         if (item.clipped) {
-            if (item.clip.z <= 0 || item.clip.w <= 0 || !Intersect(item.clip, item.rect)) continue;
+            if (item.clip.z <= 0 || item.clip.w <= 0 || (item.rotation == 0.f && !Intersect(item.clip, item.rect))) continue;
             s.scissor = {glVp.x + int(std::floor(item.clip.x)), glVp.y + int(std::floor(vp.w - item.clip.y - item.clip.w)),
                          int(std::ceil(item.clip.z)), int(std::ceil(item.clip.w))};
-        } else if (!Intersect(screen, item.rect)) {
+        } else if (item.rotation == 0.f && !Intersect(screen, item.rect)) { // turned items may reach in
             continue;
         }
         glm::vec4 color = ToVec(item.color);
+        m.uiPivot = {item.rect.x + item.rect.z * 0.5f, item.rect.y + item.rect.w * 0.5f};
+        m.uiSin = item.rotation != 0.f ? std::sin(glm::radians(item.rotation)) : 0.f;
+        m.uiCos = item.rotation != 0.f ? std::cos(glm::radians(item.rotation)) : 1.f;
         if (item.kind == UiKind::Rect) {
             if (item.rect.z <= 0 || item.rect.w <= 0) continue;
             if (item.fill != FillMethod::None && item.fillAmount <= 0) continue;
             s.texture = m.SpriteTexture(item.sprite);
             s.sampler = m.SpriteSampler(item.sprite);
-            float code = item.fill == FillMethod::None ? 0.f : float(int(item.fill) + (item.fillFromEnd ? 4 : 0));
+            float code = item.fill == FillMethod::None
+                             ? 0.f
+                             : float(int(item.fill) + (item.fillFromEnd ? 4 : 0) +
+                                     (item.fill == FillMethod::Radial ? 8 * int(item.radialOrigin) : 0));
             float amount = std::clamp(item.fillAmount, 0.f, 1.f);
             const Sprite& sprite = m.assets.sprites.Get(item.sprite);
             const glm::vec4& r = item.rect;

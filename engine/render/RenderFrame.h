@@ -104,8 +104,10 @@ enum class FillMethod : uint8_t {
     None,
     Horizontal, // from the left (fromEnd: from the right)
     Vertical,   // from the bottom (fromEnd: from the top)
-    Radial,     // clockwise from the top (fromEnd: counter-clockwise)
+    Radial,     // clockwise from radialOrigin (fromEnd: counter-clockwise)
 };
+
+enum class RadialOrigin : uint8_t { Top, Right, Bottom, Left };
 
 enum class UiKind : uint8_t { Rect, Text };
 
@@ -115,12 +117,14 @@ struct UiItem {
     Color color = Color::White();
     bool clipped = false;
     glm::vec4 clip{0.f}; // x, y, w, h; set by PushClip
+    float rotation = 0.f; // degrees, clockwise on screen about the rect's centre
     // Rect
     SpriteHandle sprite; // none: white
     bool sliced = false; // 9-slice with the sprite's border
     float sliceScale = 1.f;
     FillMethod fill = FillMethod::None;
     bool fillFromEnd = false;
+    RadialOrigin radialOrigin = RadialOrigin::Top;
     float fillAmount = 1.f;
     // Text
     uint32_t textOffset = 0, textLength = 0;

@@ -140,6 +140,7 @@ TEST_F(GLRendererTest, FillMethodsCoverTheRightPart) {
         bool fromEnd;
         float amount;
         bool filled[4]; // quadrants: top-left, top-right, bottom-left, bottom-right
+        RadialOrigin origin = RadialOrigin::Top;
     };
     const Case cases[] = {
         {"horizontal", FillMethod::Horizontal, false, 0.5f, {true, false, true, false}},
@@ -149,6 +150,11 @@ TEST_F(GLRendererTest, FillMethodsCoverTheRightPart) {
         {"radial quarter", FillMethod::Radial, false, 0.25f, {false, true, false, false}},
         {"radial three quarters", FillMethod::Radial, false, 0.75f, {false, true, true, true}},
         {"radial quarter counter-clockwise", FillMethod::Radial, true, 0.25f, {true, false, false, false}},
+        {"radial quarter from the bottom", FillMethod::Radial, false, 0.25f, {false, false, true, false},
+         RadialOrigin::Bottom},
+        {"radial half from the right", FillMethod::Radial, false, 0.5f, {false, false, true, true}, RadialOrigin::Right},
+        {"radial quarter from the left, counter-clockwise", FillMethod::Radial, true, 0.25f,
+         {false, false, true, false}, RadialOrigin::Left},
         {"empty", FillMethod::Horizontal, false, 0.f, {false, false, false, false}},
         {"none ignores the amount", FillMethod::None, false, 0.f, {true, true, true, true}},
     };
@@ -159,6 +165,7 @@ TEST_F(GLRendererTest, FillMethodsCoverTheRightPart) {
         r.fill = c.method;
         r.fillFromEnd = c.fromEnd;
         r.fillAmount = c.amount;
+        r.radialOrigin = c.origin;
         const Image& img = Render(f, 64, 64);
         const int qx[4] = {8, 40, 8, 40}, qy[4] = {8, 8, 40, 40};
         for (int q = 0; q < 4; ++q) {
@@ -167,6 +174,20 @@ TEST_F(GLRendererTest, FillMethodsCoverTheRightPart) {
             EXPECT_EQ(got.r > 128, c.filled[q]) << c.name << ", quadrant " << q;
         }
     }
+}
+
+TEST_F(GLRendererTest, TurnedUiItemsTurnClockwiseAboutTheirCentre) {
+    RenderFrame f;
+    f.sky = Color::Black();
+    // a bar across the top half of its square; a quarter turn clockwise puts it on the right
+    UiItem& bar = f.AddRect({0, 0, 64, 64}, Color::White());
+    bar.fill = FillMethod::Vertical;
+    bar.fillFromEnd = true;
+    bar.fillAmount = 0.5f;
+    bar.rotation = 90;
+    const Image& img = Render(f, 64, 64);
+    EXPECT_TRUE(Near(img.Average(40, 8, 16, 48), {255, 255, 255, 255}, 1)) << "right half";
+    EXPECT_TRUE(Near(img.Average(8, 8, 16, 48), {0, 0, 0, 255}, 1)) << "left half";
 }
 
 TEST_F(GLRendererTest, ClipRectsCutUiItemsAndNest) {
