@@ -16,6 +16,8 @@
 
 namespace engine {
 
+// Restart jumps back to the start, Yoyo plays back and forth, Incremental carries on
+// from where the last loop ended (a sequence treats it as Restart).
 enum class LoopType { Restart, Yoyo, Incremental };
 
 namespace tween_detail {

@@ -133,7 +133,6 @@ TweenCore& TweenManager::Root(TweenCore& t) {
 // ---- Frame -----------------------------------------------------------------------
 
 void TweenManager::Update(float scaledDelta, float unscaledDelta) {
-    ticking_ = true;
     const size_t n = active_.size(); // tweens made during this pass start next frame
     for (size_t i = 0; i < n; ++i) {
         TweenCore& t = *slots_[active_[i]];
@@ -145,7 +144,6 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
         if (!t.playing) continue;
         Advance(t, t.unscaled ? unscaledDelta : scaledDelta);
     }
-    ticking_ = false;
     if (needsCompact_) Compact();
 }
 

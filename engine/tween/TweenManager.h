@@ -87,7 +87,6 @@ private:
     Runtime& rt_;
     int hook_ = 0;
     uint32_t uid_;
-    bool ticking_ = false;
     std::vector<std::unique_ptr<Core>> slots_;
     std::vector<uint32_t> free_;
     std::vector<uint32_t> active_; // top-level tweens in creation order

@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "tests/tween/TweenFixture.h"
 
 using namespace engine;
@@ -107,7 +108,23 @@ TEST_F(TweenSequence, YoyoPlaysBackAndCrossesCallbacksBothWays) {
     EXPECT_TRUE(s.IsPlaying());
 }
 
+TEST_F(TweenSequence, NestedTweensKeepTheirDelayAndLoops) {
+    float a = 0;
+    Sequence s = Tweens::NewSequence();
+    s.Append(Value(a, 1, 0.5f).SetDelay(0.25f).SetLoops(2, LoopType::Yoyo)).AppendCallback(Note("end"));
+    EXPECT_FLOAT_EQ(s.Duration(), 1.25f);
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(a, 0.5f);
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(a, 0.5f); // on the way back
+    EXPECT_TRUE(events.empty());
+    Run(0.25f);
+    EXPECT_FLOAT_EQ(a, 0);
+    EXPECT_EQ(events, std::vector<std::string>{"end"});
+}
+
 TEST_F(TweenSequence, NestingRules) {
+    LogCapture log(LogLevel::Warning);
     float a = 0, b = 0;
     TweenHandle child = Value(a, 1, 1);
     Sequence s = Tweens::NewSequence();
@@ -124,6 +141,7 @@ TEST_F(TweenSequence, NestingRules) {
     EXPECT_FLOAT_EQ(a, 0.5f);
     s.Append(Value(b, 1, 1));
     EXPECT_FLOAT_EQ(s.Duration(), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
     Run(0.5f);
     EXPECT_FALSE(child.IsActive()); // died with its sequence
 }
