@@ -19,6 +19,7 @@ class Window;
 class GLRenderer final : public Renderer {
 public:
     explicit GLRenderer(RenderAssets& assets);
+    // Frees its GL objects, so destroy it while the window's context still exists.
     ~GLRenderer() override;
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
