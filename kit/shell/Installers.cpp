@@ -1,10 +1,14 @@
 #include "kit/shell/Installers.h"
 
+#include "game/world/levelfile/LevelLoader.h"
+#include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "kit/services/IRemoteConfig.h"
 #include "kit/services/RecordingServices.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
+#include "kit/shell/LevelLoadingManager.h"
 #include "kit/shell/LevelManager.h"
+#include "kit/shell/LevelPrefab.h"
 #include "kit/shell/SaveManager.h"
 #include "kit/shell/Signals.h"
 
@@ -19,7 +23,11 @@ std::unique_ptr<IRemoteConfig> RemoteConfigFactory::Create() { return container_
 
 void ProjectSettingsInstaller::InstallBindings(Container&, SignalBus&) {}
 
-void GameSettingsInstaller::InstallBindings(Container&, SignalBus&) {}
+void GameSettingsInstaller::InstallBindings(Container& c, SignalBus&) {
+    c.BindFactory<Game::LevelLoaderPrefabSettings>([](Container&) {
+        return std::make_unique<Game::LevelLoaderPrefabSettings>(Game::LevelLoaderPrefabSettings::Default());
+    });
+}
 
 void ProjectInstaller::InstallBindings(Container& c, SignalBus& bus) {
     DeclareProjectSignals(bus);
@@ -34,7 +42,12 @@ void ProjectInstaller::InstallBindings(Container& c, SignalBus& bus) {
     c.Bind<SaveManager>().NonLazy();
 }
 
-void SceneInstaller::InstallBindings(Container&, SignalBus& bus) { DeclareLevelLoadingSignals(bus); }
+void SceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
+    DeclareLevelLoadingSignals(bus);
+    c.BindInterfacesAndSelfTo<Game::LevelLoader>().NonLazy();
+    c.BindInterfacesAndSelfTo<LevelLoadingManager>().NonLazy();
+    c.Bind<LevelPrefab::Factory>();
+}
 
 void RunnerSceneInstaller::InstallBindings(Container&, SignalBus& bus) { DeclareRunnerSignals(bus); }
 

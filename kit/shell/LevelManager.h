@@ -37,6 +37,8 @@ class ILevelLoader {
 public:
     virtual ~ILevelLoader() = default;
     virtual LevelPrefab* LoadLevel(int id) = 0;
+    // Top-level records of the file read by the last load (the loading bar's total).
+    virtual int TopLevelRecordCount() const = 0;
 };
 
 class LevelManager : public engine::di::IInitializable, public engine::di::IDisposable {

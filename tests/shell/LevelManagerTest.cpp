@@ -33,6 +33,7 @@ public:
                             }};
         return engine::Runtime::Current().Instantiate(root, nullptr, &container)->GetComponent<LevelPrefab>();
     }
+    int TopLevelRecordCount() const override { return 0; }
     engine::di::Container& container;
     std::vector<int> built;
     std::set<int> broken;
