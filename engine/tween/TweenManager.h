@@ -54,6 +54,7 @@ public:
     int ActiveCount() const;
     int PlayingCount() const;
     size_t poolSize() const { return slots_.size(); }
+    size_t freeCount() const { return free_.size(); }
 
     // Sequence building; false (with a warning) when the child cannot be nested.
     bool SequenceInsert(tween_detail::TweenCore& seq, float at, tween_detail::TweenCore& child, bool setJoinPoint);

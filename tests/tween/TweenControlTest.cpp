@@ -1,3 +1,5 @@
+#include <random>
+
 #include "tests/tween/TweenFixture.h"
 
 using namespace engine;
@@ -216,4 +218,48 @@ TEST_F(TweenControl, TweensMadeDuringTheUpdateStartNextFrame) {
     EXPECT_FLOAT_EQ(b, 0);
     rt.Step(0.25f);
     EXPECT_FLOAT_EQ(b, 0.25f);
+}
+
+TEST_F(TweenControl, RandomMixOfControlsFromInsideCallbacksKeepsThePoolSound) {
+    std::mt19937 rng(1234);
+    std::vector<TweenHandle> handles;
+    std::vector<float> values(64, 0.f);
+    auto pick = [&]() -> TweenHandle {
+        return handles.empty() ? TweenHandle() : handles[rng() % handles.size()];
+    };
+    auto make = [&] {
+        float& v = values[rng() % values.size()];
+        TweenHandle h = Value(v, float(rng() % 10), float(rng() % 4) * 0.1f).SetLoops(int(rng() % 3) - 1,
+                                                                                    LoopType(rng() % 3));
+        // Callbacks that reach for other tweens while the update runs.
+        switch (rng() % 4) {
+        case 0: h.OnComplete([&, o = pick()]() mutable { o.Kill(true); }); break;
+        case 1: h.OnUpdate([&, o = pick()]() mutable { o.Restart(); }); break;
+        case 2: h.OnStepComplete([&] { Value(values[0], 1, 0.1f); }); break;
+        default: break;
+        }
+        return h;
+    };
+    for (int round = 0; round < 300; ++round) {
+        switch (rng() % 6) {
+        case 0:
+        case 1: handles.push_back(make()); break;
+        case 2: {
+            Sequence s = Tweens::NewSequence();
+            s.Append(make()).Join(make()).AppendCallback([o = pick()]() mutable { o.Kill(); }).SetLoops(int(rng() % 3));
+            handles.push_back(s);
+            break;
+        }
+        case 3: pick().Kill(rng() % 2 == 0); break;
+        case 4: pick().Complete(); break;
+        default: rt.Step(0.05f * float(rng() % 5)); break;
+        }
+    }
+    Tweens::KillAll();
+    rt.Step(0.1f);
+    TweenManager& m = Tweens::Manager();
+    EXPECT_EQ(m.ActiveCount(), 0);
+    // Every slot is back exactly once.
+    EXPECT_EQ(m.freeCount(), m.poolSize());
+    for (TweenHandle& h : handles) EXPECT_FALSE(h.IsActive());
 }
