@@ -39,8 +39,18 @@ void EventSystem::Process() {
     auto events = input.MutableEvents();
     bool any = false;
     for (const PointerEvent& e : events) any = any || e.pointer >= 0;
-    if (!any) return;
+    Vector2 wheel = input.mouseScrollDelta();
+    if (!any && wheel == Vector2(0)) return;
     rt_.Service<UISystem>().RebuildLayouts();
+    if (wheel != Vector2(0)) {
+        PointerEventData d;
+        d.pointerId = -1;
+        d.position = input.mousePosition();
+        d.scrollDelta = wheel;
+        d.hitObject = RaycastUI(d.position);
+        ExecuteOn<IScrollHandler>(FindHandler<IScrollHandler>(d.hitObject),
+                                  [&](IScrollHandler& h) { h.OnScroll(d); });
+    }
     for (size_t i = 0; i < events.size(); ++i) {
         const PointerEvent e = events[i];
         if (e.pointer < 0) continue;

@@ -20,6 +20,7 @@ struct PointerEventData {
     Vector2 position{0};
     Vector2 delta{0};          // since the previous event of this pointer
     Vector2 pressPosition{0};
+    Vector2 scrollDelta{0};
     bool dragging = false;
     bool eligibleForClick = false;
     GameObject* pointerPress = nullptr;   // receiver of down/up, valid during the call
@@ -54,6 +55,12 @@ public:
     virtual void OnDrag(PointerEventData& e) = 0;
     // False: dragging starts with the first move instead of after the threshold.
     virtual bool UsesDragThreshold() const { return true; }
+};
+// Mouse wheel over the element; e.scrollDelta in wheel steps, up and right positive.
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& e) = 0;
 };
 class IEndDragHandler {
 public:

@@ -130,6 +130,21 @@ void ScrollRect::OnEndDrag(PointerEventData& e) {
     if (e.button == 0) dragging_ = false;
 }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+    if (!content || dragging_) return;
+    // Wheel up shows what is above: the content moves down.
+    Vector2 delta(e.scrollDelta.x, -e.scrollDelta.y);
+    if (vertical && !horizontal) {
+        if (std::abs(delta.x) > std::abs(delta.y)) delta.y = delta.x;
+        delta.x = 0;
+    } else if (horizontal && !vertical) {
+        if (std::abs(delta.y) > std::abs(delta.x)) delta.x = delta.y;
+        delta.y = 0;
+    }
+    StopMovement();
+    SetContentPosition(content->anchoredPosition + delta * scrollSensitivity);
+}
+
 void ScrollRect::OnDisable() {
     dragging_ = false;
     velocity_ = Vector2(0);

@@ -9,7 +9,11 @@
 
 namespace engine::ui {
 
-class ScrollRect final : public UIBehaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollRect final : public UIBehaviour,
+                         public IBeginDragHandler,
+                         public IDragHandler,
+                         public IEndDragHandler,
+                         public IScrollHandler {
 public:
     enum class MovementType : uint8_t { Unrestricted, Clamped };
 
@@ -20,6 +24,7 @@ public:
     MovementType movementType = MovementType::Clamped;
     bool inertia = true;
     float decelerationRate = 0.135f; // speed kept after one second
+    float scrollSensitivity = 40;    // content units per mouse-wheel step
     // Raised with the normalized position whenever the content moves.
     UiEvent<Vector2> onValueChanged;
 
@@ -42,6 +47,7 @@ public:
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    void OnScroll(PointerEventData& e) override;
     void LateUpdate() override;
     void OnDisable() override;
 

@@ -67,6 +67,22 @@ TEST_F(ScrollAndLayout, DraggingIsClampedToTheContentEnds) {
     EXPECT_NEAR(content->anchoredPosition.y, 600, 1e-3f);
 }
 
+TEST_F(ScrollAndLayout, MouseWheelOverTheViewScrollsItWithinTheClamp) {
+    MakeScroll(2000);
+    Input& in = rt.Service<Input>();
+    in.PushPointer(PointerPhase::Move, -1, {270, 480});
+    in.PushScroll({0, -3}); // wheel down: further down the list
+    rt.Step(1.f / 60);
+    EXPECT_NEAR(content->anchoredPosition.y, 120, 1e-3f);
+    in.PushScroll({0, 10});
+    rt.Step(1.f / 60);
+    EXPECT_NEAR(content->anchoredPosition.y, 0, 1e-3f) << "clamped at the top";
+    in.PushPointer(PointerPhase::Move, -1, {20, 20}); // off the view
+    in.PushScroll({0, -3});
+    rt.Step(1.f / 60);
+    EXPECT_NEAR(content->anchoredPosition.y, 0, 1e-3f);
+}
+
 TEST_F(ScrollAndLayout, ContentSmallerThanTheViewStaysAtItsPivotSide) {
     MakeScroll(300);
     finger.Drag({270, 500}, {270, 700}, 4);
