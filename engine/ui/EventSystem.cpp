@@ -58,7 +58,7 @@ void EventSystem::Process() {
         switch (e.phase) {
         case PointerPhase::Down:
             if (s.pressed) Cancel(s); // its release never came through
-            Press(s, e.position, e.touch);
+            Press(s, e);
             break;
         case PointerPhase::Move:
             if (s.pressed) Move(s, e.position);
@@ -71,12 +71,14 @@ void EventSystem::Process() {
     }
 }
 
-void EventSystem::Press(PointerState& s, Vector2 pos, bool touch) {
+void EventSystem::Press(PointerState& s, const PointerEvent& e) {
+    const Vector2 pos = e.position;
     PointerEventData& d = s.data;
     d = PointerEventData{};
     d.pointerId = s.pointer;
-    d.touch = touch;
-    d.button = touch ? 0 : s.pointer;
+    d.touch = e.touch;
+    d.primary = e.primary;
+    d.button = e.touch ? 0 : s.pointer;
     d.position = d.pressPosition = pos;
     d.eligibleForClick = true;
     s.pressed = true;

@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 
 namespace engine::ui {
 
@@ -17,6 +18,7 @@ struct PointerEventData {
     int pointerId = 0;
     int button = 0; // 0 left (and every touch), 1 right, 2 middle
     bool touch = false;
+    bool primary = false; // a mouse button, or the first finger down (the one that drives button 0)
     Vector2 position{0};
     Vector2 delta{0};          // since the previous event of this pointer
     Vector2 pressPosition{0};
@@ -126,7 +128,7 @@ private:
         PointerEventData data;
     };
     PointerState& StateFor(int pointer);
-    void Press(PointerState& s, Vector2 position, bool touch);
+    void Press(PointerState& s, const PointerEvent& e);
     PointerEventData& MoveTo(PointerState& s, Vector2 position);
     void Move(PointerState& s, Vector2 position);
     void Release(PointerState& s, Vector2 position);

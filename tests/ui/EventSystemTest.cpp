@@ -165,6 +165,21 @@ TEST_F(UiInput, PressWhoseReleaseWentUnseenEndsWithoutAClick) {
     EXPECT_EQ(clicks, 1);
 }
 
+struct ClickLog : Component, IPointerClickHandler {
+    std::vector<bool> primary;
+    void OnPointerClick(PointerEventData& e) override { primary.push_back(e.primary); }
+};
+
+TEST_F(UiInput, ClicksTellWhetherTheyCameFromTheFirstFingerDown) {
+    ClickLog* panel = Make<ClickLog>("start panel", {270, 480}, {540, 960});
+    ScriptedPointer other(rt, kTouchPointerBase + 1);
+    other.Tap({100, 100}); // alone on the screen: the primary finger, whatever its index
+    finger.Press({300, 300});
+    other.Tap({100, 100}); // while the first finger is down
+    finger.Release();
+    EXPECT_EQ(panel->primary, (std::vector<bool>{true, false, true}));
+}
+
 TEST_F(UiInput, ListenersCanBeRemoved) {
     int clicks = 0, other = 0;
     Button* b = MakeButton("b", {100, 100}, {100, 100}, &clicks);
