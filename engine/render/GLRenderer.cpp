@@ -165,6 +165,7 @@ struct QuadBatch {
     GLuint texture;
     GLuint sampler;
     bool world;
+    bool depth; // tested against the scene's depth
     bool clipped;
     glm::ivec4 scissor; // GL space
     uint32_t firstQuad, quadCount;
@@ -386,7 +387,7 @@ struct GLRenderer::Impl {
     // ---- quads ----
     struct QuadState {
         GLuint texture, sampler;
-        bool world, clipped;
+        bool world, depth, clipped;
         glm::ivec4 scissor;
     };
 
@@ -395,13 +396,14 @@ struct GLRenderer::Impl {
         quadVerts.insert(quadVerts.end(), v, v + 4);
         if (!quadBatches.empty()) {
             QuadBatch& b = quadBatches.back();
-            if (b.texture == s.texture && b.sampler == s.sampler && b.world == s.world && b.clipped == s.clipped &&
+            if (b.texture == s.texture && b.sampler == s.sampler && b.world == s.world && b.depth == s.depth &&
+                b.clipped == s.clipped &&
                 (!s.clipped || b.scissor == s.scissor) && b.firstQuad + b.quadCount == index) {
                 ++b.quadCount;
                 return;
             }
         }
-        quadBatches.push_back({s.texture, s.sampler, s.world, s.clipped, s.scissor, index, 1});
+        quadBatches.push_back({s.texture, s.sampler, s.world, s.depth, s.clipped, s.scissor, index, 1});
     }
 
     void PushBillboard(const QuadState& s, glm::vec3 centre, glm::vec3 right, glm::vec3 up, glm::vec4 color,
@@ -707,7 +709,7 @@ void GLRenderer::Draw(const RenderFrame& frame) {
     // ---- quads: world pieces first (depth tested, not written), then the UI ----
     m.quadVerts.clear();
     m.quadBatches.clear();
-    Impl::QuadState world{m.SpriteTexture({}), m.samplerClamp, true, false, glm::ivec4(0)};
+    Impl::QuadState world{m.SpriteTexture({}), m.samplerClamp, true, true, false, glm::ivec4(0)};
 
     for (const Trail& t : frame.trails) {
         if (t.pointCount < 2 || size_t(t.firstPoint) + t.pointCount > frame.trailPoints.size()) continue;
@@ -746,7 +748,10 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         glm::vec3 u = (camUp * std::cos(a) - camRight * std::sin(a)) * h;
         m.PushBillboard(s, pt.position, r, u, ToVec(pt.color), {0, 0, 1, 1});
     }
+    // overlay labels last, so nothing drawn later in the scene covers them
+    for (int pass = 0; pass < 2; ++pass)
     for (const WorldLabel& l : frame.labels) {
+        if (l.overlay != (pass == 1)) continue;
         if (!(l.layer & frame.camera.cullingMask) || l.textLength == 0) continue;
         const Font& font = m.assets.fonts.Get(l.font);
         if (!font.Loaded()) continue;
@@ -754,6 +759,7 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         Impl::QuadState s = world;
         s.texture = m.AtlasTexture(atlas);
         s.sampler = m.samplerAtlas;
+        s.depth = !l.overlay;
         glm::vec4 color = ToVec(l.color);
         font.Layout(frame.Text(l.textOffset, l.textLength), l.size, glm::vec4(0), l.align, VAlign::Middle, false,
                     m.lines, [&](int slot, float pen, float baseline) {
@@ -774,7 +780,7 @@ void GLRenderer::Draw(const RenderFrame& frame) {
     const glm::vec4 screen(0, 0, vp.z, vp.w);
     for (const UiItem& item : frame.ui) {
         if (item.color.a <= 0) continue;
-        Impl::QuadState s{0, m.samplerClamp, false, item.clipped, glm::ivec4(0)};
+        Impl::QuadState s{0, m.samplerClamp, false, false, item.clipped, glm::ivec4(0)};
         if (item.clipped) {
             if (item.clip.z <= 0 || item.clip.w <= 0 || (item.rotation == 0.f && !Intersect(item.clip, item.rect))) continue;
             s.scissor = {glVp.x + int(std::floor(item.clip.x)), glVp.y + int(std::floor(vp.w - item.clip.y - item.clip.w)),
@@ -823,14 +829,26 @@ void GLRenderer::Draw(const RenderFrame& frame) {
             const Font::Atlas& atlas = font.AtlasFor(item.textSize);
             s.texture = m.AtlasTexture(atlas);
             s.sampler = m.samplerAtlas;
-            float size = item.textSize;
-            font.Layout(frame.Text(item.textOffset, item.textLength), size, item.rect, item.hAlign, item.vAlign,
-                        item.wrap, m.lines, [&](int slot, float pen, float baseline) {
-                            GlyphQuad q = font.Quad(atlas, slot, pen, std::round(baseline), size);
-                            if (q.x1 <= q.x0 || q.y1 <= q.y0) return;
-                            m.PushUiQuad(s, {q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, {q.u0, q.v0, q.u1, q.v1},
-                                         glm::vec4(0), color, 0.f, 1.f);
-                        });
+            const float size = item.textSize;
+            const std::string_view text = frame.Text(item.textOffset, item.textLength);
+            auto emit = [&](glm::vec2 offset, glm::vec4 tint) {
+                glm::vec4 rect = item.rect + glm::vec4(offset, 0, 0);
+                font.Layout(text, size, rect, item.hAlign, item.vAlign, item.wrap, m.lines,
+                            [&](int slot, float pen, float baseline) {
+                                GlyphQuad q = font.Quad(atlas, slot, pen, std::round(baseline), size);
+                                if (q.x1 <= q.x0 || q.y1 <= q.y0) return;
+                                m.PushUiQuad(s, {q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, {q.u0, q.v0, q.u1, q.v1},
+                                             glm::vec4(0), tint, 0.f, 1.f);
+                            });
+            };
+            // under the text: its shadow, then its outline as copies shifted all round
+            if (item.shadowColor.a > 0) emit(item.shadowOffset, ToVec(item.shadowColor));
+            if (item.outlineWidth > 0 && item.outlineColor.a > 0) {
+                static const glm::vec2 ring[8] = {{1, 0}, {0.7071f, 0.7071f}, {0, 1}, {-0.7071f, 0.7071f},
+                                                  {-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
+                for (const glm::vec2& d : ring) emit(d * item.outlineWidth, ToVec(item.outlineColor));
+            }
+            emit(glm::vec2(0), color);
         }
     }
 
@@ -852,14 +870,11 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         const glm::mat4 ortho = glm::ortho(0.f, vp.z, vp.w, 0.f, -1.f, 1.f);
         for (size_t i = 0; i < m.quadBatches.size(); ++i) {
             const QuadBatch& b = m.quadBatches[i];
-            if (i == 0 || i == worldBatches) {
-                if (b.world) {
-                    glEnable(GL_DEPTH_TEST);
-                    glUniformMatrix4fv(m.quad.matrix, 1, GL_FALSE, &viewProj[0][0]);
-                } else {
-                    glDisable(GL_DEPTH_TEST);
-                    glUniformMatrix4fv(m.quad.matrix, 1, GL_FALSE, &ortho[0][0]);
-                }
+            if (i == 0 || i == worldBatches)
+                glUniformMatrix4fv(m.quad.matrix, 1, GL_FALSE, b.world ? &viewProj[0][0] : &ortho[0][0]);
+            if (i == 0 || b.depth != m.quadBatches[i - 1].depth) {
+                if (b.depth) glEnable(GL_DEPTH_TEST);
+                else glDisable(GL_DEPTH_TEST);
             }
             if (b.clipped) {
                 glEnable(GL_SCISSOR_TEST);

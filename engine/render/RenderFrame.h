@@ -80,6 +80,7 @@ struct WorldLabel {
     HAlign align = HAlign::Center;
     FontHandle font;
     uint32_t layer = 1;
+    bool overlay = false; // drawn over the scene instead of hiding behind it
 };
 
 // A camera-facing quad.
@@ -133,6 +134,10 @@ struct UiItem {
     HAlign hAlign = HAlign::Center;
     VAlign vAlign = VAlign::Middle;
     bool wrap = false;
+    float outlineWidth = 0.f; // pixels
+    Color outlineColor = Color::Black();
+    glm::vec2 shadowOffset{2.f, 2.f}; // pixels, y down
+    Color shadowColor = Color::Clear(); // clear: no shadow
 };
 
 struct RenderFrame {

@@ -190,6 +190,58 @@ TEST_F(GLRendererTest, TurnedUiItemsTurnClockwiseAboutTheirCentre) {
     EXPECT_TRUE(Near(img.Average(8, 8, 16, 48), {0, 0, 0, 255}, 1)) << "left half";
 }
 
+// Pixels in a box close to a colour.
+int CountNear(const Image& img, glm::ivec4 box, Rgba8 want, int tolerance) {
+    int n = 0;
+    for (int y = box.y; y < box.y + box.w; ++y)
+        for (int x = box.x; x < box.x + box.z; ++x) n += Near(img.At(x, y), want, tolerance) ? 1 : 0;
+    return n;
+}
+
+TEST_F(GLRendererTest, TextShadowAndOutlineSitUnderTheGlyphs) {
+    const Rgba8 white{255, 255, 255, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    const glm::ivec4 all(0, 0, 128, 64);
+    RenderFrame f;
+    f.sky = Color::Black();
+    f.AddText("HI", {0, 0, 128, 64}, 40, Color::White());
+    const Image& plain = Render(f, 128, 64);
+    const int glyphs = CountNear(plain, all, white, 10);
+    ASSERT_GT(glyphs, 100);
+    EXPECT_EQ(CountNear(plain, all, red, 60), 0);
+
+    UiItem& t = f.ui.back();
+    t.shadowColor = Color::Red();
+    t.shadowOffset = {4, 4};
+    const Image& shadowed = Render(f, 128, 64);
+    EXPECT_NEAR(CountNear(shadowed, all, white, 10), glyphs, glyphs / 20) << "the text stays on top";
+    EXPECT_GT(CountNear(shadowed, all, red, 60), 40);
+
+    t.shadowColor = Color::Clear();
+    t.outlineColor = Color::Green();
+    t.outlineWidth = 2;
+    const Image& outlined = Render(f, 128, 64);
+    EXPECT_NEAR(CountNear(outlined, all, white, 10), glyphs, glyphs / 20);
+    EXPECT_GT(CountNear(outlined, all, green, 60), glyphs / 2) << "a rim all round";
+}
+
+TEST_F(GLRendererTest, OverlayLabelsShowThroughGeometry) {
+    for (bool overlay : {false, true}) {
+        RenderFrame f;
+        f.sky = Color::Black();
+        f.camera.LookAt({0, 0, -5}, {0, 0, 0});
+        f.camera.SetPerspective(40, 1, 0.1f, 50);
+        Material wall;
+        wall.unlit = true;
+        wall.color = Color::Blue();
+        f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Cube), glm::scale(glm::mat4(1), {4, 4, 0.2f}), wall);
+        f.AddLabel("8", {0, 0, 2}, 1.5f, Color::White()).overlay = overlay; // behind the wall
+        const Image& img = Render(f, 64, 64);
+        int bright = CountBright(img, 16, 16, 32, 32, 200);
+        if (overlay) EXPECT_GT(bright, 30);
+        else EXPECT_EQ(bright, 0);
+    }
+}
+
 TEST_F(GLRendererTest, ClipRectsCutUiItemsAndNest) {
     RenderFrame f;
     f.sky = Color::Black();
