@@ -279,37 +279,22 @@ void TweenManager::Render(TweenCore& t, int loop, float pos, bool callbacks) {
 
 void TweenManager::RenderSequence(TweenCore& seq, float from, float to, bool callbacks) {
     const uint32_t v = seq.version;
-    auto& items = seq.items;
-    if (to >= from) {
-        for (size_t i = 0; i < items.size(); ++i) {
-            const auto& it = items[i];
-            if (it.isCallback) {
-                if (callbacks && from < it.start && it.start <= to) {
-                    Fire(it.callback);
-                    if (Interrupted(seq, v)) return;
-                }
-                continue;
-            }
-            if (to >= it.start && from <= it.start + it.span) {
-                ChildGoto(*slots_[it.child], std::clamp(to - it.start, 0.f, it.span), callbacks);
-                if (Interrupted(seq, v)) return;
-            }
+    const bool forward = to >= from;
+    const float lo = forward ? from : to, hi = forward ? to : from;
+    const size_t n = seq.items.size();
+    for (size_t k = 0; k < n; ++k) {
+        // Forward in insertion order, backward in reverse, so later items build on earlier ones.
+        const auto& it = seq.items[forward ? k : n - 1 - k];
+        if (it.isCallback) {
+            // Fired when crossed; a callback standing on the arrival time counts as crossed.
+            const bool crossed = forward ? (lo < it.start && it.start <= hi) : (lo <= it.start && it.start < hi);
+            if (!callbacks || !crossed) continue;
+            Fire(it.callback);
+        } else {
+            if (it.start > hi || it.start + it.span < lo) continue;
+            ChildGoto(*slots_[it.child], std::clamp(to - it.start, 0.f, it.span), callbacks);
         }
-    } else {
-        for (size_t i = items.size(); i-- > 0;) {
-            const auto& it = items[i];
-            if (it.isCallback) {
-                if (callbacks && to <= it.start && it.start < from) {
-                    Fire(it.callback);
-                    if (Interrupted(seq, v)) return;
-                }
-                continue;
-            }
-            if (from >= it.start && to <= it.start + it.span) {
-                ChildGoto(*slots_[it.child], std::clamp(to - it.start, 0.f, it.span), callbacks);
-                if (Interrupted(seq, v)) return;
-            }
-        }
+        if (Interrupted(seq, v)) return;
     }
 }
 
