@@ -10,6 +10,11 @@
 // a handle kept after its tween ended does nothing. Tweens on a transform (and on any
 // engine Object passed to the generic shortcuts) die silently with it; SetLink binds a
 // tween to one more object. Callbacks that touch other objects need SetLink to them.
+// A sequence dies silently when the target of any tween in it dies.
+//
+// Tweens advance in the frame's update phase, after component updates and async steps;
+// one made during that pass (in a tween callback) starts the next frame. Defaults: ease
+// OutQuad (Linear for sequences and delayed calls), one loop, scaled time, auto-kill.
 #include <concepts>
 #include <functional>
 #include <memory>
