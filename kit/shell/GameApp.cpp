@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "kit/shell/Installers.h"
+#include "kit/shell/LoadingScreen.h"
+#include "kit/ui/MainCanvas.h"
 
 namespace Trellan {
 namespace {
@@ -62,17 +64,14 @@ void GameApp::Start(int firstScene) {
     runtime_.LoadScene(firstScene);
 }
 
-namespace {
-// Until the loading screen exists: go straight on to the game scene.
-struct LoadingSceneStarter : engine::Component {
-    void Start() override {
-        auto op = engine::Runtime::Current().LoadSceneAsync(GameApp::GameSceneIndex);
-        op->allowSceneActivation = true;
+void BuildLoadingScene(engine::Scene& scene) {
+    GameApp* app = GameApp::Current();
+    if (!app) {
+        engine::Log::Error("the loading scene needs a GameApp for its settings");
+        return;
     }
-};
-} // namespace
-
-void BuildLoadingScene(engine::Scene& scene) { scene.CreateObject("LoadingScreen")->AddComponent<LoadingSceneStarter>(); }
+    BuildLoadingScreen(scene, app->project().GetContainer());
+}
 
 void BuildGameScene(engine::Scene& scene) {
     GameApp* app = GameApp::Current();
@@ -81,6 +80,7 @@ void BuildGameScene(engine::Scene& scene) {
         return;
     }
     scene.CreateObject("SceneContext");
+    BuildMainCanvas(scene);
     scene.SetComposer(std::make_unique<GameSceneComposer>(*app));
 }
 

@@ -6,11 +6,15 @@
 #include "kit/services/RecordingServices.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
+#include "kit/shell/GameSettingData.h"
 #include "kit/shell/LevelLoadingManager.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/LevelPrefab.h"
+#include "kit/shell/OnlineServicesInitializer.h"
+#include "kit/shell/SDKSettingData.h"
 #include "kit/shell/SaveManager.h"
 #include "kit/shell/Signals.h"
+#include "kit/ui/UIManager.h"
 
 namespace Trellan {
 
@@ -24,6 +28,8 @@ std::unique_ptr<IRemoteConfig> RemoteConfigFactory::Create() { return container_
 void ProjectSettingsInstaller::InstallBindings(Container&, SignalBus&) {}
 
 void GameSettingsInstaller::InstallBindings(Container& c, SignalBus&) {
+    c.BindFactory<GameSettingData>([](Container&) { return std::make_unique<GameSettingData>(GameSettingData::Load()); });
+    c.BindFactory<SDKSettingData>([](Container&) { return std::make_unique<SDKSettingData>(SDKSettingData::Load()); });
     c.BindFactory<Game::LevelLoaderPrefabSettings>([](Container&) {
         return std::make_unique<Game::LevelLoaderPrefabSettings>(Game::LevelLoaderPrefabSettings::Default());
     });
@@ -36,6 +42,7 @@ void ProjectInstaller::InstallBindings(Container& c, SignalBus& bus) {
     c.BindFactory<IAnalytics>([](Container& k) { return k.Instantiate<RecordingAnalytics>(); }).NonLazy();
     c.BindInterfacesAndSelfTo<GameManager>().NonLazy();
     c.BindInterfacesAndSelfTo<LevelManager>().NonLazy();
+    c.BindInterfacesAndSelfTo<OnlineServicesInitializer>().NonLazy();
     c.BindInterfacesAndSelfTo<AnalyticManager>().NonLazy();
     c.BindInterfacesAndSelfTo<AdvertisementManager>().NonLazy();
     c.BindInterfacesAndSelfTo<CurrencyManager>().NonLazy();
@@ -44,6 +51,7 @@ void ProjectInstaller::InstallBindings(Container& c, SignalBus& bus) {
 
 void SceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
     DeclareLevelLoadingSignals(bus);
+    BindUIManager(c);
     c.BindInterfacesAndSelfTo<Game::LevelLoader>().NonLazy();
     c.BindInterfacesAndSelfTo<LevelLoadingManager>().NonLazy();
     c.Bind<LevelPrefab::Factory>();

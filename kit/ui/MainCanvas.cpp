@@ -1,0 +1,278 @@
+#include "kit/ui/MainCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Graphics.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiFactory.h"
+#include "kit/shell/GameManager.h"
+#include "kit/ui/Popups.h"
+#include "kit/ui/TabsUI.h"
+#include "kit/ui/UIManager.h"
+
+namespace Trellan {
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+constexpr unsigned kOrange = 0xf08a1c;
+constexpr unsigned kInk = 0x141a2e;
+
+struct UiSprites {
+    SpriteHandle toggleOn, toggleOff, gear;
+};
+
+// A pill switch: the track in `track`, a white knob at the left or right end.
+SpriteHandle SwitchSprite(Rgba8 track, bool knobRight) {
+    const int w = 128, h = 64, ss = 4;
+    engine::Image img(w, h);
+    const float r = h * 0.5f;
+    const float kx = knobRight ? w - r : r, kr = r - 6;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int pill = 0, knob = 0;
+            for (int sy = 0; sy < ss; ++sy)
+                for (int sx = 0; sx < ss; ++sx) {
+                    float px = x + (sx + 0.5f) / ss, py = y + (sy + 0.5f) / ss;
+                    float cx = std::clamp(px, r, w - r);
+                    if ((px - cx) * (px - cx) + (py - r) * (py - r) <= r * r) ++pill;
+                    if ((px - kx) * (px - kx) + (py - r) * (py - r) <= kr * kr) ++knob;
+                }
+            const float n = float(ss * ss), k = knob / n, a = pill / n;
+            auto mix = [k](uint8_t c) { return uint8_t(std::lround(c * (1 - k) + 255 * k)); };
+            img.Set(x, y, {mix(track.r), mix(track.g), mix(track.b), uint8_t(std::lround(255 * a))});
+        }
+    Sprite s;
+    s.image = std::move(img);
+    return Graphics::Get().assets().sprites.Add(std::move(s));
+}
+
+SpriteHandle GearIcon() {
+    Sprite s;
+    s.image = SpriteLibrary::Shape(128, [](float x, float y) {
+        float dx = x - 0.5f, dy = y - 0.5f, rr = std::sqrt(dx * dx + dy * dy);
+        float outer = std::cos(std::atan2(dy, dx) * 8.f) > 0.f ? 0.48f : 0.38f;
+        return rr < outer && rr > 0.15f;
+    });
+    return Graphics::Get().assets().sprites.Add(std::move(s));
+}
+
+RectTransform* RectOfObj(Component* c) { return c->gameObject().GetComponent<RectTransform>(); }
+
+RectTransform* FullScreen(const char* name, RectTransform* parent) {
+    RectTransform* rt = CreateUIObject(name, parent);
+    rt->Stretch();
+    return rt;
+}
+
+ui::Image* Panel(const char* name, RectTransform* parent, Vector2 pos, Vector2 size, Color color) {
+    auto* img = CreateUI<ui::Image>(name, parent, pos, size);
+    img->sprite = SpriteLibrary::Builtin(BuiltinSprite::RoundedRect);
+    img->type = ui::Image::Type::Sliced;
+    img->SetColor(color);
+    return img;
+}
+
+Text* Label(const char* name, RectTransform* parent, Vector2 pos, Vector2 size, const char* text, float fontSize,
+            Color color = Color::White()) {
+    auto* t = CreateUI<Text>(name, parent, pos, size);
+    t->SetText(text);
+    t->fontSize = fontSize;
+    t->SetColor(color);
+    t->raycastTarget = false;
+    return t;
+}
+
+Button* TextButton(const char* name, RectTransform* parent, Vector2 pos, Vector2 size, const char* caption,
+                   Color color, float fontSize = 64) {
+    ui::Image* img = Panel(name, parent, pos, size, color);
+    auto* button = img->gameObject().AddComponent<Button>();
+    Label("Caption", RectOfObj(img), {0, 0}, size, caption, fontSize);
+    return button;
+}
+
+// Panels start inactive: the UI manager opens them.
+template <class T>
+T* PanelObject(const char* name, RectTransform* parent) {
+    RectTransform* rt = FullScreen(name, parent);
+    rt->gameObject().AddComponent<CanvasGroup>();
+    T* panel = rt->gameObject().AddComponent<T>();
+    rt->gameObject().SetActive(false);
+    return panel;
+}
+
+UIPanel* BuildHeader(RectTransform* root, UISettings*& strip) {
+    UIPanel* header = PanelObject<UIPanel>("HeaderPanel", root);
+    header->gameObject().AddComponent<UIHeader>();
+    RectTransform* hr = RectOfObj(header);
+    // Below notches and rounded corners.
+    RectTransform* safe = FullScreen("SafeArea", hr);
+    safe->gameObject().AddComponent<SafeAreaAdjuster>();
+
+    ui::Image* level = Panel("LevelPill", safe, {0, -110}, {400, 110}, Color(0.08f, 0.1f, 0.18f, 0.75f));
+    RectTransform* lr = RectOfObj(level);
+    lr->anchorMin = lr->anchorMax = {0.5f, 1.f};
+    level->raycastTarget = false;
+    Label("LevelText", lr, {0, 0}, {400, 110}, "LEVEL 1", 58);
+
+    // The settings strip: a background that can grow downwards under its button.
+    ui::Image* bg = Panel("Settings", safe, {-100, -100}, {150, 150}, Color(0.08f, 0.1f, 0.18f, 0.75f));
+    RectTransform* sr = RectOfObj(bg);
+    sr->anchorMin = sr->anchorMax = {1.f, 1.f};
+    sr->pivot = {0.5f, 1.f};
+    sr->anchoredPosition = {-100, -25};
+    bg->raycastTarget = false;
+    auto* icon = CreateUI<ui::Image>("SettingsButton", sr, {0, -75}, {110, 110});
+    RectOfObj(icon)->anchorMin = RectOfObj(icon)->anchorMax = {0.5f, 1.f};
+    icon->sprite = GearIcon();
+    icon->preserveAspect = true;
+    strip = bg->gameObject().AddComponent<UISettings>();
+    strip->_uiButtonSettings = icon->gameObject().AddComponent<Button>();
+    return header;
+}
+
+UIStart* BuildStart(RectTransform* root) {
+    auto* start = PanelObject<UIStart>("StartPanel", root);
+    RectTransform* sr = RectOfObj(start);
+    // Clear, but it takes the tap anywhere on the screen.
+    auto* hit = start->gameObject().AddComponent<ui::Image>();
+    hit->SetColor(Color::Clear());
+    ui::Image* track = Panel("Swerve", sr, {0, -420}, {640, 60}, Color(1, 1, 1, 0.55f));
+    track->raycastTarget = false;
+    auto* hand = CreateUI<ui::Image>("Hand", RectOfObj(track), {120, 0}, {110, 110});
+    hand->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
+    hand->SetColor(Color::Hex(kOrange));
+    hand->raycastTarget = false;
+    Label("StartText", sr, {0, -560}, {1000, 120}, "TAP TO START", 84);
+    return start;
+}
+
+UIGame* BuildGame(RectTransform* root) {
+    auto* game = PanelObject<UIGame>("GamePanel", root);
+    Label("Hint", RectOfObj(game), {0, -800}, {1000, 80}, "DRAG TO STEER", 48, Color(1, 1, 1, 0.8f));
+    return game;
+}
+
+UICompleted* BuildCompleted(RectTransform* root) {
+    auto* done = PanelObject<UICompleted>("CompletedPanel", root);
+    RectTransform* cr = RectOfObj(done);
+    auto* dim = done->gameObject().AddComponent<ui::Image>();
+    dim->SetColor(Color(0, 0, 0, 0.55f));
+    ui::Image* banner = Panel("Banner", cr, {0, 420}, {900, 220}, Color::Hex(0x3ad06a));
+    Label("Title", RectOfObj(banner), {0, 0}, {900, 220}, "LEVEL COMPLETED!", 80);
+    done->_headerTransform = &banner->transform();
+    done->_buttonNext = TextButton("NextButton", cr, {0, -520}, {520, 170}, "NEXT", Color::Hex(kOrange), 80);
+    return done;
+}
+
+UIFailed* BuildFailed(RectTransform* root) {
+    auto* failed = PanelObject<UIFailed>("FailedPanel", root);
+    RectTransform* fr = RectOfObj(failed);
+    auto* dim = failed->gameObject().AddComponent<ui::Image>();
+    dim->SetColor(Color(0, 0, 0, 0.55f));
+    ui::Image* banner = Panel("Banner", fr, {0, 420}, {900, 220}, Color::Hex(0xe0342c));
+    Label("Title", RectOfObj(banner), {0, 0}, {900, 220}, "LEVEL FAILED", 80);
+    failed->_buttonRetry = TextButton("RetryButton", fr, {0, -520}, {520, 170}, "RETRY", Color::Hex(kOrange), 80);
+    return failed;
+}
+
+UIPanel* BuildCalendar(RectTransform* root) {
+    auto* panel = PanelObject<UIPanel>("CalendarPanel", root);
+    auto* dim = panel->gameObject().AddComponent<ui::Image>();
+    dim->SetColor(Color(0, 0, 0, 0.55f));
+    ui::Image* banner = Panel("Banner", RectOfObj(panel), {0, 420}, {900, 220}, Color::Hex(0x2f6fe0));
+    Label("Title", RectOfObj(banner), {0, 0}, {900, 220}, "DAY COMPLETED!", 80);
+    return panel;
+}
+
+template <class T>
+T* ToggleRow(RectTransform* window, float y, const char* caption, const char* key, const UiSprites& sprites) {
+    Label("Label", window, {-140, y}, {420, 100}, caption, 60)->alignment = TextAnchor::MiddleLeft;
+    auto* img = CreateUI<ui::Image>(std::string(caption) + "Toggle", window, {220, y}, {200, 100});
+    img->preserveAspect = true;
+    img->sprite = sprites.toggleOn;
+    img->gameObject().AddComponent<Button>();
+    T* toggle = img->gameObject().AddComponent<T>();
+    toggle->_key = key;
+    toggle->OnToggleImage = sprites.toggleOn;
+    toggle->OffToggleImage = sprites.toggleOff;
+    return toggle;
+}
+
+SettingsPopup* BuildSettingsPopup(RectTransform* root) {
+    RectTransform* pr = FullScreen("SettingsPopup", root);
+    pr->gameObject().AddComponent<CanvasGroup>();
+    auto* dim = pr->gameObject().AddComponent<ui::Image>();
+    dim->SetColor(Color(0, 0, 0, 0.6f));
+    auto* popup = pr->gameObject().AddComponent<SettingsPopup>();
+
+    ui::Image* window = Panel("Window", pr, {0, 40}, {860, 1000}, Color::Hex(0x222a44));
+    RectTransform* wr = RectOfObj(window);
+    ui::Image* title = Panel("TitleBar", wr, {0, 420}, {860, 160}, Color::Hex(kOrange));
+    title->raycastTarget = false;
+    Label("Title", RectOfObj(title), {0, 0}, {860, 160}, "SETTINGS", 76);
+
+    UiSprites sprites{SwitchSprite({58, 208, 106, 255}, true), SwitchSprite({107, 114, 128, 255}, false), {}};
+    popup->_soundToggle = ToggleRow<UIToggleSound>(wr, 190, "SOUND", MainCanvasKeys::SoundKey, sprites);
+    popup->_musicToggle = ToggleRow<UIToggleMusic>(wr, 40, "MUSIC", MainCanvasKeys::MusicKey, sprites);
+    popup->_hapticToggle = ToggleRow<UIToggleHaptic>(wr, -110, "VIBRATION", MainCanvasKeys::HapticKey, sprites);
+
+    popup->_buttonPrivacy =
+        TextButton("PrivacyButton", wr, {0, -340}, {560, 120}, "PRIVACY POLICY", Color::Hex(0x3a4466), 48);
+    popup->_buttonClose = TextButton("CloseButton", wr, {385, 455}, {110, 110}, "X", Color::Hex(0xe0342c), 60);
+    popup->_buttonClose->gameObject().GetComponent<ui::Image>()->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
+    popup->_buttonClose->gameObject().GetComponent<ui::Image>()->type = ui::Image::Type::Simple;
+    pr->gameObject().SetActive(false);
+    return popup;
+}
+
+} // namespace
+
+void BuildMainCanvas(Scene& scene) {
+    Canvas* canvas = CreateCanvas("UICanvasMain", 10, {1080, 1920}, 0);
+    RectTransform* root = canvas->gameObject().GetComponent<RectTransform>();
+    canvas->gameObject().AddComponent<CanvasGroup>();
+
+    UIStart* start = BuildStart(root);
+    UIGame* game = BuildGame(root);
+    UICompleted* completed = BuildCompleted(root);
+    UIFailed* failed = BuildFailed(root);
+    UIPanel* calendar = BuildCalendar(root);
+    UISettings* strip = nullptr;
+    UIPanel* header = BuildHeader(root, strip);
+    BuildSettingsPopup(root);
+
+    auto* main = canvas->gameObject().AddComponent<UICanvasMain>();
+    main->_uiList = {{UIType::StartPanel, start},       {UIType::HeaderPanel, header},
+                     {UIType::GamePanel, game},         {UIType::CompletedPanel, completed},
+                     {UIType::FailedPanel, failed},     {UIType::CalendarPanel, calendar}};
+    (void)strip;
+    scene.CreateObject("DevLevelKeys")->AddComponent<DevLevelKeys>();
+}
+
+bool ShowSettingsPopup() {
+    Scene* scene = Runtime::Current().activeScene();
+    SettingsPopup* popup = scene ? scene->FindObjectOfType<SettingsPopup>(true) : nullptr;
+    if (!popup) return false;
+    popup->Show(nullptr);
+    return true;
+}
+
+void DevLevelKeys::Update() {
+    if (!_gameManager || _gameManager->GetState() != GameState::Game) return;
+    Input& input = Input::Get();
+    if (input.GetKeyDown(KeyCode::C)) _gameManager->GameCompleted(0);
+    else if (input.GetKeyDown(KeyCode::F)) _gameManager->GameFailed(0);
+}
+
+} // namespace Trellan

@@ -1,0 +1,123 @@
+#include "kit/ui/UIManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "kit/shell/Signals.h"
+#include "kit/ui/Popups.h"
+#include "kit/ui/UiFeedback.h"
+
+namespace Trellan {
+
+using engine::di::SignalBus;
+
+void UICanvasMain::Construct(SignalBus& signalBus) {
+    _signalBus = &signalBus;
+    _signalBus->Subscribe<SRUIToggleSignal>(this, &UICanvasMain::OnUIToggle);
+    _canvasGroup = gameObject().GetComponent<engine::ui::CanvasGroup>();
+    if (!_canvasGroup) _canvasGroup = gameObject().AddComponent<engine::ui::CanvasGroup>();
+}
+
+void UICanvasMain::Awake() {
+    _canvas = gameObject().GetComponent<engine::ui::Canvas>();
+    _canvasScaler = gameObject().GetComponent<engine::ui::CanvasScaler>();
+    UpdateRatio();
+}
+
+void UICanvasMain::OnDestroy() {
+    if (_signalBus) _signalBus->TryUnsubscribe<SRUIToggleSignal>(this, &UICanvasMain::OnUIToggle);
+}
+
+void UICanvasMain::UpdateRatio() {
+    if (!_canvasScaler) return;
+    const float ratio = float(engine::Screen::width()) / float(engine::Screen::height());
+    _canvasScaler->matchWidthOrHeight = ratio >= _ratioThreshold ? _ratioTablet : _ratioDefault;
+}
+
+void UICanvasMain::OnUIToggle() {
+    _toggleState = !_toggleState;
+    if (!_canvasGroup) return;
+    _canvasGroup->alpha = _toggleState ? 1.f : 0.f;
+    _canvasGroup->interactable = _toggleState;
+    _canvasGroup->blocksRaycasts = _toggleState;
+}
+
+void UIManager::Construct(SignalBus& signalBus, UICanvasMain& uiCanvasMain, UISettings& uiSettings) {
+    _signalBus = &signalBus;
+    _uiCanvasMain = &uiCanvasMain;
+    _uiSettings = &uiSettings;
+}
+
+void UIManager::Initialize() {
+    _signalBus->Subscribe<OnButtonStartClickedSignal>(this, &UIManager::OnButtonStartClicked);
+    _signalBus->Subscribe<OnButtonSettingsOpenSignal>(this, &UIManager::OnButtonSettingsOpen);
+    _signalBus->Subscribe<OnButtonSettingsCloseSignal>(this, &UIManager::OnButtonSettingsClose);
+    _signalBus->Subscribe<OnLevelCreatedSignal>(this, &UIManager::OnGameStart);
+    _signalBus->Subscribe<OnLevelFailedSignal>(this, &UIManager::OnGameFailed);
+    _signalBus->Subscribe<OnLevelCompletedSignal>(this, &UIManager::OnGameCompleted);
+    _signalBus->Subscribe<OnCalendarGameCompletedSignal>(this, &UIManager::OnCalendarGameCompleted);
+    GameStartFirst();
+}
+
+void UIManager::Dispose() {
+    _signalBus->TryUnsubscribe<OnButtonStartClickedSignal>(this, &UIManager::OnButtonStartClicked);
+    _signalBus->TryUnsubscribe<OnButtonSettingsOpenSignal>(this, &UIManager::OnButtonSettingsOpen);
+    _signalBus->TryUnsubscribe<OnButtonSettingsCloseSignal>(this, &UIManager::OnButtonSettingsClose);
+    _signalBus->TryUnsubscribe<OnLevelCreatedSignal>(this, &UIManager::OnGameStart);
+    _signalBus->TryUnsubscribe<OnLevelFailedSignal>(this, &UIManager::OnGameFailed);
+    _signalBus->TryUnsubscribe<OnLevelCompletedSignal>(this, &UIManager::OnGameCompleted);
+    _signalBus->TryUnsubscribe<OnCalendarGameCompletedSignal>(this, &UIManager::OnCalendarGameCompleted);
+}
+
+void UIManager::OnButtonSettingsOpen() { _uiSettings->Open(); }
+void UIManager::OnButtonSettingsClose() { _uiSettings->Close(); }
+
+const UI* UIManager::Find(UIType type) const {
+    for (const UI& ui : _uiCanvasMain->UIList())
+        if (ui.UIType == type && ui.UIPanel) return &ui;
+    return nullptr;
+}
+
+void UIManager::CloseAll() {
+    for (const UI& ui : _uiCanvasMain->UIList())
+        if (ui.UIPanel) ui.UIPanel->Close(0, 0);
+}
+
+const UI* UIManager::Open(UIType uiType, float duration, float delay) {
+    const UI* ui = Find(uiType);
+    if (!ui) {
+        engine::Log::Error("UIManager: the main canvas has no panel of type ", int(uiType));
+        return nullptr;
+    }
+    ui->UIPanel->gameObject().SetActive(true);
+    ui->UIPanel->Open(duration, delay);
+    return ui;
+}
+
+void UIManager::Close(UIType uiType, float duration, float delay) {
+    if (const UI* ui = Find(uiType)) ui->UIPanel->Close(duration, delay);
+}
+
+void UIManager::Switch(float headerDuration, UIType panel, float panelDuration) {
+    CloseAll();
+    Open(UIType::HeaderPanel, headerDuration, 0);
+    Open(panel, panelDuration, 0);
+}
+
+void BindUIManager(engine::di::Container& c) {
+    engine::Scene* scene = engine::Runtime::Current().activeScene();
+    if (scene) {
+        if (auto* canvas = scene->FindObjectOfType<UICanvasMain>(true)) c.BindInstance(*canvas);
+        if (auto* settings = scene->FindObjectOfType<UISettings>(true)) c.BindInstance(*settings);
+        if (auto* popup = scene->FindObjectOfType<SettingsPopup>(true)) c.BindInstance(*popup);
+    }
+    c.Bind<UiFeedback>();
+    if (!c.HasBinding<UICanvasMain>() || !c.HasBinding<UISettings>()) {
+        engine::Log::Error("UIManager: the game scene has no main canvas; no panels will open");
+        return;
+    }
+    c.BindInterfacesAndSelfTo<UIManager>().NonLazy();
+}
+
+} // namespace Trellan
