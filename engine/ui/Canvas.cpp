@@ -42,6 +42,14 @@ RectFrame Canvas::RootFrame() const {
 }
 
 float CanvasScaler::ComputeScale(Vector2 screen) const {
+    if (cache_.screen == screen && cache_.reference == referenceResolution && cache_.match == matchWidthOrHeight &&
+        cache_.constant == scaleFactor && cache_.mode == uiScaleMode)
+        return cache_.scale;
+    cache_.screen = screen;
+    cache_.reference = referenceResolution;
+    cache_.match = matchWidthOrHeight;
+    cache_.constant = scaleFactor;
+    cache_.mode = uiScaleMode;
     float s = scaleFactor;
     if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 && referenceResolution.y > 0) {
         float logW = std::log2(screen.x / referenceResolution.x);
@@ -50,7 +58,8 @@ float CanvasScaler::ComputeScale(Vector2 screen) const {
         s = std::exp2(logW + (logH - logW) * m);
     }
     // A zero or broken scale would divide the canvas into infinities.
-    return std::isfinite(s) && s > 1e-4f ? s : 1.f;
+    cache_.scale = std::isfinite(s) && s > 1e-4f ? s : 1.f;
+    return cache_.scale;
 }
 
 GroupState GroupState::Under(const CanvasGroup& g) const {

@@ -37,6 +37,15 @@ public:
     float scaleFactor = 1; // ConstantPixelSize only
 
     float ComputeScale(Vector2 screenSize) const;
+
+private:
+    // Every rect query asks for the scale; the logs are redone only when an input changes.
+    mutable struct {
+        Vector2 screen{-1}, reference{-1};
+        float match = -1, constant = -1;
+        ScaleMode mode = ScaleMode::ConstantPixelSize;
+        float scale = 1;
+    } cache_;
 };
 
 // Alpha, interactable and blocksRaycasts for a subtree; nested groups multiply

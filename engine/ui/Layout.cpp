@@ -14,9 +14,8 @@ T* ActivePart(const RectTransform& rt, UiPart p) {
 
 LayoutSizes GetLayoutSizes(const RectTransform& rt, int axis, bool controlled, const RenderAssets* assets) {
     LayoutSizes s;
-    Vector2 natural = rt.rect().size();
     if (!controlled) {
-        s.min = s.preferred = natural[axis];
+        s.min = s.preferred = rt.SizeOnAxis(axis);
         return s;
     }
     float min = -1, pref = -1, flex = -1;
@@ -25,7 +24,7 @@ LayoutSizes GetLayoutSizes(const RectTransform& rt, int axis, bool controlled, c
         pref = lg->preferredSize()[axis];
         flex = lg->flexibleSize()[axis];
     } else if (auto* g = ActivePart<Graphic>(rt, UiPart::Graphic)) {
-        Vector2 p = g->PreferredSize(assets, natural.x);
+        Vector2 p = g->PreferredSize(assets, rt.SizeOnAxis(0));
         if (p[axis] >= 0) pref = p[axis];
     }
     if (auto* le = ActivePart<LayoutElement>(rt, UiPart::Element)) {
@@ -127,7 +126,7 @@ void LayoutGroup::SetChildrenAlongAxis(int axis, const RenderAssets* assets) {
             if (control) {
                 SetChildAlongAxis(c, axis, start, required);
             } else {
-                float natural = c.rect().size()[axis];
+                float natural = c.SizeOnAxis(axis);
                 SetChildAlongAxis(c, axis, start + (required - natural) * align, natural);
             }
         });
@@ -151,7 +150,7 @@ void LayoutGroup::SetChildrenAlongAxis(int axis, const RenderAssets* assets) {
         if (control) {
             SetChildAlongAxis(c, axis, pos, childSize);
         } else {
-            float natural = c.rect().size()[axis];
+            float natural = c.SizeOnAxis(axis);
             SetChildAlongAxis(c, axis, pos + (childSize - natural) * align, natural);
         }
         pos += childSize + spacing;

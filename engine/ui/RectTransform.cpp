@@ -1,13 +1,20 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::ui {
 
-RectTransform* RectOf(const Transform& t) { return t.gameObject().GetComponent<RectTransform>(); }
+RectTransform* RectOf(const Transform& t) {
+    // The UI walks call this for every node each frame: an exact type check is far
+    // cheaper than a dynamic_cast, and RectTransform is final.
+    for (auto& c : t.gameObject().components())
+        if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
 
 // ---- UIBehaviour ----
 

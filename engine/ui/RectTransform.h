@@ -66,6 +66,10 @@ public:
     // Gives the rect this size on an axis (0 x, 1 y), keeping the anchors.
     void SetSizeWithCurrentAnchors(int axis, float size);
 
+    // The rect's size on an axis; without walking up the tree when the anchors meet.
+    float SizeOnAxis(int axis) const {
+        return anchorMin[axis] == anchorMax[axis] ? sizeDelta[axis] : rect().size()[axis];
+    }
     // The own rectangle relative to the pivot, in canvas units.
     Rect rect() const { return frame().local; }
     // Screen pixels.
