@@ -268,6 +268,10 @@ void PhysicsWorld::SortKeys() {
         k.maxY = e.box.max.y;
         k.body = e.c->body_;
         k.trigger = e.c->isTrigger;
+        // A broken transform must not break the ordering the sort relies on; such a
+        // collider sorts last and touches nothing until it is sane again.
+        k.valid = std::isfinite(k.minZ + k.maxZ + k.minX + k.maxX + k.minY + k.maxY);
+        if (!k.valid) k.minZ = k.maxZ = std::numeric_limits<float>::infinity();
     }
     // Nearly sorted from the last step, so an insertion sort costs about the number
     // of places things moved; a shuffled list (a level just built) goes to std::sort.
@@ -295,8 +299,10 @@ void PhysicsWorld::Sweep() {
     const size_t n = sorted_.size();
     for (size_t i = 0; i < n; ++i) {
         const SweepKey& a = sorted_[i];
+        if (!a.valid) break; // the rest are invalid too
         for (size_t j = i + 1; j < n && sorted_[j].minZ <= a.maxZ; ++j) {
             const SweepKey& b = sorted_[j];
+            if (!b.valid) break;
             if (!(a.trigger || b.trigger) || a.body == b.body) continue; // also drops static-static
             if (a.minX > b.maxX || a.maxX < b.minX || a.minY > b.maxY || a.maxY < b.minY) continue;
             ++checks;

@@ -91,6 +91,7 @@ private:
         Rigidbody* body;
         uint32_t index; // into entries_
         bool trigger;
+        bool valid; // false for a shape with NaN or infinite bounds
     };
     struct Pair {
         uint64_t key;

@@ -232,3 +232,34 @@ TEST(TriggerRule, ABodyHearsTheTriggersOfItsChildColliders) {
 }
 
 } // namespace
+
+namespace {
+// A collider whose transform went bad (NaN) must not overlap anything, nor hide the
+// pairs of its neighbours in the sweep, and must come back once it is sane again.
+TEST(TriggerRule, ABrokenTransformTouchesNothingAndHidesNothing) {
+    std::vector<std::string> log;
+    Runtime rt;
+    GameObject* wall = CreateObject("wall");
+    AddBox(wall, {4, 4, 10}, true)->gameObject().AddComponent<TriggerLog>(&log);
+    auto mover = [](const char* name, float z) {
+        GameObject* go = CreateObject(name);
+        go->transform().SetPosition({0, 0, z});
+        AddBox(go, {0.5f, 0.5f, 0.5f}, false);
+        AddKinematic(go);
+        return go;
+    };
+    GameObject* broken = mover("broken", -1); // sorts between the wall and the shot
+    mover("shot", 2);
+    rt.Step(kStep);
+    log.clear();
+    broken->transform().SetPosition({0, std::nanf(""), -1});
+    rt.Step(kStep);
+    EXPECT_EQ(log, (std::vector<std::string>{"wall.Exit:broken", "wall.Stay:shot"}));
+    std::vector<Collider*> hits;
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 100, hits), 2);
+    log.clear();
+    broken->transform().SetPosition({0, 0, -1});
+    rt.Step(kStep);
+    EXPECT_EQ(log, (std::vector<std::string>{"wall.Enter:broken", "wall.Stay:shot"}));
+}
+} // namespace
