@@ -21,8 +21,7 @@ std::string ScaledDigits(float v, int decimals) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6e", std::fabs(double(v)));
     // buf is "d.dddddde+XX"
-    std::string digits;
-    digits.reserve(48);
+    std::string digits; // short enough for the small-string buffer: no allocation
     digits.push_back(buf[0]);
     digits.append(buf + 2, 6);
     const int exponent = std::atoi(buf + 9);
