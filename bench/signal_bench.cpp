@@ -5,22 +5,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/AllocCounter.h"
 #include "engine/di/SignalBus.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Counts every allocation in the process; the benchmark reads the difference.
-// GCC pairs the inlined free() below with new-expressions and warns wrongly.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -43,12 +30,12 @@ void BM_FireTenSubscribers(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) bus.Subscribe<Tick>([&lambdaSum](const Tick& t) { lambdaSum += t.dt; });
     bus.Fire(Tick{1}); // warm the snapshot buffer
 
-    const long long before = g_allocations.load();
+    const long long before = benchutil::AllocationCount();
     for (auto _ : state) {
         bus.Fire(Tick{0.016f});
         benchmark::DoNotOptimize(lambdaSum);
     }
-    const long long after = g_allocations.load();
+    const long long after = benchutil::AllocationCount();
     state.counters["allocs/fire"] =
         benchmark::Counter(static_cast<double>(after - before) / static_cast<double>(state.iterations()));
 }
@@ -64,12 +51,12 @@ void BM_FireNestedTenByTen(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) bus.Subscribe<Nested>([&inner] { ++inner; });
     bus.Fire<Tick>();
 
-    const long long before = g_allocations.load();
+    const long long before = benchutil::AllocationCount();
     for (auto _ : state) {
         bus.Fire<Tick>();
         benchmark::DoNotOptimize(inner);
     }
-    const long long after = g_allocations.load();
+    const long long after = benchutil::AllocationCount();
     state.counters["allocs/fire"] =
         benchmark::Counter(static_cast<double>(after - before) / static_cast<double>(state.iterations()));
 }
