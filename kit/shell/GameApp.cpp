@@ -1,6 +1,7 @@
 #include "kit/shell/GameApp.h"
 
 #include "engine/core/Log.h"
+#include "game/world/Road.h"
 #include "kit/shell/Installers.h"
 #include "kit/shell/LoadingScreen.h"
 #include "kit/ui/MainCanvas.h"
@@ -81,6 +82,7 @@ void BuildGameScene(engine::Scene& scene) {
     }
     scene.CreateObject("SceneContext");
     BuildMainCanvas(scene);
+    Game::BuildRoad(scene);
     scene.SetComposer(std::make_unique<GameSceneComposer>(*app));
 }
 
