@@ -26,6 +26,13 @@ void UIBehaviour::OnDestroy() {
     if (rect_) rect_->Unlink(this);
 }
 
+// Also covers subclasses whose OnDestroy skips ours: no link may outlive either side.
+UIBehaviour::~UIBehaviour() {
+    if (rect_)
+        for (UIBehaviour*& b : rect_->parts_)
+            if (b == this) b = nullptr;
+}
+
 RectTransform* UIBehaviour::rectTransform() const {
     return rect_ ? rect_ : gameObject().GetComponent<RectTransform>();
 }
@@ -44,21 +51,25 @@ void RectTransform::OnDestroy() {
     parts_.fill(nullptr);
 }
 
+RectTransform::~RectTransform() { OnDestroy(); }
+
+// Only a part holding its slot keeps a link back, so every link has its pair.
 void RectTransform::Link(UIBehaviour* b) {
-    b->rect_ = this;
     UiPart p = b->part();
-    if (p != UiPart::None && !parts_[size_t(p)]) parts_[size_t(p)] = b;
+    if (p == UiPart::None || parts_[size_t(p)]) return;
+    parts_[size_t(p)] = b;
+    b->rect_ = this;
 }
 
 void RectTransform::Unlink(UIBehaviour* b) {
-    b->rect_ = nullptr;
     UiPart p = b->part();
     if (p == UiPart::None || parts_[size_t(p)] != b) return;
     parts_[size_t(p)] = nullptr;
+    b->rect_ = nullptr;
     // Another awake part of the same kind on the object takes over.
     for (auto& c : gameObject().components())
         if (auto* o = dynamic_cast<UIBehaviour*>(c.get()); o && o != b && o->awakened() && o->part() == p) {
-            parts_[size_t(p)] = o;
+            Link(o);
             break;
         }
 }

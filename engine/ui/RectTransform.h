@@ -23,6 +23,7 @@ enum class UiPart : uint8_t { None, Graphic, Group, Layout, Fitter, Element, Mas
 // Base of the UI components that link to their object's RectTransform.
 class UIBehaviour : public Component {
 public:
+    ~UIBehaviour() override;
     void Awake() override;
     void OnDestroy() override;
     virtual UiPart part() const { return UiPart::None; }
@@ -51,6 +52,7 @@ public:
     Vector2 anchoredPosition{0};
     Vector2 sizeDelta{100, 100};
 
+    ~RectTransform() override;
     void Awake() override;
     void OnDestroy() override;
 

@@ -157,6 +157,29 @@ TEST_F(UiDrawing, TextsScaleWithTheCanvasAndBestFitShrinksToTheRect) {
     EXPECT_GT(label->PreferredSize(&assets, 400).x, 400.f) << "layouts see the unshrunk width";
 }
 
+TEST_F(UiDrawing, DestroyingPartsInAnyOrderLeavesNoStaleLinks) {
+    Image* first = MakeAt("twice", {0, 0, 10, 10}, Color::Red());
+    GameObject& go = first->gameObject();
+    Image* second = go.AddComponent<Image>();
+    second->SetColor(Color::Blue());
+    go.AddComponent<Button>();
+    engine::Destroy(first);
+    rt.Step(1.f / 60);
+    Draw();
+    ASSERT_EQ(frame.ui.size(), 1u);
+    EXPECT_EQ(frame.ui[0].color, Color::Blue()) << "the other image takes over";
+
+    engine::Destroy(go.GetComponent<RectTransform>());
+    rt.Step(1.f / 60);
+    Draw();
+    EXPECT_TRUE(frame.ui.empty());
+    finger.Tap({5, 5});
+    engine::Destroy(&go);
+    rt.Step(1.f / 60);
+    Draw();
+    EXPECT_TRUE(frame.ui.empty());
+}
+
 TEST_F(UiDrawing, SteadyFramesReuseTheFrameStorage) {
     RenderAssets assets;
     ASSERT_EQ(assets.fonts.LoadDefaults(), "");
