@@ -110,18 +110,18 @@ void PhysicsWorld::Unregister(Rigidbody* b) {
     RefreshBodies(b);
 }
 
-// Colliders below a body that appeared or went away look up their body again.
+// Colliders look up their body again when one appears (only its subtree can gain
+// it) or goes away (every collider still pointing at it, wherever it was moved).
 void PhysicsWorld::RefreshBodies(Rigidbody* changed) {
-    if (changed->gameObject().destroyPending()) {
-        // Its colliders are going too; only forget the pointer.
-        for (Entry& e : entries_)
-            if (e.c && e.c->body_ == changed) e.c->body_ = nullptr;
+    if (changed->world_ == this) {
+        scratch_.clear();
+        changed->gameObject().GetComponentsInChildren<Collider>(scratch_, true);
+        for (Collider* c : scratch_)
+            if (c->world_ == this) c->body_ = FindBody(*c);
         return;
     }
-    scratch_.clear();
-    changed->gameObject().GetComponentsInChildren<Collider>(scratch_, true);
-    for (Collider* c : scratch_)
-        if (c->world_ == this) c->body_ = FindBody(*c);
+    for (Entry& e : entries_)
+        if (e.c && e.c->body_ == changed) e.c->body_ = FindBody(*e.c);
 }
 
 // ---- The step -------------------------------------------------------------------

@@ -263,3 +263,31 @@ TEST(TriggerRule, ABrokenTransformTouchesNothingAndHidesNothing) {
     EXPECT_EQ(log, (std::vector<std::string>{"wall.Enter:broken", "wall.Stay:shot"}));
 }
 } // namespace
+
+namespace {
+// A collider carried out from under its body by an ancestor's move must forget the
+// body when the body goes (ASan catches a stale one).
+TEST(TriggerRule, ABodyDestroyedAfterItsCollidersMovedAwayIsForgotten) {
+    std::vector<std::string> log;
+    Runtime rt;
+    GameObject* body = CreateObject("body");
+    body->AddComponent<Rigidbody>();
+    GameObject* arm = CreateObject("arm", &body->transform());
+    GameObject* hand = CreateObject("hand", &arm->transform());
+    hand->transform().SetPosition({0, 3, 0});
+    AddBox(hand, {1, 1, 1}, false)->gameObject().AddComponent<TriggerLog>(&log);
+    GameObject* zone = CreateObject("zone");
+    zone->transform().SetPosition({0, 3, 0});
+    AddBox(zone, {1, 1, 1}, true);
+    rt.Step(kStep);
+    EXPECT_EQ(log, (std::vector<std::string>{"hand.Enter:zone"}));
+    arm->transform().SetParent(nullptr); // the hand's own parent is unchanged
+    body->SetActive(false);
+    rt.Step(kStep);
+    Destroy(body);
+    rt.RunFrames(3, kStep);
+    EXPECT_EQ(hand->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+    // Static now, so the pair with the static zone ended.
+    EXPECT_EQ(log, (std::vector<std::string>{"hand.Enter:zone", "hand.Exit:zone"}));
+}
+} // namespace
