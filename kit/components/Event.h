@@ -2,7 +2,8 @@
 // A multicast event: handlers run in the order they were added; a handler added
 // twice runs twice. Removal is by the token Add returned. Raising goes over the
 // handlers present when it started: one added meanwhile waits for the next raise,
-// one removed meanwhile is skipped. Raising allocates nothing.
+// one removed meanwhile is skipped. Raising allocates nothing. Main thread only,
+// like everything that raises these.
 #include <cstdint>
 #include <functional>
 #include <memory>
