@@ -17,33 +17,17 @@
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/LevelPrefab.h"
 #include "kit/shell/SaveManager.h"
+#include "tests/level/LevelText.h"
 #include "tests/support/GameFixture.h"
 
 using namespace Trellan;
 
 namespace {
 
-std::string Placed(int type, float x, float z, const std::string& own = "") {
-    std::string s = "{\"TransformVariables\":{\"Position\":{\"X\":" + std::to_string(x) + ",\"Y\":0,\"Z\":" +
-                    std::to_string(z) + "},\"Rotation\":{\"X\":0,\"Y\":0,\"Z\":0},\"Scale\":{\"X\":1,\"Y\":1,\"Z\":1}},\"Type\":" +
-                    std::to_string(type);
-    if (!own.empty()) s += "," + own;
-    return s + "}";
-}
-std::string GateRecord(int type, int gateType, float x, float z) {
-    return Placed(type, 0, 0,
-                  "\"Data\":{\"GateType\":" + std::to_string(gateType) +
-                      ",\"Value\":10,\"MultiplierValue\":1,\"Lock\":false,\"LockType\":0,\"LockCount\":0,"
-                      "\"MoveableVariables\":null,\"MoveablePosition\":{\"X\":" + std::to_string(x) +
-                      ",\"Y\":0,\"Z\":" + std::to_string(z) +
-                      "},\"GateModelPosition\":{\"X\":0,\"Y\":0,\"Z\":0},\"MoveableActiveness\":false}");
-}
-std::string Level(const std::vector<std::string>& records) {
-    std::string s = "{\"LevelID\":0,\"SaveableObjectList\":[";
-    for (size_t i = 0; i < records.size(); ++i) s += (i ? "," : "") + records[i];
-    return s + "]}";
-}
-std::string Money(float z) { return Placed(44, 0, z, "\"RewardedMoney\":5,\"IsCollectable\":true"); }
+using testutil::GateRecord;
+using testutil::Placed;
+std::string Level(const std::vector<std::string>& records) { return testutil::LevelText(records); }
+std::string Money(float z) { return testutil::MoneyRecord(0, z); }
 
 // Four top-level records, the second a group of three gates.
 std::string FourRecords() {
