@@ -31,8 +31,10 @@ struct SignalLog {
 
 class GameFlow : public testutil::GameFixture {
 protected:
+    virtual void BeforeStart() {}
     void SetUp() override {
         GameFixture::SetUp();
+        BeforeStart();
         StartInGameScene();
         log.Watch(Bus());
     }
@@ -123,10 +125,13 @@ TEST_F(GameFlow, UnpauseFromStartAndASecondTapBothAnnounce) {
     EXPECT_EQ(log.seen, (std::vector<std::string>{"unpaused", "started", "started"}));
 }
 
-TEST_F(GameFlow, ListenersReportTheSavedLevelsPlayedAndAskForAds) {
+class GameFlowFromLevelSeven : public GameFlow {
+    void BeforeStart() override { SaveManager(dir / "save.db").Save(SaveKeys::EndlessLevel, 7); }
+};
+
+TEST_F(GameFlowFromLevelSeven, ListenersReportTheSavedLevelsPlayedAndAskForAds) {
     auto& analytics = static_cast<RecordingAnalytics&>(Project<IAnalytics>());
     auto& ads = static_cast<RecordingAdvertisement&>(Project<IAdvertisement>());
-    Project<SaveManager>().Save(SaveKeys::EndlessLevel, 7);
     Tap();
     gm().GameCompleted(0);
     Frames(1);
@@ -134,7 +139,7 @@ TEST_F(GameFlow, ListenersReportTheSavedLevelsPlayedAndAskForAds) {
     Tap();
     gm().GameFailed(0);
     Frames(1);
-    EXPECT_EQ(analytics.calls, (std::vector<std::string>{"LevelStarted:7", "LevelCompleted:7", "LevelStarted:7", "LevelFailed:7"}));
+    EXPECT_EQ(analytics.calls, (std::vector<std::string>{"LevelStarted:7", "LevelCompleted:7", "LevelStarted:8", "LevelFailed:8"}));
     EXPECT_EQ(ads.calls, (std::vector<std::string>{"ShowBanner", "ShowBanner", "ShowInterstitial:level_failed"}));
 }
 
@@ -189,7 +194,7 @@ TEST(GameComposition, ProjectServicesExistBeforeTheFirstSceneInitialiseStep) {
         GameApp app(rt);
         app.AddSceneInstallerHook([](engine::di::SceneContext& ctx) { ctx.AddInstaller<ProbeInstaller>(); });
         app.Start();
-        rt.RunFrames(30);
+        rt.RunFrames(240); // the loading screen shows for at least a second
         ASSERT_NE(app.sceneContext(), nullptr) << "the loading scene hands over to the game scene";
         probed = app.sceneContext()->GetContainer().Resolve<Probe>().sawProject;
         EXPECT_TRUE(probed);
