@@ -3,7 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Screen.h"
 #include "kit/components/ResolutionResizer.h"
-#include "kit/components/Rotator.h"
+#include "kit/components/SceneComponents.h"
 
 using namespace engine;
 using namespace Trellan;

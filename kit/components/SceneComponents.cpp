@@ -1,4 +1,4 @@
-#include "kit/components/Rotator.h"
+#include "kit/components/SceneComponents.h"
 
 #include "engine/core/Async.h"
 #include "engine/core/Runtime.h"
