@@ -80,28 +80,23 @@ bool IsHolder(const engine::GameObject& g) {
            Carries<RotatingPlatform>(g) || Carries<ShootBlock>(g);
 }
 
-void Walk(engine::GameObject& g, bool isRoot, bool includeRoot, bool intoStairs,
-          std::vector<SaveableLevelObjectMono*>& out) {
+void Walk(engine::GameObject& g, bool takeSelf, bool intoStairs, std::vector<SaveableLevelObjectMono*>& out) {
     if (!g.activeInHierarchy()) return;
-    SaveableLevelObjectMono* marker = g.GetComponent<SaveableLevelObjectMono>();
-    if (!isRoot) {
+    if (takeSelf) {
         if (!intoStairs && Carries<StairsController>(g)) return;
-        if (marker) {
+        if (SaveableLevelObjectMono* marker = g.GetComponent<SaveableLevelObjectMono>()) {
             out.push_back(marker);
             if (IsHolder(g)) return;
         }
-    } else if (includeRoot && marker) {
-        out.push_back(marker);
-        if (IsHolder(g)) return;
     }
-    for (engine::Transform* child : g.transform().children()) Walk(child->gameObject(), false, false, intoStairs, out);
+    for (engine::Transform* child : g.transform().children()) Walk(child->gameObject(), true, intoStairs, out);
 }
 
 } // namespace
 
 void SaveableLevelObjectMono::CollectMarkers(engine::GameObject& root, bool includeRoot, bool intoStairs,
                                              std::vector<SaveableLevelObjectMono*>& out) {
-    Walk(root, true, includeRoot, intoStairs, out);
+    Walk(root, includeRoot, intoStairs, out);
 }
 
 LevelObjectTypes SaveableLevelObjectMono::GetType(LevelObjectTypes rowKind) const {
