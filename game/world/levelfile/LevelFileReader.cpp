@@ -329,8 +329,11 @@ LevelReadResult ReadLevelFile(std::string_view text, std::string_view fileName) 
         root = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
         const bool truncated = e.byte >= text.size();
+        // nlohmann's text starts with its own exception id; the reader needs only the reason.
+        std::string_view why = e.what();
+        if (auto cut = why.find("] "); cut != std::string_view::npos) why.remove_prefix(cut + 2);
         result.error = prefix + (truncated ? "truncated JSON" : "malformed JSON") + " at byte " +
-                       std::to_string(offset + e.byte) + ": " + e.what();
+                       std::to_string(offset + e.byte) + ": " + std::string(why);
         return result;
     }
     Reader reader;
