@@ -1,12 +1,13 @@
 // One fixed physics step on a level-sized road: 500 static triggers (gates, pickups,
 // obstacles) spread over 400 m and 200 moving bodies (kinematic shots flying down
 // the road and tumbling debris), against the number of exact shape tests an
-// all-pairs search would make on the same scene.
+// all-pairs search would make on the same scene, and heap allocations per step.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
+#include "bench/AllocCounter.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -73,17 +74,20 @@ void BM_PhysicsFixedStep(benchmark::State& state) {
     }
     double checks = 0, overlaps = 0;
     uint64_t eventsBefore = world.stats().enters + world.stats().stays + world.stats().exits;
+    const long long allocsBefore = benchutil::AllocationCount();
     for (auto _ : state) {
         road.MoveShots(dt);
         world.Simulate(dt);
         checks += double(world.stats().narrowChecks);
         overlaps += double(world.stats().overlaps);
     }
+    const double allocs = double(benchutil::AllocationCount() - allocsBefore);
     const double n = double(triggers + movers);
     const double steps = double(state.iterations());
     state.counters["narrow_checks"] = checks / steps;
     state.counters["all_pairs"] = n * (n - 1) / 2;
     state.counters["overlaps"] = overlaps / steps;
+    state.counters["allocs_per_step"] = allocs / steps;
     state.counters["events_per_step"] =
         double(world.stats().enters + world.stats().stays + world.stats().exits - eventsBefore) / steps;
 }
