@@ -1,0 +1,270 @@
+#include "game/player/CameraManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Async.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/Renderers.h"
+#include "kit/common/TransformExtension.h"
+#include "kit/shell/GameManager.h"
+
+namespace Game {
+
+using namespace Trellan;
+using engine::Tweens;
+using engine::Vector3;
+
+namespace {
+float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+
+// Smooth, cheap noise: three detuned sines per axis.
+float Wave(float t, float phase) {
+    return (std::sin(t * 6.2831853f + phase) + 0.5f * std::sin(t * 13.37f + phase * 1.7f) +
+            0.25f * std::sin(t * 27.1f + phase * 2.3f)) / 1.75f;
+}
+unsigned g_activationCounter = 0;
+
+Vector3 InsideUnitSphere() {
+    for (;;) {
+        Vector3 p(engine::Random::Range(-1.f, 1.f), engine::Random::Range(-1.f, 1.f), engine::Random::Range(-1.f, 1.f));
+        if (glm::dot(p, p) <= 1.f) return p;
+    }
+}
+} // namespace
+
+// --- VirtualCamera ---------------------------------------------------------------
+
+void VirtualCamera::OnEnable() {
+    _activation = ++g_activationCounter;
+    _snap = true;
+}
+
+void VirtualCamera::Step(float dt) {
+    if (engine::Transform* target = _follow.Get()) {
+        const Vector3 desired = target->position() + followOffset;
+        const Vector3 now = transform().position();
+        transform().SetPosition(_snap ? desired : now + (desired - now) * Clamp01(damping * dt));
+        _snap = false;
+    }
+    if (_hasNoise && _noise.m_AmplitudeGain != 0) {
+        _noiseTime += dt * _noise.profileFrequency * _noise.m_FrequencyGain;
+        const float a = _noise.profileAmplitude * _noise.m_AmplitudeGain;
+        _noiseOffset = Vector3(Wave(_noiseTime, 0.f), Wave(_noiseTime, 2.1f), Wave(_noiseTime, 4.2f)) * a;
+    } else {
+        _noiseOffset = Vector3(0);
+    }
+}
+
+// --- CameraBrain -----------------------------------------------------------------
+
+VirtualCamera* CameraBrain::Live() const {
+    VirtualCamera* live = nullptr;
+    for (VirtualCamera* c : _cameras)
+        if (c && c->isActiveAndEnabled() && (!live || c->activation() > live->activation())) live = c;
+    return live;
+}
+
+void CameraBrain::LateUpdate() {
+    VirtualCamera* live = Live();
+    if (!live) return;
+    live->Step(engine::Time::deltaTime());
+    if (live != _last) {
+        _blendLeft = _last ? blendSeconds : 0.f;
+        _last = live;
+    }
+    const Vector3 to = live->transform().position() + live->NoiseOffset();
+    const engine::Quaternion rot = live->transform().rotation();
+    engine::Transform& me = transform();
+    if (_blendLeft > 0) {
+        const float dt = engine::Time::deltaTime();
+        const float k = Clamp01(dt / _blendLeft);
+        _blendLeft -= dt;
+        me.SetPositionAndRotation(me.position() + (to - me.position()) * k, glm::slerp(me.rotation(), rot, k));
+    } else {
+        me.SetPositionAndRotation(to, rot);
+    }
+    if (auto* cam = gameObject().GetComponent<engine::SceneCamera>()) cam->fieldOfView = live->fieldOfView;
+}
+
+// --- CameraManager ---------------------------------------------------------------
+
+void CameraManager::SetCameras(engine::SceneCamera* main, std::array<VirtualCamera*, 5> phaseCameras) {
+    _camera = main;
+    _cameras = phaseCameras;
+}
+
+void CameraManager::Awake() { Init(); }
+
+void CameraManager::Init() {
+    if (_cameras[size_t(CameraPhase::Start)]) OpenCamera(_cameras[size_t(CameraPhase::Start)]);
+}
+
+void CameraManager::OnEnable() {
+    if (!_signalBus || _subscribed) return;
+    _subscribed = true;
+    auto& b = *_signalBus;
+    b.Subscribe<OnNextLevelButtonClickedSignal>(this, &CameraManager::OpenStart);
+    b.Subscribe<OnRetryLevelButtonClickedSignal>(this, &CameraManager::OpenStart);
+    b.Subscribe<OnCalendarGameReloadedSignal>(this, &CameraManager::OpenStart);
+    b.Subscribe<OnLevelStartedSignal>(this, &CameraManager::OpenGame);
+    b.Subscribe<OnPlayerFinishStateSignal>(this, &CameraManager::OpenEnd);
+    b.Subscribe<OnLevelCompletedSignal>(this, &CameraManager::OpenEndReward);
+    b.Subscribe<OnMiniGameStateTypeStaticSignal>(this, &CameraManager::OpenMini);
+    b.Subscribe<OnMiniGameExitSignal>(this, &CameraManager::OpenGame);
+}
+
+void CameraManager::OnDisable() {
+    if (!_signalBus || !_subscribed) return;
+    _subscribed = false;
+    auto& b = *_signalBus;
+    b.TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &CameraManager::OpenStart);
+    b.TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &CameraManager::OpenStart);
+    b.TryUnsubscribe<OnCalendarGameReloadedSignal>(this, &CameraManager::OpenStart);
+    b.TryUnsubscribe<OnLevelStartedSignal>(this, &CameraManager::OpenGame);
+    b.TryUnsubscribe<OnPlayerFinishStateSignal>(this, &CameraManager::OpenEnd);
+    b.TryUnsubscribe<OnLevelCompletedSignal>(this, &CameraManager::OpenEndReward);
+    b.TryUnsubscribe<OnMiniGameStateTypeStaticSignal>(this, &CameraManager::OpenMini);
+    b.TryUnsubscribe<OnMiniGameExitSignal>(this, &CameraManager::OpenGame);
+}
+
+void CameraManager::OpenCamera(VirtualCamera* camera) {
+    if (!camera) return;
+    _activeCMCamera = camera;
+    _shakePerlin = camera->Noise();
+    camera->gameObject().SetActive(true);
+}
+
+void CameraManager::CloseAllCamera() {
+    for (VirtualCamera* c : _cameras)
+        if (c) c->gameObject().SetActive(false);
+}
+
+void CameraManager::OpenStart() {
+    CloseAllCamera();
+    OpenCamera(_cameras[size_t(CameraPhase::Start)]);
+}
+void CameraManager::OpenGame() {
+    CloseAllCamera();
+    OpenCamera(_cameras[size_t(CameraPhase::Game)]);
+}
+void CameraManager::OpenEnd() {
+    CloseAllCamera();
+    OpenCamera(_cameras[size_t(CameraPhase::End)]);
+}
+void CameraManager::OpenEndReward() {
+    CloseAllCamera();
+    OpenCamera(_cameras[size_t(CameraPhase::EndReward)]);
+}
+void CameraManager::OpenMini() {
+    CloseAllCamera();
+    OpenCamera(_cameras[size_t(CameraPhase::GameMini)]);
+}
+
+void CameraManager::SetTarget(engine::Transform* target) {
+    _target = engine::Ref<engine::Transform>(target);
+    for (VirtualCamera* c : _cameras)
+        if (c) c->SetFollow(target);
+}
+
+void CameraManager::SetShake(float amplitude, float frequency) {
+    if (!_shakePerlin) return;
+    _shakePerlin->m_AmplitudeGain = amplitude;
+    _shakePerlin->m_FrequencyGain = frequency;
+}
+
+void CameraManager::SetShake(float amplitude, float frequency, float time) {
+    SetShake(amplitude, frequency);
+    engine::Async::Delay(this, time, [this] { StopShake(); });
+}
+
+void CameraManager::StopShake() { SetShake(0, 0); }
+
+void CameraManager::SetCameraPosition(float x, float y, float z) {
+    if (_activeCMCamera) _activeCMCamera->followOffset = {x, y, z};
+}
+
+void CameraManager::SetCameraRotation(float x, float y, float z) {
+    if (_activeCMCamera) TransformExtension::SetRotation(_activeCMCamera->transform(), Vector3(x, y, z), /*isLocal=*/false);
+}
+
+// --- CameraFollow ----------------------------------------------------------------
+
+void CameraFollow::Construct(engine::di::SignalBus& signalBus, Trellan::GameManager& gameManager) {
+    _signalBus = &signalBus;
+    _gameManager = &gameManager;
+    _subs[0] = signalBus.Subscribe<OnNextLevelButtonClickedSignal>([this] { ResetTo(_gameRotation); });
+    _subs[1] = signalBus.Subscribe<OnRetryLevelButtonClickedSignal>([this] { ResetTo(_startRotation); });
+    _subs[2] = signalBus.Subscribe<OnCalendarGameReloadedSignal>([this] { ResetTo(_startRotation); });
+    _subs[3] = signalBus.Subscribe<OnPlayerFinishStateSignal>([this] { OnFinish(); });
+}
+
+void CameraFollow::OnDestroy() {
+    if (!_signalBus) return;
+    for (auto& s : _subs) _signalBus->TryUnsubscribe(s);
+}
+
+void CameraFollow::Start() {
+    _gamePosition = _offset;
+    transform().SetPosition(_offset);
+    _startRotation = transform().eulerAngles();
+}
+
+void CameraFollow::LateUpdate() {
+    engine::Transform* target = _target.Get();
+    if (!target || _isNotFollow || !_gameManager || _gameManager->GetState() != GameState::Game) return;
+    const Vector3 pos = transform().position();
+    const Vector3 t = target->position();
+    Vector3 desired = pos;
+    desired.z = t.z + _offset.z;
+    if (_followDirection == FollowDirection::All || _followDirection == FollowDirection::X) desired.x = t.x + _offset.x;
+    if (_followDirection == FollowDirection::All || _followDirection == FollowDirection::Y) desired.y = t.y + _offset.y;
+    transform().SetPosition(pos + (desired - pos) * Clamp01(_smoothSpeed * engine::Time::deltaTime()));
+}
+
+void CameraFollow::ResetTo(const Vector3& rotation) {
+    _offset = _gamePosition;
+    transform().SetPosition(_offset);
+    Tweens::Rotate(transform(), rotation, 0.15f);
+}
+
+void CameraFollow::OnFinish() {
+    Tweens::To<float>([this] { return _offset.y; }, [this](float v) { _offset.y = v; }, 3.96f, 1.f)
+        .SetEase(engine::Ease::Linear)
+        .SetLink(this);
+    Tweens::To<float>([this] { return _offset.z; }, [this](float v) { _offset.z = v; }, -5.f, 1.f)
+        .SetEase(engine::Ease::Linear)
+        .SetLink(this);
+    const Vector3 e = transform().eulerAngles();
+    Tweens::Rotate(transform(), {22.2f, e.y, e.z}, 1.f).SetEase(engine::Ease::Linear);
+}
+
+// --- CameraShaker ----------------------------------------------------------------
+
+void CameraShaker::Start() {
+    if (_cameraManager && _cameraManager->Main()) _camera = &_cameraManager->Main()->transform();
+    _startPosition = _changingPosition = transform().position();
+}
+
+void CameraShaker::Update() {
+    if (!_shouldShake || !_camera) return;
+    _changingPosition = _camera->localPosition();
+    _camera->SetLocalPosition(_camera->localPosition() + InsideUnitSphere() * _power);
+}
+
+void CameraShaker::SetShake(float waitTime) {
+    if (_shouldShake) return;
+    _shouldShake = true;
+    engine::Async::Delay(this, waitTime, [this] { _shouldShake = false; });
+}
+
+void CameraShaker::StopShake() {
+    _shouldShake = false;
+    _startPosition = transform().position();
+    if (_camera) Tweens::LocalMove(*_camera, _startPosition, 0.2f);
+}
+
+} // namespace Game

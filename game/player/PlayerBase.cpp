@@ -1,0 +1,329 @@
+#include "game/player/PlayerBase.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Async.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "game/player/CameraManager.h"
+#include "game/player/PlayerAnimation.h"
+#include "game/player/PlayerInput.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/PlayerSwipe.h"
+#include "kit/common/RunnerUtilities.h"
+#include "kit/components/GlobalVariables.h"
+#include "kit/shell/GameManager.h"
+
+#if __has_include("game/player/gun/PlayerShooter.h")
+#include "game/player/gun/PlayerShooter.h"
+#define GR_PLAYER_SHOOTER 1
+#endif
+
+namespace Game {
+
+using namespace Trellan;
+using engine::Tweens;
+using engine::Vector3;
+
+const char* ToString(PlayerStates s) {
+    switch (s) {
+    case PlayerStates::None: return "None";
+    case PlayerStates::Idle: return "Idle";
+    case PlayerStates::Move: return "Move";
+    case PlayerStates::Mini: return "Mini";
+    case PlayerStates::Obstacle: return "Obstacle";
+    case PlayerStates::End: return "End";
+    case PlayerStates::Slower: return "Slower";
+    case PlayerStates::MiniEnd: return "MiniEnd";
+    case PlayerStates::Evolve: return "Evolve";
+    case PlayerStates::Revive: return "Revive";
+    }
+    return "?";
+}
+
+void PlayerBase::Construct(engine::di::SignalBus& signalBus, Trellan::GameManager& gameManager,
+                           CameraManager& cameraManager, PlayerManager& playerManager) {
+    _signalBus = &signalBus;
+    _gameManager = &gameManager;
+    _cameraManager = &cameraManager;
+    _playerManager = &playerManager;
+}
+
+void PlayerBase::OnEnable() {
+    if (!_signalBus || _subscribed) return;
+    _subscribed = true;
+    auto& b = *_signalBus;
+    b.Subscribe<OnLevelStartedSignal>(this, &PlayerBase::OnLevelStarted);
+    b.Subscribe<OnLevelCompletedSignal>(this, &PlayerBase::OnLevelEnded);
+    b.Subscribe<OnCalendarLevelCompletedSignal>(this, &PlayerBase::OnLevelEnded);
+    b.Subscribe<OnLevelFailedSignal>(this, &PlayerBase::OnLevelEnded);
+    b.Subscribe<GamePausedSignal>(this, &PlayerBase::OnGamePaused);
+    b.Subscribe<OnNextLevelButtonClickedSignal>(this, &PlayerBase::ResetPlayer);
+    b.Subscribe<OnRetryLevelButtonClickedSignal>(this, &PlayerBase::ResetPlayer);
+    b.Subscribe<SROptionsLoadLevelSignal>(this, &PlayerBase::ResetPlayer);
+    b.Subscribe<OnCalendarGameReloadedSignal>(this, &PlayerBase::ResetPlayerSROptions);
+    b.Subscribe<OnCalendarGameReloadedSignal>(this, &PlayerBase::EnableObstacleInteractionAfterReload);
+    b.Subscribe<OnCalendarGameCompletedSignal>(this, &PlayerBase::OnCalendarGameCompleted);
+}
+
+void PlayerBase::OnDisable() {
+    if (!_signalBus || !_subscribed) return;
+    _subscribed = false;
+    auto& b = *_signalBus;
+    b.TryUnsubscribe<OnLevelStartedSignal>(this, &PlayerBase::OnLevelStarted);
+    b.TryUnsubscribe<OnLevelCompletedSignal>(this, &PlayerBase::OnLevelEnded);
+    b.TryUnsubscribe<OnCalendarLevelCompletedSignal>(this, &PlayerBase::OnLevelEnded);
+    b.TryUnsubscribe<OnLevelFailedSignal>(this, &PlayerBase::OnLevelEnded);
+    b.TryUnsubscribe<GamePausedSignal>(this, &PlayerBase::OnGamePaused);
+    b.TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &PlayerBase::ResetPlayer);
+    b.TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &PlayerBase::ResetPlayer);
+    b.TryUnsubscribe<SROptionsLoadLevelSignal>(this, &PlayerBase::ResetPlayer);
+    b.TryUnsubscribe<OnCalendarGameReloadedSignal>(this, &PlayerBase::ResetPlayerSROptions);
+    b.TryUnsubscribe<OnCalendarGameReloadedSignal>(this, &PlayerBase::EnableObstacleInteractionAfterReload);
+    b.TryUnsubscribe<OnCalendarGameCompletedSignal>(this, &PlayerBase::OnCalendarGameCompleted);
+}
+
+void PlayerBase::Start() {
+    _playerInput = gameObject().GetComponent<Game::PlayerInput>();
+    _playerSwipe = gameObject().GetComponent<Game::PlayerSwipe>();
+#ifdef GR_PLAYER_SHOOTER
+    _playerShooter = gameObject().GetComponent<Game::PlayerShooter>();
+#endif
+    ChangeState(PlayerStates::Idle); // dropped: interaction is still off
+    engine::Async::Delay(this, kCameraTargetDelay, [this] {
+        if (_cameraManager) _cameraManager->SetTarget(&transform());
+    });
+    _defaultMovementSpeed = _movementSpeed * GlobalVariables::GameSpeedMultiplier;
+    _obstacleInteraction = true;
+}
+
+void PlayerBase::Update() {
+    if (!_gameManager || _gameManager->GetState() != GameState::Game) return;
+    if (_isObstacleHit || _isJumping) return;
+    transform().Translate(Vector3(0, 0, 1) * (_movementSpeed * engine::Time::deltaTime()));
+}
+
+void PlayerBase::ChangeState(PlayerStates state) {
+    if (state == _playerState || !_obstacleInteraction) return;
+    _playerState = state;
+    CheckState();
+}
+
+void PlayerBase::CheckState() {
+    switch (_playerState) {
+    case PlayerStates::None:
+    case PlayerStates::MiniEnd: break;
+    case PlayerStates::Idle:
+        if (_signalBus) _signalBus->Fire<OnPlayerIdleStateSignal>();
+        break;
+    case PlayerStates::Move:
+        _movementSpeed = _defaultMovementSpeed;
+        if (_signalBus) _signalBus->Fire<OnPlayerMoveStateSignal>();
+        break;
+    case PlayerStates::Mini:
+        if (_signalBus) {
+            _signalBus->Fire<OnPlayerMiniStateSignal>();
+            _signalBus->Fire<OnMiniGameEnterSignal>();
+        }
+        break;
+    case PlayerStates::Obstacle: ObstacleHit(); break;
+    case PlayerStates::End:
+        if (_gameManager) _gameManager->GameCompleted(0);
+        break;
+    case PlayerStates::Slower: _movementSpeed = _defaultMovementSpeed * 0.5f; break;
+    case PlayerStates::Evolve:
+        if (_signalBus) _signalBus->Fire<OnPlayerEvolveStateSignal>();
+        break;
+    case PlayerStates::Revive: Revive(); break;
+    }
+}
+
+void PlayerBase::ObstacleHit() {
+    _isObstacleHit = true;
+    if (_obstacleHitTween.IsActive()) _obstacleHitTween.Kill();
+    else _y = transform().position().y;
+    const Vector3 p = transform().position();
+    _obstacleHitTween = Tweens::Jump(transform(), {p.x, _y, p.z - kObstacleBack}, kObstacleJumpPower, 1, kObstacleDuration)
+                            .SetEase(engine::Ease::Linear)
+                            .SetLink(this)
+                            .OnComplete([this] {
+                                if (_playerState != PlayerStates::None && _obstacleInteraction) {
+                                    _playerState = PlayerStates::None;
+                                    CheckState();
+                                }
+                                _isObstacleHit = false;
+                            });
+}
+
+void PlayerBase::Revive() {
+    if (_jumpTween.IsActive()) _jumpTween.Kill();
+    else _y = transform().position().y;
+    const Vector3 p = transform().position();
+    _jumpTween = Tweens::Jump(transform(), {p.x, _y, p.z - kReviveBack}, kReviveJumpPower, 1, kReviveDuration)
+                     .SetEase(engine::Ease::Linear)
+                     .SetLink(this)
+                     .OnComplete([this] {
+                         if (_signalBus) _signalBus->Fire<FeverReviveCompleteSignal>();
+                         ChangeState(PlayerStates::Move);
+                     });
+}
+
+void PlayerBase::JumpTo(const Vector3& target) {
+    const Vector3 start = transform().position();
+    const float duration = (target.z - start.z) * kJumpSecondsPerUnit;
+    _jumpToSequence.Kill();
+    if (!(duration > 0)) {
+        // A target level with or behind the player: land there at once rather than
+        // hold the run on a jump that never ends.
+        Vector3 p = transform().position();
+        transform().SetPosition({p.x, target.y, target.z});
+        _isJumping = false;
+        return;
+    }
+    _isJumping = true;
+    engine::Transform* t = &transform();
+    auto progress = std::make_shared<float>(0.f);
+    auto jump = Tweens::To<float>([progress] { return *progress; },
+                                  [t, start, target, progress](float k) {
+                                      *progress = k;
+                                      const Vector3 line = start + (target - start) * k;
+                                      const float lift = kJumpHeight * 4.f * k * (1.f - k);
+                                      Vector3 p = t->position();
+                                      t->SetPosition({p.x, line.y + lift, line.z});
+                                  },
+                                  1.f, duration)
+                    .SetEase(engine::Ease::Linear)
+                    .SetLink(t);
+    _jumpToSequence = Tweens::NewSequence();
+    _jumpToSequence.Append(jump).SetLink(this).OnComplete([this] { _isJumping = false; });
+}
+
+void PlayerBase::OnLevelStarted() { ChangeState(PlayerStates::Move); }
+void PlayerBase::OnLevelEnded() { ChangeState(PlayerStates::Idle); }
+
+void PlayerBase::OnGamePaused() {
+    ChangeState(PlayerStates::Idle);
+    _movementSpeed = 0;
+}
+
+void PlayerBase::ResetPlayer() {
+    ChangeState(PlayerStates::Idle);
+    transform().SetPositionAndRotation(Vector3(0), engine::Quaternion(1, 0, 0, 0));
+    _obstacleInteraction = true;
+}
+
+void PlayerBase::ResetPlayerSROptions() {
+    ChangeState(PlayerStates::Idle);
+    transform().SetPositionAndRotation(Vector3(0), engine::Quaternion(1, 0, 0, 0));
+    _movementSpeed = 0;
+}
+
+void PlayerBase::EnableObstacleInteractionAfterReload() { _obstacleInteraction = true; }
+void PlayerBase::OnCalendarGameCompleted() { _obstacleInteraction = false; }
+
+// --- Hand ----------------------------------------------------------------------
+
+void Hand::OnEnable() {
+    PlayerBase::OnEnable();
+    if (!Bus() || _subscribed) return;
+    _subscribed = true;
+    auto& b = *Bus();
+    b.Subscribe<OnPlayerIdleStateSignal>(this, &Hand::OnIdle);
+    b.Subscribe<OnLevelCompletedSignal>(this, &Hand::OnIdle);
+    b.Subscribe<OnCalendarLevelCompletedSignal>(this, &Hand::OnIdle);
+    b.Subscribe<OnLevelFailedSignal>(this, &Hand::OnIdle);
+    b.Subscribe<OnPlayerMoveStateSignal>(this, &Hand::OnMove);
+    b.Subscribe<OnPlayerMiniStateSignal>(this, &Hand::OnMini);
+}
+
+void Hand::OnDisable() {
+    PlayerBase::OnDisable();
+    if (!Bus() || !_subscribed) return;
+    _subscribed = false;
+    auto& b = *Bus();
+    b.TryUnsubscribe<OnPlayerIdleStateSignal>(this, &Hand::OnIdle);
+    b.TryUnsubscribe<OnLevelCompletedSignal>(this, &Hand::OnIdle);
+    b.TryUnsubscribe<OnCalendarLevelCompletedSignal>(this, &Hand::OnIdle);
+    b.TryUnsubscribe<OnLevelFailedSignal>(this, &Hand::OnIdle);
+    b.TryUnsubscribe<OnPlayerMoveStateSignal>(this, &Hand::OnMove);
+    b.TryUnsubscribe<OnPlayerMiniStateSignal>(this, &Hand::OnMini);
+}
+
+void Hand::Start() {
+    PlayerBase::Start();
+    _handAnimation = gameObject().GetComponentInChildren<HandAnimation>(true);
+}
+
+void Hand::OnIdle() {
+    if (_handAnimation) _handAnimation->Trigger("Idle");
+}
+void Hand::OnMove() {
+    if (_handAnimation) _handAnimation->Trigger("Fire");
+}
+void Hand::OnMini() {
+    if (_handAnimation) _handAnimation->Trigger("Idle");
+}
+
+// --- Stickman ------------------------------------------------------------------
+
+void Stickman::OnEnable() {
+    PlayerBase::OnEnable();
+    if (!Bus() || _subscribed) return;
+    _subscribed = true;
+    auto& b = *Bus();
+    b.Subscribe<OnPlayerIdleStateSignal>(this, &Stickman::OnIdle);
+    b.Subscribe<OnLevelCompletedSignal>(this, &Stickman::OnIdle);
+    b.Subscribe<OnCalendarLevelCompletedSignal>(this, &Stickman::OnIdle);
+    b.Subscribe<OnLevelFailedSignal>(this, &Stickman::OnIdle);
+    b.Subscribe<OnPlayerMoveStateSignal>(this, &Stickman::OnMove);
+    b.Subscribe<OnPlayerMiniStateSignal>(this, &Stickman::OnMini);
+    b.Subscribe<OnPlayerEvolveStateSignal>(this, &Stickman::OnEvolve);
+}
+
+void Stickman::OnDisable() {
+    PlayerBase::OnDisable();
+    if (!Bus() || !_subscribed) return;
+    _subscribed = false;
+    auto& b = *Bus();
+    b.TryUnsubscribe<OnPlayerIdleStateSignal>(this, &Stickman::OnIdle);
+    b.TryUnsubscribe<OnLevelCompletedSignal>(this, &Stickman::OnIdle);
+    b.TryUnsubscribe<OnCalendarLevelCompletedSignal>(this, &Stickman::OnIdle);
+    b.TryUnsubscribe<OnLevelFailedSignal>(this, &Stickman::OnIdle);
+    b.TryUnsubscribe<OnPlayerMoveStateSignal>(this, &Stickman::OnMove);
+    b.TryUnsubscribe<OnPlayerMiniStateSignal>(this, &Stickman::OnMini);
+    b.TryUnsubscribe<OnPlayerEvolveStateSignal>(this, &Stickman::OnEvolve);
+}
+
+void Stickman::Start() {
+    PlayerBase::Start();
+    _stickmanAnimation = gameObject().GetComponentInChildren<StickmanAnimation>(true);
+}
+
+void Stickman::RunSpeedUpdate() {
+    if (_stickmanAnimation) _stickmanAnimation->SetRunSpeed(MovementSpeed());
+}
+
+void Stickman::OnIdle() {
+    if (_stickmanAnimation) _stickmanAnimation->Trigger("Idle");
+}
+void Stickman::OnMove() {
+    RunSpeedUpdate();
+    RunSpeedUpdate();
+    if (!_stickmanAnimation) return;
+    _stickmanAnimation->SetLayerWeight(1, 1);
+    _stickmanAnimation->Trigger("Run");
+}
+void Stickman::OnMini() {
+    RunSpeedUpdate();
+    if (_stickmanAnimation) _stickmanAnimation->Trigger("Idle");
+}
+void Stickman::OnEvolve() {
+    if (_stickmanAnimation) _stickmanAnimation->SetLayerWeight(1, 0);
+    _spinTween = Tweens::Rotate(transform(), {0, 360.f, 0}, 0.25f, engine::RotateMode::FastBeyond360)
+                     .SetEase(engine::Ease::Linear)
+                     .SetRelative()
+                     .SetLink(this)
+                     .OnComplete([this] { ChangeState(PlayerStates::Move); });
+}
+
+} // namespace Game

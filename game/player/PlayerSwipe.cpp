@@ -1,0 +1,143 @@
+#include "game/player/PlayerSwipe.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "game/player/PlayerInput.h"
+
+namespace Game {
+
+using namespace Trellan;
+using engine::Tweens;
+using engine::Vector3;
+
+void PlayerSwipe::Start() {
+    _input = gameObject().GetComponent<PlayerInput>();
+    if (_petTransform) _petInitXPos = _petTransform->position().x;
+}
+
+void PlayerSwipe::OnEnable() {
+    if (!_signalBus || _subscribed) return;
+    _subscribed = true;
+    _signalBus->Subscribe<OnPlayerInputStateSignal>(this, &PlayerSwipe::CheckInputState);
+    _signalBus->Subscribe<OnNextLevelButtonClickedSignal>(this, &PlayerSwipe::OnReset);
+    _signalBus->Subscribe<OnRetryLevelButtonClickedSignal>(this, &PlayerSwipe::OnReset);
+    _signalBus->Subscribe<OnCalendarGameReloadedSignal>(this, &PlayerSwipe::OnReset);
+    _signalBus->Subscribe<SROptionsLoadLevelSignal>(this, &PlayerSwipe::OnReset);
+}
+
+void PlayerSwipe::OnDisable() {
+    if (!_signalBus || !_subscribed) return;
+    _subscribed = false;
+    _signalBus->TryUnsubscribe<OnPlayerInputStateSignal>(this, &PlayerSwipe::CheckInputState);
+    _signalBus->TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &PlayerSwipe::OnReset);
+    _signalBus->TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &PlayerSwipe::OnReset);
+    _signalBus->TryUnsubscribe<OnCalendarGameReloadedSignal>(this, &PlayerSwipe::OnReset);
+    _signalBus->TryUnsubscribe<SROptionsLoadLevelSignal>(this, &PlayerSwipe::OnReset);
+}
+
+engine::Vector2 PlayerSwipe::Pointer() const {
+    return _input ? _input->PointerPosition() : engine::Input::Get().mousePosition();
+}
+
+void PlayerSwipe::CheckInputState(const OnPlayerInputStateSignal& signal) {
+    switch (signal.PlayerInputState) {
+    case PlayerInputState::Down: {
+        const engine::Vector2 p = Pointer();
+        _lastPos = Vector3(p, 0);
+        _lastFramePosX = p.x;
+        break;
+    }
+    case PlayerInputState::Hold: Hold(); break;
+    case PlayerInputState::Up:
+        _gunRotateTween.Kill();
+        _petRotateTween.Kill();
+        TiltBack();
+        _moveFactorX = 0;
+        break;
+    case PlayerInputState::None: break;
+    }
+}
+
+void PlayerSwipe::Hold() {
+    const engine::Vector2 lo_hi = _swipeData.XMinMaxValue;
+    engine::Transform& t = transform();
+    const Vector3 p0 = t.position();
+    const float x0 = p0.x;
+    const engine::Vector2 pointer = Pointer();
+
+    _moveFactorX = pointer.x - _lastFramePosX;
+    _lastFramePosX = pointer.x;
+
+    _swipeFinal.x += engine::Time::fixedDeltaTime() * _swipeData.LaneSwipeSpeed * _moveFactorX;
+    _swipeFinal.x = std::clamp(_swipeFinal.x, lo_hi.x, lo_hi.y);
+
+    const float k = std::clamp(_swipeData.LaneSmoothSpeed * engine::Time::deltaTime(), 0.f, 1.f);
+    const float x = std::clamp(x0 + (_swipeFinal.x - x0) * k, lo_hi.x, lo_hi.y);
+    t.SetPosition({x, p0.y, p0.z});
+
+    PetFollow();
+
+    if (!_swipeData.IsRotate) return;
+    _delta = Vector3(pointer, 0) - _lastPos;
+    _lastPos = Vector3(pointer, 0);
+    if (_delta.x == 0) {
+        TiltBack();
+        return;
+    }
+    if (!(std::sqrt(glm::length(_delta)) > 0.2f) || std::fabs(x0) > lo_hi.y - 0.25f) return;
+    const float angle = std::clamp(-_moveFactorX * _swipeData.Sensitivity * _swipeData.LaneAngle,
+                                   _swipeData.RotationAngle.x, _swipeData.RotationAngle.y);
+    if (_gunTransform) {
+        _gunRotateTween.Kill();
+        _gunRotateTween = Tweens::LocalRotate(*_gunTransform, {0, 0, angle}, _laneAngleDuration);
+    }
+    if (_petTransform) {
+        _petRotateTween.Kill();
+        _petRotateTween = Tweens::LocalRotate(*_petTransform, {0, 0, angle}, _laneAngleDuration);
+    }
+}
+
+void PlayerSwipe::TiltBack() {
+    if (_gunTransform) {
+        _gunRotateTween.Kill();
+        _gunRotateTween = Tweens::LocalRotate(*_gunTransform, Vector3(0), _laneAngleDuration);
+    }
+    if (_petTransform) {
+        _petRotateTween.Kill();
+        _petRotateTween = Tweens::LocalRotate(*_petTransform, Vector3(0), _laneAngleDuration);
+    }
+}
+
+void PlayerSwipe::PetFollow() {
+    if (!_petTransform) return;
+    const engine::Vector2 lo_hi = _swipeData.XMinMaxValue;
+    const float gunX = transform().position().x;
+    Vector3 pet = _petTransform->position();
+    if (_onRightEdge) {
+        if (gunX == lo_hi.y) pet.x = lo_hi.y;
+        else _onRightEdge = false;
+    } else {
+        pet.x = std::min(std::max(gunX + _petInitXPos, _petInitXPos + lo_hi.x), lo_hi.y);
+    }
+    _petTransform->SetPosition(pet);
+    if (gunX == lo_hi.y) _onRightEdge = true;
+}
+
+void PlayerSwipe::OnReset() {
+    _lastFramePosX = 0;
+    _moveFactorX = 0;
+    _swipeFinal = Vector3(0);
+    _delta = Vector3(0);
+    _lastPos = Vector3(0);
+    if (_gunTransform) {
+        _gunRotateTween.Kill();
+        _gunTransform->SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+    }
+}
+
+} // namespace Game

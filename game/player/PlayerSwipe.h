@@ -1,0 +1,59 @@
+#pragma once
+// Steering: the horizontal drag moves a target x, the player glides towards it
+// inside the road's limits, and the gun (and the pet) tilt with the drag.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/di/Inject.h"
+#include "engine/di/SignalBus.h"
+#include "engine/tween/Tween.h"
+#include "game/player/PlayerTuning.h"
+#include "kit/shell/Signals.h"
+
+namespace Game {
+
+class PlayerInput;
+
+class PlayerSwipe : public engine::Component {
+public:
+    static constexpr float kLaneAngleDuration = 0.2f;
+
+    void Construct(engine::di::SignalBus& signalBus) { _signalBus = &signalBus; }
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void CheckInputState(const Trellan::OnPlayerInputStateSignal& signal);
+    void OnReset();
+
+    // Scene values.
+    void SetSwipeData(const PlayerSwipeData& data) { _swipeData = data; }
+    const PlayerSwipeData& SwipeData() const { return _swipeData; }
+    void SetGunTransform(engine::Transform* gun) { _gunTransform = gun; }
+    void SetPetTransform(engine::Transform* pet) { _petTransform = pet; }
+    float Target() const { return _swipeFinal.x; }
+
+private:
+    engine::Vector2 Pointer() const;
+    void Hold();
+    void PetFollow();
+    void TiltBack();
+
+    PlayerSwipeData _swipeData;
+    engine::Transform* _gunTransform = nullptr;
+    engine::Transform* _petTransform = nullptr;
+    engine::di::SignalBus* _signalBus = nullptr;
+    engine::Vector3 _delta{0};
+    engine::Vector3 _lastPos{0};
+    engine::Vector3 _swipeFinal{0};
+    float _lastFramePosX = 0;
+    float _moveFactorX = 0;
+    float _laneAngleDuration = kLaneAngleDuration;
+    engine::TweenHandle _gunRotateTween;
+    engine::TweenHandle _petRotateTween;
+    float _petInitXPos = 0;
+    bool _onRightEdge = false;
+    PlayerInput* _input = nullptr;
+    bool _subscribed = false;
+};
+
+} // namespace Game

@@ -1,0 +1,191 @@
+#include "game/player/PlayerTemplate.h"
+
+#include <memory>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/di/Container.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Renderers.h"
+#include "game/player/CameraManager.h"
+#include "game/player/PlayerAnimation.h"
+#include "game/player/PlayerBase.h"
+#include "game/player/PlayerCollision.h"
+#include "game/player/PlayerInput.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/PlayerSwipe.h"
+#include "kit/components/GlobalVariables.h"
+
+namespace Game {
+
+namespace {
+
+using engine::BuiltinMesh;
+using engine::Color;
+using engine::GameObject;
+using engine::Scene;
+using engine::Transform;
+using engine::Vector3;
+
+const Color kSkin{0.96f, 0.78f, 0.62f, 1.f};
+const Color kSleeve{0.18f, 0.42f, 0.85f, 1.f};
+const Color kCuff{0.95f, 0.95f, 0.98f, 1.f};
+
+void Shape(GameObject* go, BuiltinMesh mesh, Vector3 size, Color color, Vector3 offset = Vector3(0)) {
+    auto* mr = go->AddComponent<engine::MeshRenderer>();
+    mr->mesh = engine::MeshLibrary::Builtin(mesh);
+    mr->meshMatrix = glm::scale(glm::translate(engine::Matrix4(1.f), offset), size);
+    mr->SetSharedMaterial(std::make_shared<engine::MaterialAsset>(color));
+}
+
+GameObject* Node(Scene& s, Transform* parent, std::string name, Vector3 local = Vector3(0)) {
+    GameObject* go = s.CreateObject(std::move(name), parent);
+    go->transform().SetLocalPosition(local);
+    return go;
+}
+
+// The hand's animator: idle and fire (the run) on the base layer, the shot on top.
+std::shared_ptr<const engine::AnimatorController> HandController() {
+    static std::shared_ptr<const engine::AnimatorController> shared = [] {
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->AddTrigger("Idle").AddTrigger("Fire").AddTrigger("Run");
+        c->AddFloat("FireSpeed", 0).AddFloat("RunSpeed", 1);
+        auto& base = c->AddLayer("Base");
+        base.AddState("Idle", 1.f, true);
+        base.AddState("Fire", 0.5f, true);
+        base.AddState("Run", 0.6f, true).SetSpeedParameter("RunSpeed");
+        base.AddState("Shoot", 0.25f).SetSpeedParameter("FireSpeed");
+        base.AddTransition("Any", "Idle").If("Idle");
+        base.AddTransition("Any", "Fire").If("Fire");
+        base.AddTransition("Any", "Run").If("Run");
+        base.AddTransition("Shoot", "Fire").hasExitTime = true;
+        auto& upper = c->AddLayer("Upper", 1.f);
+        upper.AddState("Hold", 1.f, true);
+        return c;
+    }();
+    return shared;
+}
+
+// A hand: the forearm, the fist and the mount its gun goes under.
+Transform* BuildHand(Scene& s, Transform* parent, std::string name, Vector3 local, Transform*& mount) {
+    GameObject* hand = Node(s, parent, std::move(name), local);
+    GameObject* arm = Node(s, &hand->transform(), "Forearm", {0, -0.05f, -0.55f});
+    Shape(arm, BuiltinMesh::Capsule, {0.22f, 0.22f, 0.8f}, kSleeve);
+    GameObject* cuff = Node(s, &hand->transform(), "Cuff", {0, -0.05f, -0.12f});
+    Shape(cuff, BuiltinMesh::Cylinder, {0.26f, 0.06f, 0.26f}, kCuff);
+    GameObject* fist = Node(s, &hand->transform(), "Fist", {0, -0.05f, 0.02f});
+    Shape(fist, BuiltinMesh::Sphere, {0.24f, 0.22f, 0.26f}, kSkin);
+    mount = &Node(s, &hand->transform(), "GunMount", {0, 0.08f, 0.1f})->transform();
+    return &hand->transform();
+}
+
+} // namespace
+
+PlayerRig BuildPlayer(Scene& scene, const PlayerTuning& tuning, const PlayerSwipeData& swipe) {
+    PlayerRig rig;
+    GameObject* root = scene.CreateObject("PlayerManager");
+    GameObject* player = Node(scene, &root->transform(), "Player");
+    player->SetTag(std::string(Trellan::GlobalVariables::TagPlayer));
+
+    auto* body = player->AddComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    auto* trigger = player->AddComponent<engine::BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->SetSize({1.2f, 1.6f, 1.2f});
+    trigger->SetCenter({0, 0.8f, 0.2f});
+
+    GameObject* bodyObj = Node(scene, &player->transform(), "Body");
+    auto* animator = bodyObj->AddComponent<engine::Animator>(HandController());
+    (void)animator;
+    auto* animation = bodyObj->AddComponent<HandAnimation>();
+    animation->SetFireSpeedDivisionValue(tuning.FireSpeedDivisionValue);
+    GameObject* shoulder = Node(scene, &bodyObj->transform(), "Shoulder", {0, 0.7f, -1.2f});
+    Shape(shoulder, BuiltinMesh::Sphere, {0.45f, 0.4f, 0.45f}, kSleeve);
+
+    GameObject* gunRoot = Node(scene, &player->transform(), "GunRoot", tuning.MainHandPosition);
+    rig.gunRoot = &gunRoot->transform();
+    rig.mainHand = BuildHand(scene, rig.gunRoot, "MainHand", Vector3(0), rig.mainGunMount);
+    // The extra hands wait behind the main one until their guns come on.
+    rig.secondHand = BuildHand(scene, rig.gunRoot, "SecondHand", {0, 0, -1.f}, rig.secondGunMount);
+    rig.thirdHand = BuildHand(scene, rig.gunRoot, "ThirdHand", {0, 0, -1.f}, rig.thirdGunMount);
+    rig.secondHand->gameObject().SetActive(false);
+    rig.thirdHand->gameObject().SetActive(false);
+
+    GameObject* pet = Node(scene, &player->transform(), "PetFollower", {-0.9f, 0.6f, -0.4f});
+    rig.petFollower = &pet->transform();
+
+    // Input and steering before the body, so a frame's drag moves the player first.
+    player->AddComponent<PlayerInput>();
+    auto* swipeComp = player->AddComponent<PlayerSwipe>();
+    swipeComp->SetSwipeData(swipe);
+    swipeComp->SetGunTransform(rig.gunRoot);
+    swipeComp->SetPetTransform(rig.petFollower);
+    auto* hand = player->AddComponent<Hand>();
+    hand->SetMovementSpeed(tuning.Player.MovementSpeed);
+    hand->SetMovementMiniSpeed(tuning.Player.MovementMiniSpeed);
+    player->AddComponent<PlayerCollision>();
+
+    rig.player = hand;
+    rig.manager = root->AddComponent<PlayerManager>();
+    return rig;
+}
+
+CameraManager* BuildCameras(Scene& scene, const PlayerTuning& tuning) {
+    GameObject* root = scene.CreateObject("Cameras");
+    GameObject* mainObj = Node(scene, &root->transform(), "Main Camera", {0, 4.f, -6.f});
+    auto* main = mainObj->AddComponent<engine::SceneCamera>();
+    main->depth = 0;
+    auto* brain = mainObj->AddComponent<CameraBrain>();
+    brain->blendSeconds = tuning.CameraBlendSeconds;
+
+    static constexpr const char* kNames[5] = {"CM Start", "CM Game", "CM Game Mini", "CM End", "CM End Reward"};
+    std::array<VirtualCamera*, 5> cams{};
+    for (size_t i = 0; i < cams.size(); ++i) {
+        const VirtualCameraTuning& t = tuning.Cameras[i];
+        GameObject* go = Node(scene, &root->transform(), kNames[i], t.FollowOffset);
+        go->transform().SetEulerAngles(t.Rotation);
+        auto* vc = go->AddComponent<VirtualCamera>();
+        vc->followOffset = t.FollowOffset;
+        vc->damping = t.Damping;
+        vc->fieldOfView = t.FieldOfView;
+        NoiseChannel noise;
+        noise.profileAmplitude = t.NoiseAmplitude;
+        noise.profileFrequency = t.NoiseFrequency;
+        vc->SetNoise(noise);
+        go->SetActive(false);
+        cams[i] = vc;
+    }
+    brain->SetCameras(cams);
+
+    if (!scene.FindObjectOfType<engine::DirectionalLightSource>(true)) {
+        GameObject* sun = Node(scene, &root->transform(), "Sun");
+        sun->transform().SetEulerAngles({50.f, -30.f, 0});
+        sun->AddComponent<engine::DirectionalLightSource>();
+    }
+
+    auto* manager = root->AddComponent<CameraManager>();
+    manager->SetCameras(main, cams);
+    return manager;
+}
+
+PlayerRig BuildPlayerAndCameras(Scene& scene) {
+    const PlayerTuning tuning = PlayerTuning::Load();
+    BuildCameras(scene, tuning);
+    return BuildPlayer(scene, tuning, PlayerSwipeData::Load());
+}
+
+void BindPlayerServices(engine::di::Container& container) {
+    engine::Scene* scene = engine::Runtime::Current().activeScene();
+    if (!scene) return;
+    if (auto* pm = scene->FindObjectOfType<PlayerManager>(true)) container.BindInstance(*pm);
+    if (auto* cm = scene->FindObjectOfType<CameraManager>(true)) container.BindInstance(*cm);
+}
+
+} // namespace Game
