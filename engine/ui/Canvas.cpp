@@ -17,6 +17,11 @@ void Canvas::OnDisable() {
     if (auto* ui = Runtime::Current().FindService<UISystem>()) ui->Unregister(this);
 }
 
+void Canvas::OnDestroy() {
+    OnDisable();
+    UIBehaviour::OnDestroy();
+}
+
 float Canvas::scaleFactor() const {
     auto* s = gameObject().GetComponent<CanvasScaler>();
     if (!s || !s->isActiveAndEnabled()) return 1.f;
@@ -71,7 +76,8 @@ GroupState GroupStateOf(const GameObject& go) {
     // Collect from the object upwards, stopping at a group that ignores its parents.
     GroupState s;
     for (const Transform* t = &go.transform(); t; t = t->parent()) {
-        auto* g = t->gameObject().GetComponent<CanvasGroup>();
+        RectTransform* rt = RectOf(*t);
+        auto* g = rt ? rt->part<CanvasGroup>(UiPart::Group) : nullptr;
         if (!g || !g->isActiveAndEnabled()) continue;
         s.alpha *= g->alpha;
         s.interactable = s.interactable && g->interactable;

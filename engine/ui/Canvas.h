@@ -14,6 +14,7 @@ public:
     UiPart part() const override { return UiPart::Canvas; }
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // Screen pixels per canvas unit: the scaler's, else 1.
     float scaleFactor() const;
