@@ -5,6 +5,8 @@
 // PhysicsWorld.h). Sizes are local; the world shape follows the object's position,
 // rotation and lossy scale.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -30,6 +32,14 @@ public:
     // The collider's point nearest to `point` (the point itself when inside).
     Vector3 ClosestPoint(const Vector3& point) const { return shapes::ClosestPoint(worldShape(), point); }
     bool registered() const { return world_ != nullptr; }
+
+    // Conveniences for trigger handlers, which mostly ask about the other object.
+    const std::string& tag() const { return gameObject().tag(); }
+    bool CompareTag(std::string_view t) const { return gameObject().CompareTag(t); }
+    template <class T>
+    T* GetComponent() const {
+        return gameObject().GetComponent<T>();
+    }
 
     void OnEnable() final;
     void OnDisable() final;
