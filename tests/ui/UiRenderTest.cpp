@@ -120,6 +120,19 @@ TEST_F(UiDrawing, ImageKindsMapOntoTheRendererFill) {
     EXPECT_TRUE(frame.ui[1].fillFromEnd) << "counter-clockwise";
 }
 
+TEST_F(UiDrawing, PreserveAspectFitsTheSpriteCentredInItsRect) {
+    RenderAssets assets;
+    ui.SetAssets(&assets);
+    std::vector<uint8_t> pixels(40 * 20 * 4, 255);
+    Image* icon = MakeAt("icon", {100, 100, 100, 100}, Color::White());
+    icon->sprite = assets.sprites.Create(40, 20, pixels.data());
+    icon->preserveAspect = true;
+    Draw();
+    ASSERT_EQ(frame.ui.size(), 1u);
+    EXPECT_EQ(frame.ui[0].rect, glm::vec4(100, 960 - 175, 100, 50));
+    EXPECT_EQ(icon->PreferredSize(&assets, 0), Vector2(40, 20));
+}
+
 TEST_F(UiDrawing, TextsScaleWithTheCanvasAndBestFitShrinksToTheRect) {
     RenderAssets assets;
     ASSERT_EQ(assets.fonts.LoadDefaults(), "");
