@@ -1,0 +1,295 @@
+#include "game/player/gun/PlayerShooter.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/Renderers.h"
+#include "game/player/gun/GearController.h"
+#include "game/player/gun/Pools.h"
+#include "game/player/gun/ShooterObject.h"
+#include "kit/components/GlobalVariables.h"
+#include "kit/shell/GameManager.h"
+#include "kit/shell/LevelManager.h"
+
+namespace Game {
+
+using namespace Trellan;
+
+// ---- upgrade data checker -----------------------------------------------------
+void UpgradeDataChecker::Construct(engine::di::SignalBus& signalBus) {
+    if (_signalBus) Subscribe(false);
+    _signalBus = &signalBus;
+    Subscribe(true);
+}
+
+void UpgradeDataChecker::Subscribe(bool on) {
+    auto& b = *_signalBus;
+    if (on) {
+        b.Subscribe<OnLevelStartedSignal>(this, &UpgradeDataChecker::LoadData);
+        b.Subscribe<OnLevelCompletedSignal>(this, &UpgradeDataChecker::ResetGateValues);
+        b.Subscribe<OnCalendarLevelCompletedSignal>(this, &UpgradeDataChecker::ResetGateValues);
+        b.Subscribe<OnLevelFailedSignal>(this, &UpgradeDataChecker::ResetGateValues);
+    } else {
+        b.TryUnsubscribe<OnLevelStartedSignal>(this, &UpgradeDataChecker::LoadData);
+        b.TryUnsubscribe<OnLevelCompletedSignal>(this, &UpgradeDataChecker::ResetGateValues);
+        b.TryUnsubscribe<OnCalendarLevelCompletedSignal>(this, &UpgradeDataChecker::ResetGateValues);
+        b.TryUnsubscribe<OnLevelFailedSignal>(this, &UpgradeDataChecker::ResetGateValues);
+    }
+}
+
+void UpgradeDataChecker::OnDestroy() {
+    if (_signalBus) Subscribe(false);
+}
+
+void UpgradeDataChecker::Start() {
+    _upgradeButtons.clear();
+    _upgradeActions = {{UpgradeType::Evolve, &UpgradeDataChecker::OnUpgradedEvolve},
+                       {UpgradeType::Range, &UpgradeDataChecker::OnUpgradedRange},
+                       {UpgradeType::Capacity, &UpgradeDataChecker::OnUpgradedCapacity}};
+    if (_upgradeManager)
+        for (UpgradeType type : kUpgradeTypes) {
+            IUpgradeButton* button = _upgradeManager->TryGetButton(type);
+            auto action = _upgradeActions.find(type);
+            if (!button || action == _upgradeActions.end()) continue;
+            button->AddUpgradedListener([this, fn = action->second] { (this->*fn)(); });
+        }
+    LoadData();
+}
+
+void UpgradeDataChecker::AddGateFireRate(float value) {
+    _gateFireRate += value;
+    _shooterObjectFireSpeed = _gateFireRate;
+    SetSpecs();
+}
+
+void UpgradeDataChecker::AddGateRange(float value) {
+    _gateRange += value;
+    IUpgradeButton* range = _upgradeManager ? _upgradeManager->TryGetButton(UpgradeType::Range) : nullptr;
+    // Without a range upgrade the range is the gate sum on top of the last upgrade value.
+    float upgrade = range ? range->Value() : _shooterObjectRange - (_gateRange - value);
+    _shooterObjectRange = upgrade + _gateRange;
+    SetSpecs();
+}
+
+void UpgradeDataChecker::AddGateDouble() {
+    if (_signalBus) _signalBus->Fire(OnShooterDoubleChangedSignal{});
+}
+
+void UpgradeDataChecker::AddGateTriple() {
+    if (_signalBus) _signalBus->Fire(OnShooterTripleChangedSignal{});
+}
+
+void UpgradeDataChecker::ResetGateValues() {
+    _gateFireRate = _gateRange = 0;
+    LoadData();
+}
+
+void UpgradeDataChecker::LoadData() {
+    _shooterObjectFireSpeed = _gateFireRate;
+    SetSpecs();
+    OnUpgradedRange();
+    SetSpecs();
+}
+
+void UpgradeDataChecker::SetSpecs() {
+    if (_signalBus) _signalBus->Fire(OnShooterSpecsChangedSignal{_shooterObjectFireSpeed, _shooterObjectRange});
+}
+
+void UpgradeDataChecker::OnUpgradedFireRate() {
+    _shooterObjectFireSpeed = _gateFireRate;
+    SetSpecs();
+}
+
+void UpgradeDataChecker::OnUpgradedRange() {
+    IUpgradeButton* range = _upgradeManager ? _upgradeManager->TryGetButton(UpgradeType::Range) : nullptr;
+    if (!range) return;
+    _shooterObjectRange = range->Value() + _gateRange;
+    SetSpecs();
+}
+
+void UpgradeDataChecker::OnUpgradedEvolve() {
+    if (_signalBus) _signalBus->Fire(OnEvolveUpgradedSignal{1, true});
+}
+
+void UpgradeDataChecker::OnUpgradedCapacity() {
+    if (!_upgradeManager || !_upgradeManager->TryGetButton(UpgradeType::Capacity)) return;
+    if (_signalBus) _signalBus->Fire(OnCapacityChangedSignal{1, true});
+}
+
+// ---- shooter ------------------------------------------------------------------
+void PlayerShooter::Construct(engine::di::SignalBus& signalBus, UpgradeDataChecker& upgradeDataChecker,
+                              LevelManager& levelManager, GameManager& gameManager) {
+    if (_signalBus) Subscribe(false);
+    _signalBus = &signalBus;
+    _upgradeDataChecker = &upgradeDataChecker;
+    _levelManager = &levelManager;
+    _gameManager = &gameManager;
+    Subscribe(true);
+}
+
+void PlayerShooter::Subscribe(bool on) {
+    auto& b = *_signalBus;
+    if (on) {
+        b.Subscribe<OnShooterSpecsChangedSignal>(this, &PlayerShooter::OnSpecsChanged);
+        b.Subscribe<ProgressiveRewardStateChangedSignal>(this, &PlayerShooter::SetCharmDatas);
+        b.Subscribe<OnDoubleShootActivateSignal>(this, &PlayerShooter::OnDoubleShoot);
+        b.Subscribe<OnTripleShootActivateSignal>(this, &PlayerShooter::OnTripleShoot);
+        b.Subscribe<OnNextLevelButtonClickedSignal>(this, &PlayerShooter::ResetShootSpecs);
+        b.Subscribe<OnRetryLevelButtonClickedSignal>(this, &PlayerShooter::ResetShootSpecs);
+        b.Subscribe<OnCalendarGameReloadedSignal>(this, &PlayerShooter::ResetShootSpecs);
+    } else {
+        b.TryUnsubscribe<OnShooterSpecsChangedSignal>(this, &PlayerShooter::OnSpecsChanged);
+        b.TryUnsubscribe<ProgressiveRewardStateChangedSignal>(this, &PlayerShooter::SetCharmDatas);
+        b.TryUnsubscribe<OnDoubleShootActivateSignal>(this, &PlayerShooter::OnDoubleShoot);
+        b.TryUnsubscribe<OnTripleShootActivateSignal>(this, &PlayerShooter::OnTripleShoot);
+        b.TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &PlayerShooter::ResetShootSpecs);
+        b.TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &PlayerShooter::ResetShootSpecs);
+        b.TryUnsubscribe<OnCalendarGameReloadedSignal>(this, &PlayerShooter::ResetShootSpecs);
+    }
+}
+
+void PlayerShooter::OnDestroy() {
+    if (_signalBus) Subscribe(false);
+}
+
+void PlayerShooter::Start() {
+    SetCharmDatas();
+    if (_upgradeDataChecker)
+        SetSpecs(_upgradeDataChecker->ShooterObjectFireSpeed(), _upgradeDataChecker->ShooterObjectRange());
+    else
+        SetSpecs(0, 0);
+}
+
+void PlayerShooter::SetSpecs(float speed, float range) {
+    _shooterObjectFireSpeed = speed + _playerShooterSo.DefaultFireSpeed + _charmRate;
+    _shooterObjectRange = range + _playerShooterSo.DefaultFireRange + _charmRange;
+    _shooterObjectSpeed = 5 * speed + _playerShooterSo.DefaultShooterObjectSpeed + 0.125f * _charmRate;
+    const float scaled = _shooterObjectFireSpeed * GlobalVariables::GameSpeedMultiplier;
+    if (_gearAnimation) _gearAnimation->SetAnimationFireRate(scaled);
+    for (IShotAnimation* hand : _playerAnimations)
+        if (hand) hand->SetShotSpeed(scaled);
+}
+
+void PlayerShooter::SetCharmDatas() {
+    const CharmData* charm = _progressiveRewardManager ? _progressiveRewardManager->GetEquipped() : nullptr;
+    if (!charm) return;
+    // A divider of 0 would turn the charm into infinity; it adds nothing instead.
+    _charmRate = _charmDataDivider.FireRateDivider ? float(charm->FireRate) / float(_charmDataDivider.FireRateDivider) : 0;
+    _charmRange =
+        _charmDataDivider.FireRangeDivider ? float(charm->FireRange) / float(_charmDataDivider.FireRangeDivider) : 0;
+    if (_upgradeDataChecker)
+        SetSpecs(_upgradeDataChecker->ShooterObjectFireSpeed(), _upgradeDataChecker->ShooterObjectRange());
+    else
+        SetSpecs(0, 0);
+}
+
+void PlayerShooter::ChangeShootType(PlayerShooterType type) {
+    if (_playerShooterType != type) _playerShooterType = type;
+}
+
+void PlayerShooter::SetPlayerShooter(const PlayerShooterSO& shooter, engine::Transform* createPoint,
+                                     engine::ParticleBurst* shootParticle) {
+    _playerShooterSo = shooter;
+    _createPointList[0] = createPoint;
+    _shootParticles[0] = shootParticle;
+    if (_upgradeDataChecker)
+        SetSpecs(_upgradeDataChecker->ShooterObjectFireSpeed(), _upgradeDataChecker->ShooterObjectRange());
+    else
+        SetSpecs(0, 0);
+}
+
+void PlayerShooter::SetDoubleShooter(engine::Transform* createPoint, engine::ParticleBurst* shootParticle) {
+    _createPointList[1] = createPoint;
+    _shootParticles[1] = shootParticle;
+}
+
+void PlayerShooter::SetTripleShooter(engine::Transform* createPoint, engine::ParticleBurst* shootParticle) {
+    _createPointList[2] = createPoint;
+    _shootParticles[2] = shootParticle;
+}
+
+void PlayerShooter::ActivateDouble() {
+    if (_signalBus) _signalBus->Fire(OnDoubleGunActivateSignal{});
+}
+
+void PlayerShooter::ActivateTriple() {
+    if (_signalBus) _signalBus->Fire(TripleGunActivateSignal{});
+}
+
+void PlayerShooter::ResetShootSpecs() {
+    _createPointList[1] = _createPointList[2] = nullptr;
+    _shootParticles[1] = _shootParticles[2] = nullptr;
+    _playerShooterType = PlayerShooterType::Single;
+}
+
+void PlayerShooter::Place(ShooterObject*& slot, engine::Transform& muzzle, float offset, float power) {
+    Pooler* pooler = Pooler::Instance();
+    Game::ShooterObjectPool* pool = pooler ? pooler->ShooterObjectPool() : nullptr;
+    slot = pool ? pool->GetPooledObject(kProjectileTag) : nullptr;
+    if (!slot) return; // a dry pool leaves this position empty
+    engine::Transform& t = slot->transform();
+    t.SetParent(&muzzle, true);
+    engine::Vector3 at = muzzle.position();
+    t.SetPosition({at.x + offset, at.y, at.z});
+    t.SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+    slot->SetPower(power);
+    slot->gameObject().SetActive(true);
+}
+
+void PlayerShooter::PrepareBullets(float power, int index) {
+    if (index < 0 || index > 2 || !_createPointList[size_t(index)]) return;
+    engine::Transform& muzzle = *_createPointList[size_t(index)];
+    const float d = _bulletXDistance;
+    switch (_playerShooterType) {
+    case PlayerShooterType::Single:
+        Place(_shooterObjects[0], muzzle, 0, power);
+        break;
+    case PlayerShooterType::Double:
+        Place(_shooterObjects[0], muzzle, d / 2, power);
+        Place(_shooterObjects[1], muzzle, -d / 2, power);
+        break;
+    case PlayerShooterType::Triple:
+        Place(_shooterObjects[0], muzzle, 0, power);
+        Place(_shooterObjects[1], muzzle, d, power);
+        Place(_shooterObjects[2], muzzle, -d, power);
+        break;
+    }
+    Shoot(index);
+}
+
+engine::Transform* PlayerShooter::LevelRoot() const {
+    if (_levelManager)
+        if (engine::GameObject* level = _levelManager->GetActiveLevelGameObject()) return &level->transform();
+    engine::GameObject* root = _levelRoot.Get();
+    return root ? &root->transform() : nullptr;
+}
+
+void PlayerShooter::Shoot(int index) {
+    // Every prepared projectile flies, even when the pool could not fill the first
+    // position: one left behind would ride at the muzzle, taken from the pool for good.
+    const int count = _playerShooterType == PlayerShooterType::Single ? 1
+                      : _playerShooterType == PlayerShooterType::Double ? 2
+                                                                         : 3;
+    bool any = false;
+    for (int k = 0; k < count; ++k) any = any || _shooterObjects[size_t(k)];
+    if (!any) return;
+    if (_playerAnimations[0]) _playerAnimations[0]->PlayShot();
+    const int gunLevel = _gunLevelSource ? _gunLevelSource->GetGunLevel() : 0;
+    if (index == 2 || index == 1) {
+        if (_shootParticles[size_t(index)]) _shootParticles[size_t(index)]->Emit(8);
+        if (_playerAnimations[size_t(index)]) _playerAnimations[size_t(index)]->PlayShot();
+    } else if (index == 0 && _shootParticles[0]) {
+        _shootParticles[0]->Emit(8);
+    }
+    engine::Transform* root = LevelRoot();
+    for (int k = 0; k < count; ++k) {
+        ShooterObject*& slot = _shooterObjects[size_t(k)];
+        if (!slot) continue;
+        slot->transform().SetParent(root, true);
+        slot->InitData(_shooterObjectSpeed, _shooterObjectRange, 0, gunLevel);
+        slot = nullptr;
+    }
+}
+
+} // namespace Game

@@ -1,0 +1,145 @@
+#pragma once
+// The shooter: turns each magazine step into one to three pooled projectiles per
+// muzzle and launches them with the current specs (fire speed, range, projectile
+// speed) from the gun's defaults, the run's gate bonuses and upgrades, and the charm.
+#include <array>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/di/SignalBus.h"
+#include "game/player/gun/GunSeams.h"
+#include "kit/shell/Signals.h"
+
+namespace engine {
+class ParticleBurst;
+class GameObject;
+} // namespace engine
+
+namespace Trellan {
+class GameManager;
+class LevelManager;
+} // namespace Trellan
+
+namespace Game {
+
+class GearAnimation;
+class ShooterObject;
+
+enum class PlayerShooterType : int { Single = 0, Double = 1, Triple = 2 };
+
+// One gun's defaults.
+struct PlayerShooterSO {
+    float DefaultFireSpeed = 1;
+    float DefaultShooterObjectSpeed = 12;
+    float DefaultFireDamage = 1;
+    float DefaultFireRange = 20;
+};
+
+struct CharmDataDivider {
+    int FireRateDivider = 25;
+    int FireRangeDivider = 10;
+};
+
+// Gate bonuses of the run and the bought upgrades, broadcast as shooter specs.
+class UpgradeDataChecker : public engine::Component {
+public:
+    void Construct(engine::di::SignalBus& signalBus);
+    void SetUpgradeManager(IUpgradeManager* upgradeManager) { _upgradeManager = upgradeManager; }
+
+    void Start() override;
+    void OnDestroy() override;
+
+    float ShooterObjectFireSpeed() const { return _shooterObjectFireSpeed; }
+    float ShooterObjectRange() const { return _shooterObjectRange; }
+
+    void AddGateFireRate(float value);
+    void AddGateRange(float value);
+    void AddGateDouble();
+    void AddGateTriple();
+    void ResetGateValues();
+    void LoadData();
+    void SetSpecs();
+    void OnUpgradedFireRate();
+    void OnUpgradedRange();
+    void OnUpgradedEvolve();
+    void OnUpgradedCapacity();
+
+private:
+    void Subscribe(bool on);
+
+    float _shooterObjectFireSpeed = 0;
+    float _shooterObjectRange = 0;
+    float _gateFireRate = 0;
+    float _gateRange = 0;
+    std::vector<IUpgradeButton*> _upgradeButtons;
+    std::map<UpgradeType, void (UpgradeDataChecker::*)()> _upgradeActions;
+    engine::di::SignalBus* _signalBus = nullptr;
+    IUpgradeManager* _upgradeManager = nullptr;
+};
+
+class PlayerShooter : public engine::Component {
+public:
+    static constexpr const char* kProjectileTag = "ShooterObject";
+
+    // Set on the template.
+    PlayerShooterSO _playerShooterSo;
+    CharmDataDivider _charmDataDivider;
+    std::array<engine::Transform*, 3> _createPointList{};
+    GearAnimation* _gearAnimation = nullptr;
+    std::array<IShotAnimation*, 3> _playerAnimations{}; // main, second and third hand
+    float _bulletXDistance = 0.35f;
+    std::array<engine::ParticleBurst*, 3> _shootParticles{};
+
+    void Construct(engine::di::SignalBus& signalBus, UpgradeDataChecker& upgradeDataChecker,
+                   Trellan::LevelManager& levelManager, Trellan::GameManager& gameManager);
+    // Without a level manager (tests, benchmarks) projectiles fly under this root.
+    void SetLevelRoot(engine::GameObject* root) { _levelRoot.Reset(root); }
+    void SetGunLevelSource(IGunLevelSource* source) { _gunLevelSource = source; }
+    void SetCharmSource(IEquippedCharmSource* source) { _progressiveRewardManager = source; }
+
+    void Start() override;
+    void OnDestroy() override;
+
+    void PrepareBullets(float power, int index);
+    void ChangeShootType(PlayerShooterType type);
+    void SetPlayerShooter(const PlayerShooterSO& shooter, engine::Transform* createPoint,
+                          engine::ParticleBurst* shootParticle);
+    void SetDoubleShooter(engine::Transform* createPoint, engine::ParticleBurst* shootParticle);
+    void SetTripleShooter(engine::Transform* createPoint, engine::ParticleBurst* shootParticle);
+    void ActivateDouble();
+    void ActivateTriple();
+    void ResetShootSpecs();
+    void SetCharmDatas();
+    void SetSpecs(float speed, float range);
+
+    float FireSpeed() const { return _shooterObjectFireSpeed; }
+    float ShooterObjectSpeed() const { return _shooterObjectSpeed; }
+    float Range() const { return _shooterObjectRange; }
+    PlayerShooterType ShootType() const { return _playerShooterType; }
+
+private:
+    void Shoot(int index);
+    void Place(ShooterObject*& slot, engine::Transform& muzzle, float offset, float power);
+    engine::Transform* LevelRoot() const;
+    void Subscribe(bool on);
+    void OnSpecsChanged(const Trellan::OnShooterSpecsChangedSignal& s) { SetSpecs(s.Speed, s.Range); }
+    void OnDoubleShoot() { ChangeShootType(PlayerShooterType::Double); }
+    void OnTripleShoot() { ChangeShootType(PlayerShooterType::Triple); }
+
+    float _shooterObjectFireSpeed = 0, _shooterObjectSpeed = 0, _shooterObjectRange = 0;
+    PlayerShooterType _playerShooterType = PlayerShooterType::Single;
+    engine::di::SignalBus* _signalBus = nullptr;
+    UpgradeDataChecker* _upgradeDataChecker = nullptr;
+    Trellan::LevelManager* _levelManager = nullptr;
+    Trellan::GameManager* _gameManager = nullptr;
+    IGunLevelSource* _gunLevelSource = nullptr;
+    IEquippedCharmSource* _progressiveRewardManager = nullptr;
+    engine::Ref<engine::GameObject> _levelRoot;
+    std::array<ShooterObject*, 3> _shooterObjects{};
+    float _charmRange = 0, _charmRate = 0;
+};
+
+} // namespace Game

@@ -1,0 +1,125 @@
+#pragma once
+// Projectiles, their trails and the pets' projectiles are made in advance and
+// reused. A pooled object is free while its scene object is inactive.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefab.h"
+#include "engine/di/SignalBus.h"
+#include "kit/common/MonoSingleton.h"
+#include "kit/shell/Types.h"
+
+namespace engine {
+class GameObject;
+class TrailRenderer;
+} // namespace engine
+
+namespace Game {
+
+class ShooterObject;
+class CharmPool;
+
+struct ObjectPoolItem {
+    std::shared_ptr<const engine::Prefab> objectToPool;
+    // The tag the template's root carries.
+    std::string objectTag;
+    int amountToPool = 0;
+    bool shouldExpand = false;
+};
+
+// Drops destroyed entries, order kept.
+template <class T>
+void DropDestroyed(std::vector<engine::Ref<T>>& list) {
+    std::erase_if(list, [](const engine::Ref<T>& r) { return !r.Get(); });
+}
+
+class ObjectPooler : public engine::Component {
+public:
+    std::vector<ObjectPoolItem> itemsToPool; // set on the template
+
+    void Construct(engine::di::SignalBus& signalBus);
+    void Awake() override;
+    void OnDestroy() override;
+
+    ShooterObject* GetPooledObject(std::string_view tag);
+    void RemovePooledObject(engine::GameObject* removedObject);
+    // Top-up to the configured sizes at a level reset.
+    void OnLevelCreate();
+    const std::vector<engine::Ref<ShooterObject>>& pooledObjects() const { return _pooledObjects; }
+
+private:
+    ShooterObject* Make(const ObjectPoolItem& item, engine::Transform* parent);
+    void Subscribe(bool on);
+
+    std::vector<engine::Ref<ShooterObject>> _pooledObjects;
+    engine::di::SignalBus* _signalBus = nullptr;
+};
+
+class ShooterObjectPool : public ObjectPooler {};
+
+class BulletTrailPool : public engine::Component {
+public:
+    std::vector<ObjectPoolItem> itemsToPool;
+
+    void Construct(engine::di::SignalBus& signalBus);
+    void Awake() override;
+    void OnDestroy() override;
+
+    engine::TrailRenderer* GetPooledObject();
+    void OnLevelCreate();
+    // Set while the pool's own object is being destroyed, so nobody hands it trails.
+    bool IsDestroying() const { return _isDestroying; }
+    const std::vector<engine::Ref<engine::TrailRenderer>>& pooledObjects() const { return _pooledObjects; }
+
+private:
+    engine::TrailRenderer* Make(const ObjectPoolItem& item);
+    void Subscribe(bool on);
+
+    std::vector<engine::Ref<engine::TrailRenderer>> _pooledObjects;
+    bool _isDestroying = false;
+    engine::di::SignalBus* _signalBus = nullptr;
+};
+
+struct PetProjectilePoolItem {
+    Trellan::PetTypes Type = Trellan::PetTypes::None;
+    std::shared_ptr<const engine::Prefab> ObjectToPool;
+    int AmountToPool = 0;
+    bool ShouldExpand = false;
+    std::vector<engine::Ref<engine::GameObject>> PooledObjects;
+};
+
+// Pet projectiles by pet type; grows on demand without limit.
+class PetProjectilePool : public engine::Component {
+public:
+    std::vector<PetProjectilePoolItem> _poolItems;
+
+    void Awake() override;
+    engine::GameObject* GetPetProjectileItem(Trellan::PetTypes type);
+    engine::GameObject* AddItem(Trellan::PetTypes type);
+
+private:
+    PetProjectilePoolItem* Find(Trellan::PetTypes type);
+};
+
+struct TrailPoolItem {
+    int level = 0;
+    std::vector<engine::Ref<engine::TrailRenderer>> pooledTrails;
+};
+
+class Pooler : public Trellan::MonoSingleton<Pooler> {
+public:
+    BulletTrailPool* _bulletTrailPool = nullptr;
+    PetProjectilePool* _petProjectilePool = nullptr;
+    Game::ShooterObjectPool* _shooterObjectPool = nullptr;
+    Game::CharmPool* _charmPool = nullptr;
+
+    BulletTrailPool* BulletTrailPooler() const { return _bulletTrailPool; }
+    PetProjectilePool* PetProjectilePooler() const { return _petProjectilePool; }
+    Game::ShooterObjectPool* ShooterObjectPool() const { return _shooterObjectPool; }
+    Game::CharmPool* CharmPool() const { return _charmPool; }
+};
+
+} // namespace Game
