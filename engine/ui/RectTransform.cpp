@@ -121,10 +121,17 @@ RectFrame RectTransform::ComputeFrame(const RectFrame& parent) const {
 Vector2 RectTransform::localPosition() const {
     RectFrame parent = ParentFrame();
     RectFrame own = frame();
-    Vector2 scale = parent.scale;
-    for (int a = 0; a < 2; ++a)
-        if (std::abs(scale[a]) < 1e-6f) scale[a] = 1e-6f; // a zero-scaled parent has no inside
-    return (own.origin - parent.origin) / scale;
+    return (own.origin - parent.origin) / SafeScale(parent.scale);
+}
+
+Vector2 RectTransform::ScreenToLocal(Vector2 p) const {
+    RectFrame f = frame();
+    return (p - f.origin) / SafeScale(f.scale);
+}
+
+Vector2 RectTransform::LocalToScreen(Vector2 p) const {
+    RectFrame f = frame();
+    return f.origin + f.scale * p;
 }
 
 RectTransform* RectTransform::parentRect() const {

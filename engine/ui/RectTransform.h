@@ -7,6 +7,7 @@
 // scale); world rects are screen pixels, origin bottom-left, y up. The object's
 // local scale (x, y) scales about the pivot; rotation is not supported.
 #include <array>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Rect.h"
@@ -82,6 +83,11 @@ public:
     Vector2 localPosition() const;
     // Canvas units to screen pixels for this rect (canvas scale times local scales).
     Vector2 worldScale() const { return frame().scale; }
+    // Screen points (pixels, y up) and this rect's local points (canvas units from
+    // its pivot), e.g. to fly an icon from a world position to a button.
+    Vector2 ScreenToLocal(Vector2 screenPoint) const;
+    Vector2 LocalToScreen(Vector2 localPoint) const;
+    bool ContainsScreenPoint(Vector2 screenPoint) const { return worldRect().Contains(screenPoint); }
     RectFrame frame() const;
     RectFrame ComputeFrame(const RectFrame& parent) const;
     // The frame of the parent rect (the canvas or the screen at the root).
@@ -103,5 +109,12 @@ private:
 };
 
 RectTransform* RectOf(const Transform& t);
+
+// A scale safe to divide by: a rect scaled to nothing keeps a tiny size, not zero.
+inline Vector2 SafeScale(Vector2 s) {
+    for (int a = 0; a < 2; ++a)
+        if (std::abs(s[a]) < 1e-6f) s[a] = 1e-6f;
+    return s;
+}
 
 } // namespace engine::ui

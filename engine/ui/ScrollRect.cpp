@@ -12,11 +12,7 @@ RectTransform* ScrollRect::View() {
 }
 
 Vector2 ScrollRect::ParentScale() {
-    Vector2 s = content->ParentFrame().scale;
-    // A view scaled to nothing cannot be scrolled sensibly; avoid dividing by zero.
-    for (int i = 0; i < 2; ++i)
-        if (std::abs(s[i]) < 1e-6f) s[i] = 1e-6f;
-    return s;
+    return SafeScale(content->ParentFrame().scale);
 }
 
 Vector2 ScrollRect::ClampOffset(const Rect& ct, const Rect& vp) const {

@@ -65,6 +65,10 @@ TEST_F(RectTransformPlacement, ChildrenFollowTheParentRectAndItsScale) {
     ExpectRect(child->worldRect(), {150, 150, 50, 50}, "scaled parent");
     EXPECT_EQ(child->worldScale(), Vector2(0.5f));
     EXPECT_EQ(child->localPosition(), Vector2(150, 150)) << "in the parent's own units";
+    EXPECT_EQ(child->ScreenToLocal({200, 200}), Vector2(50, 50)) << "from the child's pivot at (175, 175)";
+    EXPECT_EQ(child->LocalToScreen({-50, -50}), Vector2(150, 150));
+    EXPECT_TRUE(child->ContainsScreenPoint({199, 199}));
+    EXPECT_FALSE(child->ContainsScreenPoint({201, 199}));
     std::array<Vector3, 4> corners;
     child->GetWorldCorners(corners);
     EXPECT_EQ(corners[0], Vector3(150, 150, 0));
