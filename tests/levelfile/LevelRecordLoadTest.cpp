@@ -132,3 +132,13 @@ TEST(LevelRecordLoad, NestedRecordsAreBuiltBeforeTheHolderFinishes) {
     EXPECT_EQ(bullet->GetComponent<BulletCollectable>()->PowerValue(), 6);
     ExpectNear(bullet->transform().position(), {0, 7, 0}, "two top points of 3 plus its own 1");
 }
+
+TEST(LevelRecordLoad, JumperKindComesFromTheTemplateNotTheRecord) {
+    Built b;
+    b.factory.Add(K::Jumper, [](GameObject& g) { g.AddComponent<Jumper>()->SetType(JumperTypes::Jumper); });
+    SaveableLevelObjectPtr keep;
+    GameObject& built = b.Load(R"({"Type":39,"JumpDistance":8,"JumperType":3})", keep);
+    auto [distance, type] = built.GetComponent<Jumper>()->GetData();
+    EXPECT_EQ(distance, 8);
+    EXPECT_EQ(type, JumperTypes::Jumper);
+}
