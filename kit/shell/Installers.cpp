@@ -5,6 +5,7 @@
 #include "kit/services/IRemoteConfig.h"
 #include "kit/services/RecordingServices.h"
 #include "kit/shell/CurrencyManager.h"
+#include "kit/shell/CurrencyManagerLabels.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/GameSettingData.h"
 #include "kit/shell/LevelLoadingManager.h"
@@ -30,6 +31,12 @@ void ProjectSettingsInstaller::InstallBindings(Container&, SignalBus&) {}
 void GameSettingsInstaller::InstallBindings(Container& c, SignalBus&) {
     c.BindFactory<GameSettingData>([](Container&) { return std::make_unique<GameSettingData>(GameSettingData::Load()); });
     c.BindFactory<SDKSettingData>([](Container&) { return std::make_unique<SDKSettingData>(SDKSettingData::Load()); });
+    c.BindFactory<CurrencySettings>([](Container&) {
+        auto settings = std::make_unique<CurrencySettings>();
+        for (CurrencyType t : {CurrencyType::Money, CurrencyType::BattlePassKey, CurrencyType::SkipIts, CurrencyType::Leaderboard})
+            settings->_currencySettings.push_back({t, {}});
+        return settings;
+    });
     c.BindFactory<Game::LevelLoaderPrefabSettings>([](Container&) {
         return std::make_unique<Game::LevelLoaderPrefabSettings>(Game::LevelLoaderPrefabSettings::Default());
     });

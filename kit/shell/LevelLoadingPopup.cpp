@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Async.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "kit/shell/LevelLoadingManager.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/Signals.h"
@@ -30,16 +33,23 @@ void LevelLoadingPopup::OnDestroy() {
     _signalBus = nullptr;
 }
 
-void LevelLoadingPopup::Show() {
-    _shown = true;
-    _interactable = true;
-    _fading = false;
-    _alpha = 1;
+void LevelLoadingPopup::OnInit() {
+    std::vector<engine::ui::Image*> images;
+    gameObject().GetComponentsInChildren<engine::ui::Image>(images, true);
+    for (engine::ui::Image* image : images)
+        if (image->type == engine::ui::Image::Type::Filled) {
+            _fillImage = image;
+            break;
+        }
+    SetFill(_fill);
 }
 
-void LevelLoadingPopup::HideAlpha() {
-    _interactable = false;
-    _fading = true;
+bool LevelLoadingPopup::interactable() const { return canvasGroup && canvasGroup->interactable; }
+float LevelLoadingPopup::alpha() const { return canvasGroup ? canvasGroup->alpha : 1.f; }
+
+void LevelLoadingPopup::SetFill(float v) {
+    _fill = v;
+    if (_fillImage) _fillImage->SetFillAmount(v);
 }
 
 void LevelLoadingPopup::OnObjectInstantiated() {
@@ -52,27 +62,18 @@ void LevelLoadingPopup::OnObjectInstantiated() {
 
 void LevelLoadingPopup::OnLoadEnded() {
     engine::Async::Delay(this, HideDelay, [this] {
-        _fill = 0;
+        SetFill(0);
         HideAlpha();
     }, engine::TimeKind::Realtime);
 }
 
 void LevelLoadingPopup::Update() {
-    if (_filling) {
-        const float step = FillSpeed * engine::Time::deltaTime();
-        _fill = _fill < _target ? std::min(_target, _fill + step) : std::max(_target, _fill - step);
-        if (_fill == _target) {
-            _filling = false;
-            if (_fill >= 1.f) _signalBus->Fire<LevelLoadedEndedSignal>();
-        }
-    }
-    if (_fading) {
-        _alpha = std::max(0.f, _alpha - engine::Time::unscaledDeltaTime() / FadeDuration);
-        if (_alpha == 0.f) {
-            _fading = false;
-            _shown = false;
-        }
-    }
+    if (!_filling) return;
+    const float step = FillSpeed * engine::Time::deltaTime();
+    SetFill(_fill < _target ? std::min(_target, _fill + step) : std::max(_target, _fill - step));
+    if (_fill != _target) return;
+    _filling = false;
+    if (_fill >= 1.f) _signalBus->Fire<LevelLoadedEndedSignal>();
 }
 
 } // namespace Trellan

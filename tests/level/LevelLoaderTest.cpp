@@ -117,7 +117,8 @@ TEST_F(LevelLoading, TheBarFillsWithinASecondEndsOnceThenEmptiesAndFades) {
     ended = 0;
     targets.clear();
     Bus().Fire<OnNextLevelButtonClickedSignal>();
-    ASSERT_TRUE(popup()->shown());
+    EXPECT_TRUE(popup()->interactable());
+    EXPECT_EQ(popup()->alpha(), 1.f);
     Frames(2);
     ASSERT_TRUE(Root("Level_2"));
     EXPECT_EQ(targets, std::vector<float>{1.f});

@@ -2,10 +2,17 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Graphic.h"
+#include "kit/common/GameUtilities.h"
 #include "kit/shell/CurrencyManager.h"
+#include "kit/shell/CurrencyManagerLabels.h"
 #include "kit/shell/SaveManager.h"
 #include "tests/support/GameFixture.h"
 
@@ -120,4 +127,61 @@ TEST_F(Wallet, LevelEarningsAreRemovedOnlyWhenThereAreSome) {
     wallet().RemoveForLevel(CurrencyType::Money, 5);
     EXPECT_FLOAT_EQ(wallet().GetLevelEarn(CurrencyType::Money), 0);
     EXPECT_FLOAT_EQ(Saved(CurrencyType::Money), 8);
+}
+
+namespace {
+
+// A label object with an icon and a text below it, injected from the game scene.
+template <class Label>
+Label* MakeLabel(testutil::GameFixture& f, engine::di::Container& scene, CurrencyType kind) {
+    engine::Prefab prefab{"Label", [kind](engine::Scene& s, engine::Transform* parent) {
+                              engine::GameObject* go = s.CreateObject("Label", parent);
+                              s.CreateObject("Icon", &go->transform())->AddComponent<engine::ui::Image>();
+                              s.CreateObject("Value", &go->transform())->AddComponent<engine::ui::Text>();
+                              Label* label = go->AddComponent<Label>();
+                              // Set on the object before it wakes.
+                              if constexpr (std::is_same_v<Label, CurrencyLabel>) label->_currencyType = kind;
+                              return go;
+                          }};
+    (void)f;
+    return engine::Runtime::Current().Instantiate(prefab, nullptr, &scene)->GetComponent<Label>();
+}
+
+} // namespace
+
+TEST_F(Wallet, CurrencyLabelsFollowTheirOwnKindAfterTheIconPulse) {
+    Project<SaveManager>().Save(SaveKeys::Currency(CurrencyType::Money), 12500.f);
+    auto& scene = app->sceneContext()->GetContainer();
+    CurrencyLabel* money = MakeLabel<CurrencyLabel>(*this, scene, CurrencyType::Money);
+    CurrencyLabel* skips = MakeLabel<CurrencyLabel>(*this, scene, CurrencyType::SkipIts);
+    Frames(15);
+    EXPECT_EQ(money->valueText()->text(), GameUtilities::ChangeMoneyFormat(12500));
+    EXPECT_EQ(skips->valueText()->text(), "0");
+
+    wallet().Add(CurrencyType::Money, 1);
+    Frames(15);
+    EXPECT_EQ(skips->valueText()->text(), "0") << "a skip-it label ignores money";
+    EXPECT_EQ(money->valueText()->text(), GameUtilities::ChangeMoneyFormat(12501));
+
+    wallet().Add(CurrencyType::SkipIts, 3);
+    EXPECT_EQ(skips->valueText()->text(), "0") << "the text waits for the pulse";
+    Frames(15);
+    EXPECT_EQ(skips->valueText()->text(), "3");
+    EXPECT_EQ(CurrencyText(CurrencyType::BattlePassKey, 2.5f), "2.5");
+    EXPECT_EQ(CurrencyText(CurrencyType::Leaderboard, 9), std::nullopt);
+}
+
+TEST_F(Wallet, MoneyLabelRefreshesOnlyWhenEnabledOrAsked) {
+    MoneyLabel* label = MakeLabel<MoneyLabel>(*this, app->sceneContext()->GetContainer(), CurrencyType::Money);
+    EXPECT_EQ(label->moneyText()->text(), GameUtilities::ChangeMoneyFormat(0));
+    wallet().Add(CurrencyType::Money, 40);
+    Frames(15);
+    EXPECT_EQ(label->moneyText()->text(), GameUtilities::ChangeMoneyFormat(0));
+    label->gameObject().SetActive(false);
+    label->gameObject().SetActive(true);
+    EXPECT_EQ(label->moneyText()->text(), GameUtilities::ChangeMoneyFormat(40));
+    wallet().Add(CurrencyType::Money, 2);
+    Bus().Fire<OnMoneyAddedSignal>();
+    Frames(15);
+    EXPECT_EQ(label->moneyText()->text(), GameUtilities::ChangeMoneyFormat(42));
 }

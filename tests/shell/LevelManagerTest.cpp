@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Graphic.h"
 #include "kit/shell/GameManager.h"
+#include "kit/shell/LevelLabel.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/LevelPrefab.h"
 #include "kit/shell/SaveManager.h"
@@ -283,4 +286,24 @@ TEST_F(ShortLevelList, EmptyListBuildsNothingButStillCountsLevels) {
     EXPECT_TRUE(created.empty());
     EXPECT_EQ(LevelRoots(), 0);
     EXPECT_EQ(SavedEndless(), 3);
+}
+
+TEST_F(LevelProgression, HeaderShowsLevelsPlayedOrTheCalendarDate) {
+    engine::Prefab prefab{"LevelLabel", [](engine::Scene& s, engine::Transform* parent) {
+                              engine::GameObject* go = s.CreateObject("LevelLabel", parent);
+                              s.CreateObject("Text", &go->transform())->AddComponent<engine::ui::Text>();
+                              go->AddComponent<LevelLabel>();
+                              return go;
+                          }};
+    LevelLabel* label = runtime->Instantiate(prefab, nullptr, &app->sceneContext()->GetContainer())->GetComponent<LevelLabel>();
+    auto* text = label->gameObject().GetComponentInChildren<engine::ui::Text>();
+    for (int i = 0; i < 30; ++i) Next();
+    EXPECT_EQ(text->text(), "Level 31");
+
+    // 7 March 2027, noon UTC: the same calendar day in every time zone within 12 hours.
+    engine::Clock::SetOverride([] { return std::chrono::system_clock::time_point(std::chrono::seconds(1804420800)); });
+    lm().CreateCalendarLevel(7);
+    Frames(2);
+    engine::Clock::ClearOverride();
+    EXPECT_EQ(text->text(), "7 March");
 }

@@ -1,0 +1,117 @@
+#include "kit/shell/CurrencyManagerLabels.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "kit/common/GameUtilities.h"
+#include "kit/shell/CurrencyManager.h"
+
+namespace Trellan {
+
+const CurrencySetting* CurrencySettings::Get(CurrencyType kind) const {
+    for (const CurrencySetting& s : _currencySettings)
+        if (s.Type == kind) return &s;
+    return nullptr;
+}
+
+std::optional<std::string> CurrencyText(CurrencyType type, float total) {
+    switch (type) {
+    case CurrencyType::Money: return GameUtilities::ChangeMoneyFormat(total);
+    case CurrencyType::BattlePassKey:
+    case CurrencyType::SkipIts: {
+        // Whole totals show no decimal point.
+        char buf[32];
+        if (total == std::floor(total) && std::fabs(total) < 1e15f) std::snprintf(buf, sizeof buf, "%.0f", double(total));
+        else std::snprintf(buf, sizeof buf, "%g", double(total));
+        return std::string(buf);
+    }
+    default: return std::nullopt;
+    }
+}
+
+namespace {
+// Icon 1.3x and back over 0.1 s each, then `then`.
+engine::Sequence PulseThen(engine::Sequence& running, engine::Component& owner, engine::ui::Image* icon,
+                           std::function<void()> then) {
+    running.Kill();
+    if (!icon) {
+        then();
+        return {};
+    }
+    engine::Sequence s = engine::Tweens::NewSequence();
+    s.Append(engine::Tweens::Scale(icon->transform(), 1.3f, 0.1f))
+        .Append(engine::Tweens::Scale(icon->transform(), 1.f, 0.1f))
+        .AppendCallback(std::move(then));
+    s.SetLink(&owner);
+    return s;
+}
+} // namespace
+
+void CurrencyLabel::Construct(engine::di::SignalBus& signalBus, CurrencyManager& currencyManager,
+                              CurrencySettings& settings) {
+    _signalBus = &signalBus;
+    _currencyManager = &currencyManager;
+    _currencySettings = &settings;
+}
+
+void CurrencyLabel::Awake() {
+    _iconImage = gameObject().GetComponentInChildren<engine::ui::Image>(true);
+    _valueTMPText = gameObject().GetComponentInChildren<engine::ui::Text>(true);
+    if (!_iconImage || !_currencySettings) return;
+    if (const CurrencySetting* s = _currencySettings->Get(_currencyType)) _iconImage->sprite = s->Icon;
+}
+
+void CurrencyLabel::OnEnable() {
+    if (!_signalBus) return;
+    CheckCurrency(_currencyType, _currencyManager->Get(_currencyType));
+    _signalBus->Subscribe<OnCurrencyChangedSignal>(this, &CurrencyLabel::OnCurrencyChanged);
+}
+
+void CurrencyLabel::OnDisable() {
+    if (_signalBus) _signalBus->TryUnsubscribe<OnCurrencyChangedSignal>(this, &CurrencyLabel::OnCurrencyChanged);
+}
+
+void CurrencyLabel::CheckCurrency(CurrencyType type, float total) {
+    if (type != _currencyType) return;
+    _pulse = PulseThen(_pulse, *this, _iconImage, [this, type, total] {
+        if (auto text = CurrencyText(type, total); text && _valueTMPText) _valueTMPText->SetText(*text);
+    });
+}
+
+void MoneyLabel::Construct(engine::di::SignalBus& signalBus, CurrencyManager& currencyManager) {
+    _signalBus = &signalBus;
+    _currencyManager = &currencyManager;
+}
+
+void MoneyLabel::Awake() {
+    _moneyImage = gameObject().GetComponentInChildren<engine::ui::Image>(true);
+    _moneyTMPText = gameObject().GetComponentInChildren<engine::ui::Text>(true);
+}
+
+void MoneyLabel::OnEnable() {
+    OnMoneyTextUpdate();
+    if (!_signalBus) return;
+    _signalBus->Subscribe<OnMoneyAddedSignal>(this, &MoneyLabel::OnMoneyAdded);
+    _signalBus->Subscribe<OnMoneyRemovedSignal>(this, &MoneyLabel::OnMoneyRemoved);
+    _signalBus->Subscribe<OnMoneyTextUpdateSignal>(this, &MoneyLabel::OnMoneyTextUpdate);
+}
+
+void MoneyLabel::OnDisable() {
+    if (!_signalBus) return;
+    _signalBus->TryUnsubscribe<OnMoneyAddedSignal>(this, &MoneyLabel::OnMoneyAdded);
+    _signalBus->TryUnsubscribe<OnMoneyRemovedSignal>(this, &MoneyLabel::OnMoneyRemoved);
+    _signalBus->TryUnsubscribe<OnMoneyTextUpdateSignal>(this, &MoneyLabel::OnMoneyTextUpdate);
+}
+
+void MoneyLabel::OnMoneyTextUpdate() {
+    if (!_currencyManager || !_moneyTMPText) return;
+    _moneyTMPText->SetText(GameUtilities::ChangeMoneyFormat(_currencyManager->Get(CurrencyType::Money)));
+}
+
+void MoneyLabel::Pulse() {
+    _pulse = PulseThen(_pulse, *this, _moneyImage, [this] { OnMoneyTextUpdate(); });
+}
+
+} // namespace Trellan
