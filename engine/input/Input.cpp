@@ -174,6 +174,7 @@ void Input::ReleaseEverything() {
         if (slots_[size_t(kMouseButtons + f)].held) {
             PointerEvent e;
             e.phase = PointerPhase::Up;
+            e.canceled = true;
             e.pointer = kTouchPointerBase + f;
             e.position = slots_[size_t(kMouseButtons + f)].position;
             Apply(e);
@@ -182,6 +183,7 @@ void Input::ReleaseEverything() {
         if (slots_[size_t(b)].held) {
             PointerEvent e;
             e.phase = PointerPhase::Up;
+            e.canceled = true;
             e.pointer = b;
             e.position = slots_[size_t(b)].position;
             Apply(e);

@@ -31,6 +31,7 @@ struct PointerEvent {
     bool touch = false;
     bool primary = false;    // a mouse button, or the first finger down
     bool takenByUI = false;  // the press this event belongs to landed on the UI
+    bool canceled = false;   // an Up made because the window lost focus: no click
 };
 
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended };

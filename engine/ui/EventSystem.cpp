@@ -64,7 +64,8 @@ void EventSystem::Process() {
             if (s.pressed) Move(s, e.position);
             break;
         case PointerPhase::Up:
-            if (s.pressed) Release(s, e.position);
+            if (s.pressed && e.canceled) Cancel(s);
+            else if (s.pressed) Release(s, e.position);
             break;
         }
         if (s.taken) input.MarkTakenByUI(i);

@@ -137,6 +137,7 @@ TEST(Input, LosingFocusReleasesHeldKeysAndPointers) {
     EXPECT_FALSE(in.IsPointerHeld(kTouchPointerBase));
     ASSERT_EQ(in.Events().size(), 1u);
     EXPECT_EQ(in.Events()[0].phase, PointerPhase::Up);
+    EXPECT_TRUE(in.Events()[0].canceled);
 }
 
 TEST(Input, ScriptedDragMovesEvenlyAlongThePath) {

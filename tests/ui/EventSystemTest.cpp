@@ -163,6 +163,14 @@ TEST_F(UiInput, PressWhoseReleaseWentUnseenEndsWithoutAClick) {
     EXPECT_TRUE(b->isPressed());
     finger.Release();
     EXPECT_EQ(clicks, 1);
+
+    finger.Press({100, 100});
+    InputEvent lost;
+    lost.type = InputEventType::FocusLost;
+    input.Push(lost);
+    rt.Step(1.f / 60);
+    EXPECT_EQ(clicks, 1) << "losing focus lets go without a click";
+    EXPECT_FALSE(b->isPressed());
 }
 
 struct ClickLog : Component, IPointerClickHandler {
