@@ -32,6 +32,8 @@ void FormatPower(float power, char* out, size_t size) {
 void Bullet::Awake() { BuildModels(); }
 
 void Bullet::BuildModels() {
+    if (_modelsBuilt) return;
+    _modelsBuilt = true;
     _bulletList.clear();
     _activeBullet.Reset();
     if (!bulletSettings) return;

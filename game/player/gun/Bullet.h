@@ -73,9 +73,11 @@ public:
     // The shown model's index in the model list, -1 when none is shown.
     int activeModelIndex() const;
 
-protected:
-    // Rebuilds the model list from the settings (done when the bullet wakes).
+    // Makes the model list from the settings, once: templates call it so a pooled
+    // bullet that has never been active already has its models; otherwise waking does.
     void BuildModels();
+
+protected:
     // Shows model `index` (hiding the previous one); -1 hides.
     void ShowModel(int index);
 
@@ -83,6 +85,7 @@ protected:
     float _powerValue = 0;
     engine::Ref<engine::GameObject> _activeBullet;
     engine::SceneCamera* _camera = nullptr;
+    bool _modelsBuilt = false;
 };
 
 } // namespace Game

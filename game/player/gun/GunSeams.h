@@ -1,6 +1,6 @@
 #pragma once
 // What the gun reads from features that live elsewhere: upgrade buttons, the gun's
-// era, the equipped charm and the hands' shot animations. Each is an interface the
+// era, and the equipped charm. Each is an interface the
 // owning feature implements; with none bound the gun uses the defaults noted here.
 #include <functional>
 
@@ -44,15 +44,6 @@ class IEquippedCharmSource {
 public:
     virtual ~IEquippedCharmSource() = default;
     virtual const CharmData* GetEquipped() const = 0;
-};
-
-// A hand's shot animation. `fireSpeed` is the gun's fire speed times the game speed
-// multiplier; the hand divides it by its own division value.
-class IShotAnimation {
-public:
-    virtual ~IShotAnimation() = default;
-    virtual void SetShotSpeed(float fireSpeed) = 0;
-    virtual void PlayShot() = 0;
 };
 
 } // namespace Game

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Renderers.h"
+#include "game/player/PlayerAnimation.h"
 #include "game/player/gun/GearController.h"
 #include "game/player/gun/Pools.h"
 #include "game/player/gun/ShooterObject.h"
@@ -118,13 +119,11 @@ void UpgradeDataChecker::OnUpgradedCapacity() {
 }
 
 // ---- shooter ------------------------------------------------------------------
-void PlayerShooter::Construct(engine::di::SignalBus& signalBus, UpgradeDataChecker& upgradeDataChecker,
-                              LevelManager& levelManager, GameManager& gameManager) {
+void PlayerShooter::Bind(engine::di::SignalBus& signalBus, LevelManager* levelManager, GameManager* gameManager) {
     if (_signalBus) Subscribe(false);
     _signalBus = &signalBus;
-    _upgradeDataChecker = &upgradeDataChecker;
-    _levelManager = &levelManager;
-    _gameManager = &gameManager;
+    _levelManager = levelManager;
+    _gameManager = gameManager;
     Subscribe(true);
 }
 
@@ -167,8 +166,8 @@ void PlayerShooter::SetSpecs(float speed, float range) {
     _shooterObjectSpeed = 5 * speed + _playerShooterSo.DefaultShooterObjectSpeed + 0.125f * _charmRate;
     const float scaled = _shooterObjectFireSpeed * GlobalVariables::GameSpeedMultiplier;
     if (_gearAnimation) _gearAnimation->SetAnimationFireRate(scaled);
-    for (IShotAnimation* hand : _playerAnimations)
-        if (hand) hand->SetShotSpeed(scaled);
+    for (PlayerAnimation* hand : {_playerAnimation, _playerAnimation2, _playerAnimation3})
+        if (hand) hand->SetAnimationFireRate(scaled);
 }
 
 void PlayerShooter::SetCharmDatas() {
@@ -274,11 +273,11 @@ void PlayerShooter::Shoot(int index) {
     bool any = false;
     for (int k = 0; k < count; ++k) any = any || _shooterObjects[size_t(k)];
     if (!any) return;
-    if (_playerAnimations[0]) _playerAnimations[0]->PlayShot();
+    if (_playerAnimation) _playerAnimation->Shoot();
     const int gunLevel = _gunLevelSource ? _gunLevelSource->GetGunLevel() : 0;
     if (index == 2 || index == 1) {
         if (_shootParticles[size_t(index)]) _shootParticles[size_t(index)]->Emit(8);
-        if (_playerAnimations[size_t(index)]) _playerAnimations[size_t(index)]->PlayShot();
+        if (PlayerAnimation* hand = index == 2 ? _playerAnimation3 : _playerAnimation2) hand->Shoot();
     } else if (index == 0 && _shootParticles[0]) {
         _shootParticles[0]->Emit(8);
     }

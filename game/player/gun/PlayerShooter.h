@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/di/SignalBus.h"
 #include "game/player/gun/GunSeams.h"
@@ -26,6 +27,7 @@ class LevelManager;
 namespace Game {
 
 class GearAnimation;
+class PlayerAnimation;
 class ShooterObject;
 
 enum class PlayerShooterType : int { Single = 0, Double = 1, Triple = 2 };
@@ -89,12 +91,20 @@ public:
     CharmDataDivider _charmDataDivider;
     std::array<engine::Transform*, 3> _createPointList{};
     GearAnimation* _gearAnimation = nullptr;
-    std::array<IShotAnimation*, 3> _playerAnimations{}; // main, second and third hand
+    PlayerAnimation* _playerAnimation = nullptr; // main hand
+    PlayerAnimation* _playerAnimation2 = nullptr;
+    PlayerAnimation* _playerAnimation3 = nullptr;
     float _bulletXDistance = 0.35f;
     std::array<engine::ParticleBurst*, 3> _shootParticles{};
 
-    void Construct(engine::di::SignalBus& signalBus, UpgradeDataChecker& upgradeDataChecker,
-                   Trellan::LevelManager& levelManager, Trellan::GameManager& gameManager);
+    UpgradeDataChecker* _upgradeDataChecker = nullptr;
+
+    void Construct(engine::di::SignalBus& signalBus, Trellan::LevelManager& levelManager,
+                   Trellan::GameManager& gameManager) {
+        Bind(signalBus, &levelManager, &gameManager);
+    }
+    // The same without a container; either manager may be absent.
+    void Bind(engine::di::SignalBus& signalBus, Trellan::LevelManager* levelManager, Trellan::GameManager* gameManager);
     // Without a level manager (tests, benchmarks) projectiles fly under this root.
     void SetLevelRoot(engine::GameObject* root) { _levelRoot.Reset(root); }
     void SetGunLevelSource(IGunLevelSource* source) { _gunLevelSource = source; }
@@ -132,7 +142,6 @@ private:
     float _shooterObjectFireSpeed = 0, _shooterObjectSpeed = 0, _shooterObjectRange = 0;
     PlayerShooterType _playerShooterType = PlayerShooterType::Single;
     engine::di::SignalBus* _signalBus = nullptr;
-    UpgradeDataChecker* _upgradeDataChecker = nullptr;
     Trellan::LevelManager* _levelManager = nullptr;
     Trellan::GameManager* _gameManager = nullptr;
     IGunLevelSource* _gunLevelSource = nullptr;
