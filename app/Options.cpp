@@ -22,6 +22,8 @@ const char* Usage() {
            "  --frames N           run N frames, then exit 0\n"
            "  --screenshot FILE    render offscreen and write the last frame as PNG\n"
            "                       (with --frames N, default 60)\n"
+           "  --screenshot-at S    capture the loading scene, the start panel or the\n"
+           "                       settings popup (loading|start|settings; sets --frames)\n"
            "  --size WxH           window or screenshot size in pixels (default 540x960)\n"
            "  --data-dir DIR       keep the save file and preferences in DIR\n"
            "                       (default: $GR_DATA_DIR, else $XDG_DATA_HOME/gearrunner)\n"
@@ -65,6 +67,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 error = "--scene knows only 'showcase', not '" + o.scene + "'";
                 return std::nullopt;
             }
+        } else if (a == "--screenshot-at") {
+            const char* v = value("--screenshot-at");
+            if (!v) return std::nullopt;
+            o.screenshotAt = v;
+            if (o.screenshotAt != "loading" && o.screenshotAt != "start" && o.screenshotAt != "settings") {
+                error = "--screenshot-at knows 'loading', 'start' and 'settings', not '" + o.screenshotAt + "'";
+                return std::nullopt;
+            }
         } else if (a == "--data-dir") {
             const char* v = value("--data-dir");
             if (!v) return std::nullopt;
@@ -97,6 +107,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
+    // Half a second is mid-load; two and a half seconds is well into the game scene.
+    if (!o.screenshotAt.empty() && o.frames < 0) o.frames = o.screenshotAt == "loading" ? 30 : 150;
     if (!o.screenshot.empty() && o.frames < 0) o.frames = 60;
     return o;
 }

@@ -13,6 +13,7 @@ struct Options {
     std::string dataDir;        // empty: the default data folder
     std::string screenshot;     // PNG to write after `frames` frames
     std::string scene;          // "showcase": the renderer test scene instead of the game
+    std::string screenshotAt;   // "loading", "start" or "settings": the screen to capture
     unsigned seed = 0;
     bool hasSeed = false;
     int width = 540;

@@ -15,6 +15,7 @@
 #include "engine/render/Window.h"
 #include "engine/scene/Graphics.h"
 #include "kit/shell/GameApp.h"
+#include "kit/ui/MainCanvas.h"
 
 namespace app {
 namespace {
@@ -34,6 +35,10 @@ int RunHeadless(const Options& o, engine::Runtime& rt) {
 
 int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl) {
     rt.RunFrames(o.frames, kFixedDelta);
+    if (o.screenshotAt == "settings") {
+        if (!Trellan::ShowSettingsPopup()) std::fprintf(stderr, "gearrunner: no settings popup to show\n");
+        rt.RunFrames(3, kFixedDelta);
+    }
     // Draw once more explicitly so the pixels read are this frame's.
     auto& gfx = rt.Service<engine::Graphics>();
     gfx.Render();

@@ -70,6 +70,7 @@ public:
     IntegrationManager& integrationManager() { return *_integrationManager; }
     const std::shared_ptr<engine::AsyncOperation>& operation() const { return _operationSceneLoad; }
     float barFill() const;
+    float startedAt() const { return _startedAt; }
 
     // Registered before the screen starts, e.g. by tests; the game registers none.
     void AddIntegration(std::unique_ptr<IIntegration> integration) { _pendingIntegrations.push_back(std::move(integration)); }

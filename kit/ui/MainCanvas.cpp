@@ -10,6 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Graphics.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiFactory.h"
@@ -239,6 +240,8 @@ SettingsPopup* BuildSettingsPopup(RectTransform* root) {
 } // namespace
 
 void BuildMainCanvas(Scene& scene) {
+    // Presses reach the panels through the runtime's event system.
+    scene.runtime().Service<EventSystem>();
     Canvas* canvas = CreateCanvas("UICanvasMain", 10, {1080, 1920}, 0);
     RectTransform* root = canvas->gameObject().GetComponent<RectTransform>();
     canvas->gameObject().AddComponent<CanvasGroup>();

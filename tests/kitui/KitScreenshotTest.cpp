@@ -1,0 +1,97 @@
+// What a player sees of the kit's screens: the program captures the loading scene,
+// the start panel and the settings popup offscreen under a virtual display; a few
+// regions must have the colours they should.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include <stb_image.h>
+
+#include "tests/storage/TempDir.h"
+
+namespace {
+
+struct Shot {
+    int w = 0, h = 0;
+    unsigned char* px = nullptr;
+    ~Shot() { stbi_image_free(px); }
+    void Mean(int x, int y, int& r, int& g, int& b) const {
+        long sr = 0, sg = 0, sb = 0, n = 0;
+        for (int yy = y - 2; yy <= y + 2; ++yy)
+            for (int xx = x - 2; xx <= x + 2; ++xx) {
+                const unsigned char* p = px + (size_t(yy) * size_t(w) + size_t(xx)) * 4;
+                sr += p[0], sg += p[1], sb += p[2], ++n;
+            }
+        r = int(sr / n), g = int(sg / n), b = int(sb / n);
+    }
+};
+
+struct Region {
+    const char* what;
+    int x, y; // pixels of the 540x960 capture, y down
+    std::function<bool(int, int, int)> ok;
+};
+
+bool Orange(int r, int g, int b) { return r > 200 && g > 100 && g < 170 && b < 80; }
+bool Green(int r, int g, int b) { return g > 160 && r < 110 && b < 140; }
+bool White(int r, int g, int b) { return r > 220 && g > 220 && b > 220; }
+bool Ink(int r, int g, int b) { return r < 40 && g < 45 && b > 30 && b < 70; }
+
+void CheckScreen(const char* screen, const std::vector<Region>& regions) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    testutil::TempDir dir;
+    const std::string png = (dir / "shot.png").string();
+    const std::string cmd = "xvfb-run -a -s '-screen 0 640x1024x24' " + std::string(GR_GAME_BINARY) + " --data-dir " +
+                            dir.Path().string() + " --screenshot-at " + screen + " --screenshot " + png + " > " +
+                            (dir / "log.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "the program failed; see its log";
+    Shot img;
+    img.px = stbi_load(png.c_str(), &img.w, &img.h, nullptr, 4);
+    ASSERT_NE(img.px, nullptr) << "no PNG written";
+    ASSERT_EQ(img.w, 540);
+    ASSERT_EQ(img.h, 960);
+    for (const Region& reg : regions) {
+        int r, g, b;
+        img.Mean(reg.x, reg.y, r, g, b);
+        EXPECT_TRUE(reg.ok(r, g, b)) << screen << ": " << reg.what << " at (" << reg.x << ", " << reg.y << ") is rgb("
+                                     << r << ", " << g << ", " << b << ")";
+    }
+}
+
+} // namespace
+
+TEST(KitScreens, LoadingSceneShowsSplashAndAFillingBar) {
+    CheckScreen("loading", {
+                               {"background", 30, 30, Ink},
+                               {"background low", 500, 930, Ink},
+                               {"splash gear", 345, 350, Orange},
+                               {"gear hub hole", 270, 350, Ink},
+                               {"bar fill", 150, 790, Green},
+                               {"bar back past the fill", 452, 790,
+                                [](int r, int g, int b) { return r > 30 && r < 70 && g > 40 && g < 70 && b > 65 && b < 100; }},
+                           });
+}
+
+TEST(KitScreens, StartPanelShowsHeaderSwerveHintAndSettingsButton) {
+    CheckScreen("start", {
+                             {"hand on the swerve track", 330, 690, Orange},
+                             {"swerve track", 140, 690, [](int r, int g, int b) { return r > 130 && g > 130 && b > 130; }},
+                             {"settings gear", 504, 50, White},
+                             {"level pill", 180, 55, [](int r, int g, int b) { return r < 90 && g < 90 && b < 110; }},
+                         });
+}
+
+TEST(KitScreens, SettingsPopupShowsWindowTitleTogglesAndClose) {
+    CheckScreen("settings", {
+                                {"window", 100, 600, [](int r, int g, int b) { return r < 50 && g < 55 && b > 50 && b < 90; }},
+                                {"title bar", 100, 250, Orange},
+                                {"sound toggle on", 362, 365, Green},
+                                {"music toggle on", 362, 440, Green},
+                                {"toggle knob", 405, 365, White},
+                                {"close button", 442, 232, [](int r, int g, int b) { return r > 180 && g < 90 && b < 90; }},
+                                {"dimmed screen", 20, 900, [](int r, int g, int b) { return r < 110 && g < 110 && b < 110; }},
+                            });
+}
