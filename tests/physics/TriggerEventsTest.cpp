@@ -231,9 +231,6 @@ TEST(TriggerRule, ABodyHearsTheTriggersOfItsChildColliders) {
     EXPECT_EQ(log, (std::vector<std::string>{"player.Enter:coin", "player.Exit:coin"}));
 }
 
-} // namespace
-
-namespace {
 // A collider whose transform went bad (NaN) must not overlap anything, nor hide the
 // pairs of its neighbours in the sweep, and must come back once it is sane again.
 TEST(TriggerRule, ABrokenTransformTouchesNothingAndHidesNothing) {
@@ -262,9 +259,6 @@ TEST(TriggerRule, ABrokenTransformTouchesNothingAndHidesNothing) {
     rt.Step(kStep);
     EXPECT_EQ(log, (std::vector<std::string>{"wall.Enter:broken", "wall.Stay:shot"}));
 }
-} // namespace
-
-namespace {
 // A collider carried out from under its body by an ancestor's move must forget the
 // body when the body goes (ASan catches a stale one).
 TEST(TriggerRule, ABodyDestroyedAfterItsCollidersMovedAwayIsForgotten) {
