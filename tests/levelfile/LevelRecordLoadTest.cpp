@@ -129,7 +129,7 @@ TEST(LevelRecordLoad, NestedRecordsAreBuiltBeforeTheHolderFinishes) {
     EXPECT_EQ(&inner->transform().parent()->gameObject(), &outer.PlatformTopPoint().gameObject());
     GameObject* bullet = inner->GetComponent<RiserPlatform>()->CreatedObject();
     ASSERT_NE(bullet, nullptr);
-    EXPECT_EQ(bullet->GetComponent<BulletCollectable>()->PowerValue(), 6);
+    EXPECT_EQ(bullet->GetComponent<BulletCollectable>()->GetPower(), 6);
     ExpectNear(bullet->transform().position(), {0, 7, 0}, "two top points of 3 plus its own 1");
 }
 

@@ -70,14 +70,14 @@ const RoundTrip kCases[] = {
          ASSERT_EQ(anchors[0]->childCount(), 1);
          ASSERT_EQ(anchors[1]->childCount(), 1);
          GameObject& first = anchors[0]->GetChild(0)->gameObject();
-         EXPECT_EQ(In<BulletCollectable>(first).PowerValue(), 3);
+         EXPECT_EQ(In<BulletCollectable>(first).GetPower(), 3);
          ExpectNear(first.transform().localPosition(), {0.5f, 0, 0}, "nested position is local to its anchor");
-         EXPECT_EQ(In<BulletCollectable>(anchors[1]->GetChild(0)->gameObject()).PowerValue(), 7);
+         EXPECT_EQ(In<BulletCollectable>(anchors[1]->GetChild(0)->gameObject()).GetPower(), 7);
      }},
     {"CollectableBulletSL", K::Collectable_Bullet,
      [] { Mark(Obj("Bullet", nullptr, {-1, 0, 12}))->AddComponent<BulletCollectable>()->SetPower(4.5f); },
      [](GameObject& b) {
-         EXPECT_EQ(In<BulletCollectable>(b).PowerValue(), 4.5f);
+         EXPECT_EQ(In<BulletCollectable>(b).GetPower(), 4.5f);
          ExpectNear(b.transform().localPosition(), {-1, 0, 12}, "position");
      }},
     {"CollectableCapacitySL", K::Collectable_Capacity,
@@ -200,8 +200,8 @@ const RoundTrip kCases[] = {
          EXPECT_EQ(g.MultiplierValue(), 1) << "stairs take no multiplier";
          Transform& holder = In<StairsController>(b).CollectableHolderTransform();
          ASSERT_EQ(holder.childCount(), 2);
-         EXPECT_EQ(In<BulletCollectable>(holder.GetChild(0)->gameObject()).PowerValue(), 2);
-         EXPECT_EQ(In<BulletCollectable>(holder.GetChild(1)->gameObject()).PowerValue(), 3);
+         EXPECT_EQ(In<BulletCollectable>(holder.GetChild(0)->gameObject()).GetPower(), 2);
+         EXPECT_EQ(In<BulletCollectable>(holder.GetChild(1)->gameObject()).GetPower(), 3);
      }},
     {"JumperSL", K::Jumper1,
      [] {

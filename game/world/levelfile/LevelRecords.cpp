@@ -275,7 +275,7 @@ void CenteredRotatingPlatformSL::OnLoad(ILevelObjectFactory& factory, GameObject
 }
 
 void CollectableBulletSL::VisitFields(FieldVisitor& v) { v.Float("PowerValue", PowerValue); }
-void CollectableBulletSL::OnSave() { PowerValue = OnMarker<BulletCollectable>(Marker()).PowerValue(); }
+void CollectableBulletSL::OnSave() { PowerValue = OnMarker<BulletCollectable>(Marker()).GetPower(); }
 void CollectableBulletSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
     OnBuilt<BulletCollectable>(*this, obj).SetPower(PowerValue);
     SaveableLevelObject::OnSetTransform(obj, true);
