@@ -15,6 +15,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiFactory.h"
 #include "kit/shell/GameManager.h"
+#include "kit/shell/LevelManager.h"
+#include "kit/shell/Signals.h"
 #include "kit/ui/Popups.h"
 #include "kit/ui/TabsUI.h"
 #include "kit/ui/UIManager.h"
@@ -124,7 +126,7 @@ UIPanel* BuildHeader(RectTransform* root, UISettings*& strip) {
     RectTransform* lr = RectOfObj(level);
     lr->anchorMin = lr->anchorMax = {0.5f, 1.f};
     level->raycastTarget = false;
-    Label("LevelText", lr, {0, 0}, {400, 110}, "LEVEL 1", 58);
+    Label("LevelText", lr, {0, 0}, {400, 110}, "LEVEL 1", 58)->gameObject().AddComponent<UILevelText>();
 
     // The settings strip: a background that can grow downwards under its button.
     ui::Image* bg = Panel("Settings", safe, {-100, -100}, {150, 150}, Color(0.08f, 0.1f, 0.18f, 0.75f));
@@ -269,6 +271,24 @@ bool ShowSettingsPopup() {
     if (!popup) return false;
     popup->Show(nullptr);
     return true;
+}
+
+void UILevelText::Construct(di::SignalBus& signalBus, LevelManager& levelManager) {
+    _signalBus = &signalBus;
+    _levelManager = &levelManager;
+    _signalBus->Subscribe<OnLevelCreatedSignal>(this, &UILevelText::Refresh);
+}
+
+void UILevelText::OnDestroy() {
+    if (_signalBus) _signalBus->TryUnsubscribe<OnLevelCreatedSignal>(this, &UILevelText::Refresh);
+}
+
+void UILevelText::Refresh() {
+    if (!_levelManager) return;
+    const int level = _levelManager->GetEndlessLevelIndex();
+    if (level == _shown) return;
+    _shown = level;
+    if (auto* text = gameObject().GetComponent<Text>()) text->SetText("LEVEL " + std::to_string(level));
 }
 
 void DevLevelKeys::Update() {

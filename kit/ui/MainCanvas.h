@@ -3,6 +3,7 @@
 // failed and calendar panels, and the settings popup, each wired to its kit
 // component. Also the developer keys that end a run from the keyboard.
 #include "engine/core/Component.h"
+#include "engine/di/SignalBus.h"
 
 namespace engine {
 class Scene;
@@ -11,6 +12,7 @@ class Scene;
 namespace Trellan {
 
 class GameManager;
+class LevelManager;
 
 struct MainCanvasKeys {
     static constexpr const char* SoundKey = "Sound";
@@ -23,6 +25,20 @@ void BuildMainCanvas(engine::Scene& scene);
 
 // Shows the settings popup of the active scene; false when there is none.
 bool ShowSettingsPopup();
+
+// The header's level number: the levels played, refreshed when a level is created.
+class UILevelText : public engine::Component {
+public:
+    void Construct(engine::di::SignalBus& signalBus, LevelManager& levelManager);
+    void OnEnable() override { Refresh(); }
+    void OnDestroy() override;
+    void Refresh();
+
+private:
+    engine::di::SignalBus* _signalBus = nullptr;
+    LevelManager* _levelManager = nullptr;
+    int _shown = -1;
+};
 
 // Developer keys, until the developer panel exists: C completes the run, F fails it.
 class DevLevelKeys : public engine::Component {

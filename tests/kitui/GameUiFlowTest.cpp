@@ -125,6 +125,8 @@ TEST_F(GameUi, CompletionRunsTheLevelEndStepsThenShowsNextWhichReturnsToStart) {
     EXPECT_EQ(loader.built, 1);
     EXPECT_EQ(Active(), (Types{UIType::StartPanel, UIType::HeaderPanel}));
     EXPECT_EQ(Project<GameManager>().GetState(), GameState::Start);
+    EXPECT_EQ(Find<UILevelText>()->gameObject().GetComponent<engine::ui::Text>()->text(),
+              "LEVEL " + std::to_string(Project<LevelManager>().GetEndlessLevelIndex()));
 }
 
 TEST_F(GameUi, ASecondTapBeforeThePanelClosesStartsNoSecondLevel) {
