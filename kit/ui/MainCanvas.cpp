@@ -247,6 +247,7 @@ void BuildMainCanvas(Scene& scene) {
     Canvas* canvas = CreateCanvas("UICanvasMain", 10, {1080, 1920}, 0);
     RectTransform* root = canvas->gameObject().GetComponent<RectTransform>();
     canvas->gameObject().AddComponent<CanvasGroup>();
+    canvas->gameObject().AddComponent<ConfettiScript>();
 
     UIStart* start = BuildStart(root);
     UIGame* game = BuildGame(root);

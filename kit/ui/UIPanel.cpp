@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "kit/common/TweenExtensions.h"
@@ -86,9 +85,8 @@ void UIPanel::StartCloseFade(float duration) {
 // --- start -------------------------------------------------------------------
 
 void UIStart::OnPointerClick(engine::ui::PointerEventData& e) {
-    // The left button, or the first finger.
-    const bool primary = e.touch ? e.pointerId == engine::kTouchPointerBase : e.button == 0;
-    if (primary) Tap();
+    // The left button, or the first finger down.
+    if (e.primary && e.button == 0) Tap();
 }
 
 void UIStart::Tap() {

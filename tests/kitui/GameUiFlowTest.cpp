@@ -94,7 +94,11 @@ TEST_F(GameUi, StartTapPlaysOnlyWithThePrimaryButton) {
     EXPECT_EQ(Project<GameManager>().GetState(), GameState::Start);
     EXPECT_EQ(Active(), (Types{UIType::StartPanel, UIType::HeaderPanel}));
 
-    mouse->Tap(screenCentre);
+    engine::ScriptedPointer first(*runtime, engine::kTouchPointerBase), second(*runtime, engine::kTouchPointerBase + 1);
+    first.Press({100, 300});
+    second.Tap(screenCentre);
+    EXPECT_EQ(Project<GameManager>().GetState(), GameState::Start) << "a second finger is not the first touch";
+    first.Release();
     EXPECT_EQ(Project<GameManager>().GetState(), GameState::Game);
     EXPECT_EQ(Active(), (Types{UIType::HeaderPanel, UIType::GamePanel}));
 }
