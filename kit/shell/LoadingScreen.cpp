@@ -16,6 +16,10 @@ namespace Trellan {
 using engine::ui::CanvasGroup;
 using engine::ui::Image;
 
+namespace {
+engine::SpriteHandle SplashSprite(const std::string& name);
+}
+
 void IntegrationManager::Start(std::function<void()> onComplete) {
     _onComplete = std::move(onComplete);
     _total = int(_integrations.size());
@@ -54,7 +58,10 @@ void LoadingScreenManager::LoadData() {
         StartScene();
         return;
     }
-    // The splash sprite is set on the image by the scene; the asset names it.
+    const std::string& splash = _gameSettings->LoadingScreenData->Splash;
+    if (!_splash) return;
+    if (splash.empty()) _splash->SetEnabled(false); // nothing to show, not a blank square
+    else _splash->sprite = SplashSprite(splash);
 }
 
 void LoadingScreenManager::AsyncOperation() {
@@ -135,9 +142,12 @@ engine::SpriteHandle GearSprite() {
     return engine::Graphics::Get().assets().sprites.Add(std::move(s));
 }
 
+} // namespace
+
+namespace {
 engine::SpriteHandle SplashSprite(const std::string& name) {
     if (name == "GearSplash") return GearSprite();
-    if (!name.empty()) engine::Log::Warning("LoadingScreen: no splash sprite named '", name, "'; showing none");
+    engine::Log::Warning("LoadingScreen: no splash sprite named '", name, "'; showing none");
     return engine::SpriteLibrary::Builtin(engine::BuiltinSprite::White);
 }
 } // namespace
@@ -158,7 +168,6 @@ void BuildLoadingScreen(engine::Scene& scene, engine::di::Container& container) 
     auto* splash = CreateUI<ui::Image>("Splash", root, {0, 260}, {560, 560});
     splash->SetColor(Color::Hex(0xf08a1c));
     splash->preserveAspect = true;
-    if (settings && settings->LoadingScreenData) splash->sprite = SplashSprite(settings->LoadingScreenData->Splash);
 
     auto* title = CreateUI<Text>("Title", root, {0, -180}, {1000, 140});
     title->SetText("GEAR RUNNER");
