@@ -185,8 +185,13 @@ void LevelManager::Build(const std::vector<Attempt>& attempts) {
         return;
     }
     for (const Attempt& a : attempts) {
+        if (&a != &attempts.front() && _failedFiles.count(a.file)) continue;
         LevelPrefab* level = _levelLoader->LoadLevel(a.file);
-        if (!level) continue;
+        if (!level) {
+            _failedFiles.insert(a.file);
+            continue;
+        }
+        _failedFiles.erase(a.file);
         if (&a != &attempts.front())
             engine::Log::Warning("LevelManager: level ", attempts.front().file, " could not be built; built level ",
                                  a.file, " in its place");

@@ -12,6 +12,7 @@
 // calendar days, then to the current ordinary level.
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -50,7 +51,11 @@ public:
     void Dispose() override;
     ~LevelManager() override;
 
-    void SetLevelLoader(ILevelLoader* loader) { _levelLoader = loader; }
+    // A new loader starts with no file known to fail.
+    void SetLevelLoader(ILevelLoader* loader) {
+        if (loader != _levelLoader) _failedFiles.clear();
+        _levelLoader = loader;
+    }
     ILevelLoader* LevelLoader() const { return _levelLoader; }
 
     // Loads the two settings assets, then the saved counters.
@@ -117,6 +122,9 @@ private:
     GameManager* _gameManager = nullptr;
     ILevelLoader* _levelLoader = nullptr;
 
+    // Files that failed to build in this run: skipped as stand-ins (still tried when
+    // asked for by number), so one broken file is not retried and logged on every level.
+    std::unordered_set<int> _failedFiles;
     uint64_t _buildGeneration = 0;
     bool _pending = false;
     std::shared_ptr<engine::LifeToken> _life = std::make_shared<engine::LifeToken>();

@@ -189,6 +189,31 @@ TEST_F(LevelProgression, CalendarLevelsUseTheirDayOrAListedOneAndTouchNoCounter)
     EXPECT_FALSE(save().HasKey(SaveKeys::Level));
 }
 
+TEST_F(LevelProgression, ABrokenCalendarDayFallsBackToAnotherDayThenToTheOrdinaryLevel) {
+    struct Case {
+        const char* name;
+        CalendarLevelRepository days;
+        std::set<int> broken;
+        int built;
+        bool calendar;
+    };
+    const Case cases[] = {
+        {"day's file broken", CalendarLevelRepository::Days(1, 10), {1007}, 1001, true},
+        {"every day broken", CalendarLevelRepository::Days(6, 7), {1006, 1007}, 1, false},
+        {"empty calendar list", CalendarLevelRepository{}, {}, 1007, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lm().SetCalendarRepository(c.days);
+        loader->broken = c.broken;
+        EXPECT_EQ(lm().CreateCalendarLevel(7), 7);
+        Frames(2);
+        EXPECT_EQ(created.back().file, c.built);
+        EXPECT_EQ(created.back().calendar, c.calendar);
+        EXPECT_EQ(LevelRoots(), 1);
+    }
+}
+
 TEST_F(LevelProgression, DeveloperJumpSavesBothCountersAndRefusesIndicesBelowOne) {
     EXPECT_TRUE(lm().LoadLevel(12));
     Frames(2);
@@ -227,6 +252,14 @@ TEST_F(LevelProgression, ABrokenFileIsSkippedForTheNextGoodOneWithoutMovingTheCo
     EXPECT_EQ(SavedLevel(), 2) << "the player still stands at file 2";
     EXPECT_EQ(lm().GetActiveLevelIndex(), 2);
     EXPECT_TRUE(log.Contains("built level 4 in its place"));
+    loader->built.clear();
+    lm().CreateLevel(1);
+    Frames(2);
+    EXPECT_EQ(loader->built, std::vector<int>{1});
+    lm().LoadLevel(1); // file 2 is asked for by number: tried again, then 3 is skipped as a stand-in
+    loader->built.clear();
+    Next();
+    EXPECT_EQ(loader->built, (std::vector<int>{2, 4}));
 
     // Nothing builds at all: no announcement, one error, no root.
     for (int i = 1; i <= 30; ++i) loader->broken.insert(i);
