@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/Renderer.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine::ui {
 
@@ -28,6 +29,16 @@ Vector2 Image::PreferredSize(const RenderAssets* assets, float) const {
     if (!assets || !sprite || !assets->sprites.Valid(sprite)) return Vector2(-1);
     const engine::Image& img = assets->sprites.Get(sprite).image;
     return {float(img.width), float(img.height)};
+}
+
+void Image::SetNativeSize(const RenderAssets* assets) {
+    if (!assets)
+        if (auto* ui = Runtime::Current().FindService<UISystem>()) assets = ui->assets();
+    Vector2 size = PreferredSize(assets, 0);
+    RectTransform* rt = rectTransform();
+    if (!rt || size.x < 0) return;
+    rt->anchorMax = rt->anchorMin;
+    rt->sizeDelta = size;
 }
 
 void Image::Draw(const UiDrawContext& ctx, const Rect& rect, Vector2 scale, float alpha) const {

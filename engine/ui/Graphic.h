@@ -71,6 +71,8 @@ public:
 
     void Draw(const UiDrawContext& ctx, const Rect& rect, Vector2 scale, float alpha) const override;
     Vector2 PreferredSize(const RenderAssets* assets, float width) const override;
+    // Sizes the element to the sprite's pixels (assets: the UI system's when null).
+    void SetNativeSize(const RenderAssets* assets = nullptr);
     // The drawn rect inside the element's rect (smaller when keeping the sprite's aspect).
     Rect DrawnRect(const RenderAssets* assets, const Rect& rect) const;
 

@@ -131,6 +131,8 @@ TEST_F(UiDrawing, PreserveAspectFitsTheSpriteCentredInItsRect) {
     ASSERT_EQ(frame.ui.size(), 1u);
     EXPECT_EQ(frame.ui[0].rect, glm::vec4(100, 960 - 175, 100, 50));
     EXPECT_EQ(icon->PreferredSize(&assets, 0), Vector2(40, 20));
+    icon->SetNativeSize();
+    EXPECT_EQ(icon->rectTransform()->worldRect(), Rect(100, 100, 40, 20));
 }
 
 TEST_F(UiDrawing, TextsScaleWithTheCanvasAndBestFitShrinksToTheRect) {
