@@ -2,6 +2,7 @@
 // headless with a fixed delta.
 #include <cstdio>
 
+#include "app/LevelsCommand.h"
 #include "app/Options.h"
 #include "app/Platform.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage(), stdout);
         return 0;
     }
+    if (!options->command.empty() && options->command[0] == "levels") return app::RunLevelsCommand(options->command);
     if (!options->command.empty()) {
         std::fprintf(stderr, "gearrunner: unknown command '%s' (see --help)\n", options->command[0].c_str());
         return 2;
