@@ -228,3 +228,16 @@ TEST_F(GameUi, TheAppStartsOnTheLoadingSceneAndMovesOnToTheStartPanel) {
     Frames(2);
     EXPECT_EQ(Active(), (Types{UIType::StartPanel, UIType::HeaderPanel}));
 }
+
+TEST_F(GameUi, TheSettingsSignalsGrowAndShrinkTheHeaderStrip) {
+    Begin();
+    auto* strip = Find<UISettings>();
+    const float start = strip->backgroundHeight();
+    ASSERT_GT(start, 0.f);
+    Bus().Fire<OnButtonSettingsOpenSignal>();
+    Frames(15);
+    EXPECT_FLOAT_EQ(strip->backgroundHeight(), UISettings::OpenHeight);
+    Bus().Fire<OnButtonSettingsCloseSignal>();
+    Frames(15);
+    EXPECT_FLOAT_EQ(strip->backgroundHeight(), start);
+}
