@@ -66,11 +66,13 @@ void UpgradeDataChecker::AddGateFireRate(float value) {
 
 void UpgradeDataChecker::AddGateRange(float value) {
     _gateRange += value;
-    IUpgradeButton* range = _upgradeManager ? _upgradeManager->TryGetButton(UpgradeType::Range) : nullptr;
-    // Without a range upgrade the range is the gate sum on top of the last upgrade value.
-    float upgrade = range ? range->Value() : _shooterObjectRange - (_gateRange - value);
-    _shooterObjectRange = upgrade + _gateRange;
+    _shooterObjectRange = RangeUpgradeValue() + _gateRange;
     SetSpecs();
+}
+
+float UpgradeDataChecker::RangeUpgradeValue() {
+    IUpgradeButton* range = _upgradeManager ? _upgradeManager->TryGetButton(UpgradeType::Range) : nullptr;
+    return range ? range->Value() : 0;
 }
 
 void UpgradeDataChecker::AddGateDouble() {
@@ -103,9 +105,9 @@ void UpgradeDataChecker::OnUpgradedFireRate() {
 }
 
 void UpgradeDataChecker::OnUpgradedRange() {
-    IUpgradeButton* range = _upgradeManager ? _upgradeManager->TryGetButton(UpgradeType::Range) : nullptr;
-    if (!range) return;
-    _shooterObjectRange = range->Value() + _gateRange;
+    // Recomputed with or without a range upgrade, so a run's range gates never carry
+    // over into the next run.
+    _shooterObjectRange = RangeUpgradeValue() + _gateRange;
     SetSpecs();
 }
 

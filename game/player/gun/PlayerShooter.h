@@ -71,6 +71,8 @@ public:
 
 private:
     void Subscribe(bool on);
+    // The range upgrade's value, 0 without one.
+    float RangeUpgradeValue();
 
     float _shooterObjectFireSpeed = 0;
     float _shooterObjectRange = 0;
