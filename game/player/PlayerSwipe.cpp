@@ -69,6 +69,8 @@ void PlayerSwipe::Hold() {
     const Vector3 p0 = t.position();
     const float x0 = p0.x;
     const engine::Vector2 pointer = Pointer();
+    // The pet may ride under the player: remember where it stood before the glide.
+    const float petX = _petTransform ? _petTransform->position().x : 0.f;
 
     _moveFactorX = pointer.x - _lastFramePosX;
     _lastFramePosX = pointer.x;
@@ -80,7 +82,7 @@ void PlayerSwipe::Hold() {
     const float x = std::clamp(x0 + (_swipeFinal.x - x0) * k, lo_hi.x, lo_hi.y);
     t.SetPosition({x, p0.y, p0.z});
 
-    PetFollow();
+    PetFollow(x, petX);
 
     if (!_swipeData.IsRotate) return;
     _delta = Vector3(pointer, 0) - _lastPos;
@@ -113,11 +115,13 @@ void PlayerSwipe::TiltBack() {
     }
 }
 
-void PlayerSwipe::PetFollow() {
+// Takes the x just set rather than reading it back: the world position comes back
+// through a matrix and would miss the exact limit.
+void PlayerSwipe::PetFollow(float gunX, float petX) {
     if (!_petTransform) return;
     const engine::Vector2 lo_hi = _swipeData.XMinMaxValue;
-    const float gunX = transform().position().x;
     Vector3 pet = _petTransform->position();
+    pet.x = petX;
     if (_onRightEdge) {
         if (gunX == lo_hi.y) pet.x = lo_hi.y;
         else _onRightEdge = false;

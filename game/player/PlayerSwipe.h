@@ -35,7 +35,7 @@ public:
 private:
     engine::Vector2 Pointer() const;
     void Hold();
-    void PetFollow();
+    void PetFollow(float gunX, float petX);
     void TiltBack();
 
     PlayerSwipeData _swipeData;

@@ -1,6 +1,7 @@
 #include "kit/shell/GameApp.h"
 
 #include "engine/core/Log.h"
+#include "game/player/PlayerTemplate.h"
 #include "game/world/Road.h"
 #include "kit/shell/Installers.h"
 #include "kit/shell/LoadingScreen.h"
@@ -83,6 +84,7 @@ void BuildGameScene(engine::Scene& scene) {
     scene.CreateObject("SceneContext");
     BuildMainCanvas(scene);
     Game::BuildRoad(scene);
+    Game::BuildPlayerAndCameras(scene);
     scene.SetComposer(std::make_unique<GameSceneComposer>(*app));
 }
 

@@ -1,5 +1,6 @@
 #include "kit/shell/Installers.h"
 
+#include "game/player/PlayerTemplate.h"
 #include "game/world/levelfile/LevelLoader.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "kit/services/IRemoteConfig.h"
@@ -64,7 +65,10 @@ void SceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
     c.Bind<LevelPrefab::Factory>();
 }
 
-void RunnerSceneInstaller::InstallBindings(Container&, SignalBus& bus) { DeclareRunnerSignals(bus); }
+void RunnerSceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
+    DeclareRunnerSignals(bus);
+    Game::BindPlayerServices(c);
+}
 
 void AudioInstaller::InstallBindings(Container&, SignalBus&) {}
 
