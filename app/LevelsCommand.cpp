@@ -161,6 +161,7 @@ private:
 std::string NameTheGivenFile(std::string error, int number, const std::string& given) {
     const std::string staged = Game::LevelFileName(number);
     if (error.rfind(staged, 0) == 0) error.replace(0, staged.size(), given);
+    else if (!error.empty()) error = given + ": " + error;
     return error;
 }
 
@@ -189,7 +190,7 @@ FileReport Validate(Bench& bench, const std::string& given) {
 
 void PrintText(std::FILE* out, const FileReport& r) {
     if (!r.error.empty())
-        std::fprintf(out, "%s: error: %s\n", r.file.c_str(), r.error.c_str());
+        std::fprintf(out, "error: %s\n", r.error.c_str()); // the message names the file
     else
         std::fprintf(out, "%s: ok, %d top-level records\n", r.file.c_str(), r.topLevel);
     for (const auto& [kind, count] : r.kinds) {
