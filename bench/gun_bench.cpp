@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/player/gun/GearController.h"
 #include "game/player/gun/GunTemplate.h"
@@ -97,14 +98,21 @@ struct GunScene {
     }
 };
 
-// Keeps 300 projectiles in the air, fired from a gun sweeping across the road.
+// Keeps 300 projectiles in the air: three guns with triple shot (nine lanes) on a
+// gun sweeping across the road, topped up every frame.
 void BM_Gun_300ProjectilesOver300Targets(benchmark::State& state) {
     GunScene g;
-    int frame = 0;
+    g.rig.shooter->SetDoubleShooter(g.rig.muzzles[1], g.rig.flashes[1]);
+    g.rig.shooter->SetTripleShooter(g.rig.muzzles[2], g.rig.flashes[2]);
+    g.rig.shooter->ChangeShootType(PlayerShooterType::Triple);
+    int frame = 0, muzzle = 0;
     auto frameStep = [&] {
         ++frame;
-        g.player->transform().SetPosition({2.5f * std::sin(float(frame) * 0.05f), 0.5f, 0});
-        for (int live = g.Live(); live < 300; ++live) g.rig.shooter->PrepareBullets(float(1 + frame % 12), 0);
+        g.player->transform().SetPosition({1.5f * std::sin(float(frame) * 0.05f), 0.5f, 0});
+        for (int live = g.Live(); live < 300; live += 3) {
+            g.rig.shooter->PrepareBullets(float(1 + frame % 12), muzzle);
+            muzzle = (muzzle + 1) % 3;
+        }
         g.rt->Step(kDt);
     };
     for (int i = 0; i < 600; ++i) frameStep(); // warm up: pools, buffers and tween slots at size
@@ -117,6 +125,7 @@ void BM_Gun_300ProjectilesOver300Targets(benchmark::State& state) {
     const double frames = double(state.iterations());
     state.counters["allocs_per_frame"] = double(benchutil::AllocationCount() - before) / frames;
     state.counters["live_projectiles"] = double(live) / frames;
+    state.counters["overlapping_pairs"] = double(g.rt->Service<engine::PhysicsWorld>().stats().overlaps);
 }
 BENCHMARK(BM_Gun_300ProjectilesOver300Targets)->Unit(benchmark::kMicrosecond);
 

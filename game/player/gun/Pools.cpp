@@ -62,7 +62,8 @@ void ObjectPooler::OnDestroy() {
 ShooterObject* ObjectPooler::GetPooledObject(std::string_view tag) {
     for (const auto& ref : _pooledObjects) {
         ShooterObject* s = ref.Get();
-        if (s && !s->gameObject().activeInHierarchy() && s->gameObject().CompareTag(tag) && !s->IsShotted()) return s;
+        // Cheap tests first: most entries are in flight during heavy fire.
+        if (s && !s->IsShotted() && s->gameObject().CompareTag(tag) && !s->gameObject().activeInHierarchy()) return s;
     }
     DropDestroyed(_pooledObjects);
     for (const ObjectPoolItem& item : itemsToPool)
