@@ -10,7 +10,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/Renderers.h"
 #include "kit/components/GlobalVariables.h"
-#include "kit/shell/LevelLoadingPopup.h"
 
 namespace Game {
 
@@ -58,7 +57,6 @@ RoadObjects BuildRoad(engine::Scene& scene) {
     out.levelEnd = scene.CreateObject("LevelEnd");
     out.levelEnd->transform().SetPosition({0, 0, L::LevelEndZ});
 
-    scene.CreateObject("LevelLoadingPopup")->AddComponent<Trellan::LevelLoadingPopup>();
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include "kit/shell/GameManager.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/Signals.h"
+#include "kit/shell/LevelLoadingPopup.h"
 #include "kit/ui/Popups.h"
 #include "kit/ui/TabsUI.h"
 #include "kit/ui/UIManager.h"
@@ -239,6 +240,24 @@ SettingsPopup* BuildSettingsPopup(RectTransform* root) {
     return popup;
 }
 
+// The bar over the road while the next level is built; hidden until a build starts.
+void BuildLevelLoadingPopup(RectTransform* root) {
+    RectTransform* pr = FullScreen("LevelLoadingPopup", root);
+    auto* group = pr->gameObject().AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    ui::Image* back = Panel("BarBack", pr, {0, -200}, {720, 56}, Color::Hex(0x222a44));
+    back->raycastTarget = false;
+    auto* fill = CreateUI<ui::Image>("BarFill", RectOfObj(back), {0, 0}, {700, 40});
+    fill->SetColor(Color::Hex(0x30d060));
+    fill->type = ui::Image::Type::Filled;
+    fill->fillMethod = ui::Image::FillMethod::Horizontal;
+    fill->raycastTarget = false;
+    Label("Caption", pr, {0, -120}, {720, 80}, "LOADING", 48);
+    pr->gameObject().AddComponent<LevelLoadingPopup>();
+}
+
 } // namespace
 
 void BuildMainCanvas(Scene& scene) {
@@ -257,6 +276,7 @@ void BuildMainCanvas(Scene& scene) {
     UISettings* strip = nullptr;
     UIPanel* header = BuildHeader(root, strip);
     BuildSettingsPopup(root);
+    BuildLevelLoadingPopup(root);
 
     auto* main = canvas->gameObject().AddComponent<UICanvasMain>();
     main->_uiList = {{UIType::StartPanel, start},       {UIType::HeaderPanel, header},

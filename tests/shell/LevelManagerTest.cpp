@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/resources/Resources.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -51,7 +53,13 @@ struct Created {
 
 class LevelProgression : public testutil::GameFixture {
 protected:
+    // No shipped levels: the scene's own loader builds nothing before the fake takes over.
+    void HideShippedLevels() {
+        engine::Resources::SetRoot(dir / "no-resources");
+        engine::Resources::ClearCache();
+    }
     void SetUp() override {
+        HideShippedLevels();
         GameFixture::SetUp();
         engine::Random::Seed(7);
         Boot(30);
@@ -59,6 +67,8 @@ protected:
     void TearDown() override {
         loader.reset();
         GameFixture::TearDown();
+        engine::Resources::SetRoot({});
+        engine::Resources::ClearCache();
     }
     // Composes the game with a list of `files` level files and builds the first level.
     void Boot(int files) {
@@ -292,7 +302,10 @@ TEST_F(LevelProgression, SavedCountersAreWhereTheNextRunStarts) {
 
 class ShortLevelList : public LevelProgression {
 protected:
-    void SetUp() override { testutil::GameFixture::SetUp(); }
+    void SetUp() override {
+        HideShippedLevels();
+        testutil::GameFixture::SetUp();
+    }
 };
 
 TEST_F(ShortLevelList, FewerThanThreeFilesDrawFromTheWholeList) {
