@@ -1,15 +1,33 @@
 #pragma once
-// A group of gates of which the player passes one (the others are disabled then).
+// A group of gates of which the player passes one: any interaction disables every
+// gate of the group not yet triggered.
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "kit/components/Event.h"
 
 namespace Game {
 
+class GateCollision;
+
 class Gates : public engine::Component {
 public:
+    void Start() override;
+    void OnDestroy() override;
+    // Never set: nothing reads a group as interacted.
     bool Interacted() const { return _interacted; }
+    size_t GateCount() const { return _gatesCollision.size(); }
 
 private:
+    void OnInteraction();
+
     bool _interacted = false;
+    struct Member {
+        engine::Ref<GateCollision> collision;
+        Trellan::EventToken token = 0;
+    };
+    std::vector<Member> _gatesCollision;
 };
 
 } // namespace Game

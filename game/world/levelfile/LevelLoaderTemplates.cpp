@@ -19,17 +19,20 @@
 #include "game/world/collectables/BulletCollectable.h"
 #include "game/world/collectables/CollectableFracture.h"
 #include "game/world/collectables/CollectableRuloController.h"
+#include "game/world/collectables/CollectableTemplates.h"
 #include "game/world/enemies/EnemyGunman.h"
 #include "game/world/enemies/ExplosiveBarrel.h"
 #include "game/world/enemies/LevelEndBossController.h"
 #include "game/world/enemies/ShootBlock.h"
 #include "game/world/enemies/ThiefController.h"
 #include "game/world/gates/Gate.h"
+#include "game/world/gates/GateTemplates.h"
 #include "game/world/gates/Gates.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "game/world/minigame/CollectableCapacity.h"
 #include "game/world/minigame/MiniGameManager.h"
 #include "game/world/money/Money.h"
+#include "game/world/money/MoneyTemplates.h"
 #include "game/world/movers/Moveable.h"
 #include "game/world/obstacles/MovingObstacleMace.h"
 #include "game/world/obstacles/Obstacle.h"
@@ -39,6 +42,7 @@
 #include "game/world/platforms/RotatingPlatform.h"
 #include "game/world/stairs/StairsController.h"
 #include "game/world/turrets/MultiplyBullet.h"
+#include "game/world/turrets/TurretTemplates.h"
 #include "kit/components/GlobalVariables.h"
 
 namespace Game {
@@ -97,28 +101,6 @@ engine::Prefab Make(LevelObjectTypes kind, Builder build) {
     return engine::Prefab{std::string(LevelObjectTypeName(kind)), std::move(build)};
 }
 
-// A gate stands under the object carrying its mover.
-GameObject* BuildGate(Scene& s, Transform* parent, LevelObjectTypes kind, GateType type, float shade) {
-    GameObject* holder = Node(s, parent, std::string(LevelObjectTypeName(kind)));
-    holder->AddComponent<Moveable>()->SetEnabled(false);
-    GameObject* body = Body(s, &holder->transform(), "Gate", {BuiltinMesh::Cube, Tint(kGateColor, shade), {2.f, 2.5f, 0.2f}},
-                            Tags::TagGate);
-    body->AddComponent<Gate>()->SetGateType(type);
-    return holder;
-}
-
-GameObject* BuildStairsGate(Scene& s, Transform* parent) {
-    GameObject* holder = BuildGate(s, parent, LevelObjectTypes::Gate_Stairs, GateType::Stairs, 0.6f);
-    GameObject* stairs = Body(s, &holder->transform(), "Stairs", {BuiltinMesh::Cube, kPlatformColor, {2.f, 0.3f, 6.f}}, "");
-    stairs->transform().SetLocalPosition({0, 0, 3.5f});
-    auto* controller = stairs->AddComponent<StairsController>();
-    controller->SetGate(holder->GetComponentInChildren<Gate>(true));
-    GameObject* items = Node(s, &stairs->transform(), "CollectableHolder");
-    items->transform().SetLocalPosition({0, 0.3f, 0});
-    controller->SetCollectableHolder(items);
-    return holder;
-}
-
 // Cylinders, fractures and slowers are placed through a holder object.
 template <class C>
 GameObject* BuildHeld(Scene& s, Transform* parent, LevelObjectTypes kind, const Look& look, std::string_view tag,
@@ -160,54 +142,19 @@ LevelLoaderPrefabSettings LevelLoaderPrefabSettings::Default() {
         go->AddComponent<Gates>();
         return go;
     }));
-    const struct {
-        K kind;
-        GateType type;
-        float shade;
-    } gates[] = {{K::Gate_FireRate, GateType::Fire_Rate, 1.f},      {K::Gate_FireRange, GateType::Fire_Range, 0.85f},
-                 {K::Gate_DoubleGun, GateType::Double_Gun, 0.7f},    {K::Gate_DoubleShoot, GateType::Double_Shoot, 1.15f},
-                 {K::Gate_TripleShoot, GateType::Triple_Shoot, 1.3f}, {K::Gate_Gold, GateType::Gold_Gun, 1.5f}};
-    for (const auto& g : gates)
-        t.Set(g.kind, Make(g.kind, [g](Scene& s, Transform* p) { return BuildGate(s, p, g.kind, g.type, g.shade); }));
-    t.Set(K::Gate_Stairs, Make(K::Gate_Stairs, BuildStairsGate));
+    RegisterGateTemplates(t);
 
     t.Set(K::EnemyGun, Make(K::EnemyGun, [](Scene& s, Transform* p) {
         GameObject* go = Body(s, p, "EnemyGun", {BuiltinMesh::Capsule, kEnemyColor, {0.8f, 1.8f, 0.8f}}, Tags::TagEnemy);
         go->AddComponent<EnemyGunman>();
         return go;
     }));
-    const struct {
-        K kind;
-        CollectableRuloTypes type;
-        float height;
-    } cylinders[] = {{K::Collectable_Cylinder_10, CollectableRuloTypes::Rulo_10, 0.8f},
-                     {K::Collectable_Cylinder_20, CollectableRuloTypes::Rulo_20, 1.2f},
-                     {K::Collectable_Cylinder_50, CollectableRuloTypes::Rulo_50, 1.8f}};
-    for (const auto& c : cylinders)
-        t.Set(c.kind, Make(c.kind, [c](Scene& s, Transform* p) {
-            CollectableRuloController* rulo = nullptr;
-            GameObject* go = BuildHeld(s, p, c.kind, {BuiltinMesh::Cylinder, kPickupColor, {1.f, c.height, 1.f}},
-                                       Tags::TagCollectableRulo, &rulo);
-            rulo->SetDatas(0, false, 0, c.type);
-            return go;
-        }));
     t.Set(K::Collectable_Capacity, Make(K::Collectable_Capacity, [](Scene& s, Transform* p) {
         GameObject* root = Node(s, p, "Collectable_Capacity");
         GameObject* body = Body(s, &root->transform(), "Capacity", {BuiltinMesh::Gear, Tint(kPickupColor, 0.8f), {1.2f, 0.3f, 1.2f}},
                                 Tags::TagCollectableCapacity);
         body->AddComponent<CollectableCapacity>()->SetRootTransform(root);
         return root;
-    }));
-    t.Set(K::Collectable_Fracture, Make(K::Collectable_Fracture, [](Scene& s, Transform* p) {
-        CollectableFracture* f = nullptr;
-        return BuildHeld(s, p, K::Collectable_Fracture, {BuiltinMesh::Cube, Tint(kPickupColor, 0.6f), {1.2f, 1.2f, 1.2f}},
-                         Tags::TagCollectableFracture, &f);
-    }));
-    t.Set(K::Collectable_Bullet, Make(K::Collectable_Bullet, [](Scene& s, Transform* p) {
-        GameObject* go = Body(s, p, "Collectable_Bullet", {BuiltinMesh::Capsule, Tint(kPickupColor, 1.2f), {0.3f, 0.7f, 0.3f}},
-                              Tags::TagCollectable);
-        go->AddComponent<BulletCollectable>();
-        return go;
     }));
     t.Set(K::MiniGameManager, Make(K::MiniGameManager, [](Scene& s, Transform* p) {
         GameObject* go = Node(s, p, "MiniGameManager");
@@ -225,39 +172,16 @@ LevelLoaderPrefabSettings LevelLoaderPrefabSettings::Default() {
         go->AddComponent<ExplosiveBarrel>();
         return go;
     }));
-    t.Set(K::AmmoBox, Make(K::AmmoBox, [](Scene& s, Transform* p) {
-        GameObject* go = Body(s, p, "AmmoBox", {BuiltinMesh::Cube, kBoxColor, {1.4f, 1.f, 1.f}}, "");
-        go->AddComponent<CollectableAmmoBox>();
-        return go;
-    }));
     t.Set(K::Thief, Make(K::Thief, [](Scene& s, Transform* p) {
         GameObject* go = Body(s, p, "Thief", {BuiltinMesh::Capsule, Tint(kEnemyColor, 0.7f), {0.7f, 1.6f, 0.7f}}, Tags::TagThief);
         go->AddComponent<ThiefController>();
         go->AddComponent<ThiefMovement>();
         return go;
     }));
-    const struct {
-        K kind;
-        MultiplyBulletGunTypes type;
-        float width;
-    } turrets[] = {{K::DoubleGateGun, MultiplyBulletGunTypes::Double, 1.f},
-                   {K::MultiGearGun, MultiplyBulletGunTypes::MultiGear, 1.4f},
-                   {K::DoubleGateGunCross, MultiplyBulletGunTypes::Double_Cross, 1.8f}};
-    for (const auto& tu : turrets)
-        t.Set(tu.kind, Make(tu.kind, [tu](Scene& s, Transform* p) {
-            GameObject* go = Body(s, p, std::string(LevelObjectTypeName(tu.kind)),
-                                  {BuiltinMesh::Cylinder, Color{0.6f, 0.3f, 0.9f, 1.f}, {tu.width, 0.6f, tu.width}}, "");
-            go->AddComponent<MultiplyBullet>()->SetMultiplyType(tu.type);
-            return go;
-        }));
+    RegisterTurretTemplates(t);
     t.Set(K::ShootBlock, Make(K::ShootBlock, [](Scene& s, Transform* p) {
         GameObject* go = Body(s, p, "ShootBlock", {BuiltinMesh::Cube, Tint(kEnemyColor, 0.5f), {1.5f, 1.5f, 1.5f}}, Tags::TagShootBlock);
         go->AddComponent<ShootBlock>();
-        return go;
-    }));
-    t.Set(K::CollectableGameBox, Make(K::CollectableGameBox, [](Scene& s, Transform* p) {
-        GameObject* go = Body(s, p, "CollectableGameBox", {BuiltinMesh::Cube, Tint(kMoneyColor, 0.7f), {1.2f, 1.2f, 1.2f}}, "");
-        go->AddComponent<CollectableGameBox>();
         return go;
     }));
     const struct {
@@ -319,11 +243,7 @@ LevelLoaderPrefabSettings LevelLoaderPrefabSettings::Default() {
         mace->SetMoveable(mover);
         return go;
     }));
-    t.Set(K::MoneyDollar, Make(K::MoneyDollar, [](Scene& s, Transform* p) {
-        GameObject* go = Body(s, p, "MoneyDollar", {BuiltinMesh::Cube, kMoneyColor, {0.8f, 0.1f, 0.4f}}, Tags::TagMoney);
-        go->AddComponent<Money>();
-        return go;
-    }));
+    RegisterMoneyTemplates(t);
     t.Set(K::CalendarLevelEnd, Make(K::CalendarLevelEnd, [](Scene& s, Transform* p) {
         GameObject* go = Body(s, p, "CalendarLevelEnd", {BuiltinMesh::Cube, Color{1.f, 1.f, 1.f, 1.f}, {5.f, 0.1f, 1.f}},
                               Tags::TagFinishLine);
@@ -336,6 +256,8 @@ LevelLoaderPrefabSettings LevelLoaderPrefabSettings::Default() {
         go->AddComponent<LevelEndBossController>();
         return go;
     }));
+    AddCollectableTemplates(t);
+    AddBoxTemplates(t);
     return t;
 }
 

@@ -1,0 +1,30 @@
+#include "game/world/gates/Gates.h"
+
+#include "engine/core/GameObject.h"
+#include "game/world/gates/Gate.h"
+
+namespace Game {
+
+void Gates::Start() {
+    std::vector<GateCollision*> found = gameObject().GetComponentsInChildren<GateCollision>(false);
+    _gatesCollision.clear();
+    for (GateCollision* c : found)
+        _gatesCollision.push_back({engine::Ref<GateCollision>(c), c->Interaction.Add([this] { OnInteraction(); })});
+}
+
+void Gates::OnDestroy() {
+    // A gate that outlives its group must not call back into it.
+    for (Member& m : _gatesCollision)
+        if (GateCollision* c = m.collision.Get()) c->Interaction.Remove(m.token);
+    _gatesCollision.clear();
+}
+
+void Gates::OnInteraction() {
+    for (Member& m : _gatesCollision) {
+        GateCollision* c = m.collision.Get();
+        Gate* gate = c ? c->gameObject().GetComponent<Gate>() : nullptr;
+        if (gate && !gate->GetTriggered()) gate->DisableGate();
+    }
+}
+
+} // namespace Game

@@ -1,0 +1,158 @@
+#include "game/world/money/Money.h"
+
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/di/Container.h"
+#include "engine/di/SignalBus.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Renderers.h"
+#include "game/player/gun/GunSeams.h"
+#include "kit/components/GlobalVariables.h"
+#include "kit/shell/CurrencyManager.h"
+#include "kit/shell/Signals.h"
+
+namespace Game {
+
+// ---- dollar pickup -------------------------------------------------------------
+Money* Money::Factory::Create(const engine::Prefab& prefab, engine::Transform* parent) const {
+    engine::GameObject* go = engine::Runtime::Current().Instantiate(prefab, parent, container);
+    return go ? go->GetComponentInChildren<Money>(true) : nullptr;
+}
+
+void Money::Construct(engine::di::Container& container) {
+    Bind(container.TryResolve<Trellan::CurrencyManager>(), container.TryResolve<engine::di::SignalBus>(),
+         RoadFeedback::From(container));
+}
+
+void Money::Bind(Trellan::CurrencyManager* currencyManager, engine::di::SignalBus* signalBus, RoadFeedback feedback) {
+    _currencyManager = currencyManager;
+    _signalBus = signalBus;
+    _feedback = feedback;
+}
+
+void Money::OnTriggerEnter(engine::Collider& other) {
+    if (!IsCollectable || !other.CompareTag(Trellan::GlobalVariables::TagPlayer)) return;
+    _feedback.Vibrate(HapticTypes::Light);
+    Collect();
+}
+
+void Money::Collect() {
+    // The player may touch the pickup again (another collider, a re-entry) while it
+    // shrinks: it pays once.
+    if (_collected) return;
+    _collected = true;
+    IsCollectable = false;
+    if (_hitParticle) {
+        engine::Transform* parent = transform().parent();
+        if (&_hitParticle->transform() != &transform()) _hitParticle->transform().SetParent(parent, true);
+        _hitParticle->Emit(16);
+    }
+    engine::Tweens::Scale(transform(), engine::Vector3(0.f), kShrinkDuration)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([this] { Pay(); });
+}
+
+void Money::Pay() {
+    if (_currencyManager) _currencyManager->Add(Trellan::CurrencyType::Money, _rewardedMoney);
+    if (_signalBus) _signalBus->Fire(Trellan::MoneyCollectedSignal{int(_rewardedMoney)});
+    engine::Tweens::Kill(&transform());
+    engine::Destroy(&gameObject());
+}
+
+// ---- income pop-up -------------------------------------------------------------
+std::string IncomeText(float amount) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "+$%.2f", double(amount));
+    return buf;
+}
+
+void MoneyCollect::Construct(engine::di::Container& container) {
+    Bind(container.TryResolve<engine::di::SignalBus>(), container.TryResolve<IUpgradeManager>(),
+         RoadFeedback::From(container), &container);
+}
+
+void MoneyCollect::Bind(engine::di::SignalBus* signalBus, IUpgradeManager* upgradeManager, RoadFeedback feedback,
+                        engine::di::Container* container) {
+    _signalBus = signalBus;
+    _upgradeManager = upgradeManager;
+    _feedback = feedback;
+    _container = container;
+}
+
+void MoneyCollect::Start() {
+    Subscribe(true);
+    _upgradeButtonIncome = _upgradeManager ? _upgradeManager->TryGetButton(UpgradeType::Income) : nullptr;
+    if (_upgradeButtonIncome) {
+        std::weak_ptr<bool> alive = _alive;
+        _upgradeButtonIncome->AddUpgradedListener([this, alive] {
+            if (!alive.expired()) ReloadIncome();
+        });
+    }
+    ReloadIncome();
+}
+
+void MoneyCollect::ReloadIncome() {
+    _incomeData = _upgradeButtonIncome ? _upgradeButtonIncome->Value() : 0.f;
+    _currentIncome = _incomeData + _incomeDefault;
+}
+
+void MoneyCollect::OnDisable() { Subscribe(false); }
+void MoneyCollect::OnDestroy() { _alive.reset(); }
+
+void MoneyCollect::Subscribe(bool on) {
+    if (!_signalBus || on == _subscribed) return;
+    _subscribed = on;
+    if (on) {
+        _signalBus->Subscribe<Trellan::OnDoubleIncomeActivateSignal>(this, &MoneyCollect::DoubleIncome);
+        _signalBus->Subscribe<Trellan::OnLevelCreatedSignal>(this, &MoneyCollect::ReloadIncome);
+    } else {
+        _signalBus->TryUnsubscribe<Trellan::OnDoubleIncomeActivateSignal>(this, &MoneyCollect::DoubleIncome);
+        _signalBus->TryUnsubscribe<Trellan::OnLevelCreatedSignal>(this, &MoneyCollect::ReloadIncome);
+    }
+}
+
+void MoneyCollect::StartCollectAnim(const engine::Vector3& position) {
+    _feedback.Vibrate(HapticTypes::Light);
+    if (!_collectObject) return;
+    engine::GameObject* go = engine::Runtime::Current().Instantiate(*_collectObject, nullptr, _container);
+    if (!go) return;
+    go->transform().SetPosition(position + engine::Vector3(0, 1, 0));
+    if (auto* pop = go->GetComponentInChildren<MoneyVisualisation>(true)) pop->_gainAmount = _currentIncome;
+}
+
+void MoneyVisualisation::Construct(engine::di::Container& container) {
+    _currencyManager = container.TryResolve<Trellan::CurrencyManager>();
+}
+
+void MoneyVisualisation::Start() {
+    if (_text) _text->SetText(IncomeText(_gainAmount));
+    engine::Transform& t = transform();
+    const engine::Vector3 scale = t.lossyScale();
+    engine::Sequence seq = engine::Tweens::NewSequence();
+    seq.Append(engine::Tweens::Scale(t, scale * 0.9f, kShrinkDuration).OnStart([this] {
+        if (_currencyManager) _currencyManager->Add(Trellan::CurrencyType::Money, _gainAmount);
+    }));
+    seq.Append(engine::Tweens::MoveY(t, _toYValue, kRiseDuration).SetRelative());
+    seq.Join(engine::Tweens::Scale(t, scale * 1.5f, kRiseDuration));
+    seq.AppendCallback([this] { gameObject().SetActive(false); });
+    seq.SetLink(this);
+    if (_text) {
+        engine::WorldText* text = _text;
+        engine::Tweens::To<float>([text] { return text->color.a; }, [text](float a) { text->color.a = a; }, 0.f,
+                                  kFadeDuration)
+            .SetDelay(kFadeDelay)
+            .SetUpdate(true)
+            .SetLink(this);
+    }
+}
+
+void MoneyVisualisation::Update() {
+    if (_camera) transform().SetRotation(_camera->rotation());
+}
+
+// Deactivated at the end of its rise: it is not needed again.
+void MoneyVisualisation::OnDisable() { engine::Destroy(&gameObject()); }
+
+} // namespace Game

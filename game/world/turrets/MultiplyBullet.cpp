@@ -1,0 +1,257 @@
+#include "game/world/turrets/MultiplyBullet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/di/Container.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Shapes.h"
+#include "engine/scene/Renderers.h"
+#include "game/player/gun/GunSeams.h"
+#include "game/player/gun/Pools.h"
+#include "game/player/gun/ShooterObject.h"
+#include "kit/common/RunnerUtilities.h"
+#include "kit/components/GlobalVariables.h"
+
+namespace Game {
+
+using Trellan::GlobalVariables;
+
+namespace {
+const std::string kShooterTag(GlobalVariables::TagShooterObject);
+const std::string kMultipliedTag(GlobalVariables::TagMultipliedProjectile);
+const int kFireHash = engine::Animator::StringToHash("Fire");
+const int kIdleHash = engine::Animator::StringToHash("Idle");
+} // namespace
+
+// ---- parts ---------------------------------------------------------------------
+void MultiplyBulletCreatePoint::PlayParticle() {
+    if (_explosionFx) _explosionFx->Emit(10, transform().position());
+}
+
+void MultiplyBulletAnimation::AnimationDouble() {
+    if (!_animator) return;
+    Trellan::RunnerUtilities::ResetAllAnimatorTriggers(*_animator);
+    _animator->SetTrigger(kFireHash);
+}
+
+void MultiplyBulletAnimation::AnimationIdle() {
+    if (!_animator) return;
+    Trellan::RunnerUtilities::ResetAllAnimatorTriggers(*_animator);
+    _animator->SetTrigger(kIdleHash);
+}
+
+// ---- spin ----------------------------------------------------------------------
+MultiplyRotate::MultiplyRotate() : _coolDown(_coolDownDuration) {}
+
+void MultiplyRotate::SetCoolDownDuration(float seconds) {
+    _coolDownDuration = seconds;
+    _coolDown.SetDuration(seconds);
+}
+
+void MultiplyRotate::Awake() {
+    _finishToken = _coolDown.OnFinishSignal.Add([this] { _slowing = true; });
+}
+
+void MultiplyRotate::OnDestroy() { _coolDown.OnFinishSignal.Remove(_finishToken); }
+
+void MultiplyRotate::Boost() {
+    _targetY = std::min(_targetY + _additionalYByHit, _topTargetY);
+    _currentSpeed = std::clamp(_currentSpeed + _additionalSpeedByHit, 0.f, _topSpeed);
+    _slowing = false;
+    _coolDown.Restart();
+}
+
+void MultiplyRotate::Update() {
+    const float dt = engine::Time::deltaTime();
+    if (_currentSpeed != 0) {
+        engine::Transform& t = transform();
+        const engine::Quaternion spin = glm::angleAxis(glm::radians(_targetY * dt * _currentSpeed), engine::Vector3(0, 1, 0));
+        t.SetLocalRotation(t.localRotation() * spin);
+    }
+    if (!_slowing) return;
+    _currentSpeed = std::max(0.f, _currentSpeed - kSlowDownRate * dt);
+    if (_currentSpeed <= 0) {
+        _slowing = false;
+        _targetY = transform().eulerAngles().y;
+    }
+}
+
+// ---- turret --------------------------------------------------------------------
+void MultiplyBullet::Construct(engine::di::Container& container) {
+    Bind(container.TryResolve<IGunLevelSource>(), container.TryResolve<IPetShooter>());
+}
+
+int MultiplyBullet::GunLevel() const { return _gunLevel ? _gunLevel->GetGunLevel() : 0; }
+
+ObjectPooler* MultiplyBullet::ProjectilePool() const {
+    if (_projectilePool) return _projectilePool;
+    Pooler* pooler = Pooler::Instance();
+    return pooler ? pooler->ShooterObjectPool() : nullptr;
+}
+
+PetProjectilePool* MultiplyBullet::PetPool() const {
+    if (_petProjectilePool) return _petProjectilePool;
+    Pooler* pooler = Pooler::Instance();
+    return pooler ? pooler->PetProjectilePooler() : nullptr;
+}
+
+void MultiplyBullet::Boost() {
+    if (_multiplyBulletAnimation) _multiplyBulletAnimation->AnimationDouble();
+    if (_multiplyRotate) _multiplyRotate->Boost();
+}
+
+namespace {
+float Yaw(const engine::Transform& t) { return t.eulerAngles().y; }
+
+MultiplyBulletCollision* TrackerOf(const MultiplyBullet& turret) {
+    return turret.gameObject().GetComponent<MultiplyBulletCollision>();
+}
+} // namespace
+
+void MultiplyBullet::Split(ShooterObject& projectile) {
+    if (_createPoints.empty()) return;
+    Boost();
+    MultiplyBulletCollision* tracker = TrackerOf(*this);
+    engine::GameObject& incoming = projectile.gameObject();
+    const float power = projectile.GetPower();
+    const float speed = projectile.Speed();
+    const float range = projectile.Range();
+    const int gunLevel = GunLevel();
+    engine::Transform* flightParent = projectile.transform().parent();
+
+    incoming.SetActive(false);
+    incoming.SetTag(kMultipliedTag);
+    if (tracker) tracker->Track(incoming);
+    // Re-launched below: its old trail goes back first, or it would stay lit and
+    // never be handed out again.
+    projectile.ClearTrail();
+    MultiplyBulletCreatePoint* first = _createPoints[0];
+    projectile.SetPower(power);
+    if (first) projectile.transform().SetPosition(first->transform().position());
+    projectile.InitData(speed, range, first ? Yaw(first->transform()) : Yaw(projectile.transform()), gunLevel);
+    incoming.SetActive(true);
+    if (first) first->PlayParticle();
+
+    ObjectPooler* pool = ProjectilePool();
+    for (size_t i = 1; i < _createPoints.size(); ++i) {
+        MultiplyBulletCreatePoint* point = _createPoints[i];
+        ShooterObject* copy = pool && point ? pool->GetPooledObject(kShooterTag) : nullptr;
+        if (!copy) continue;
+        copy->gameObject().SetTag(kMultipliedTag);
+        if (tracker) tracker->Track(copy->gameObject());
+        if (flightParent && copy->transform().parent() != flightParent) copy->transform().SetParent(flightParent, true);
+        copy->transform().SetPosition(point->transform().position());
+        copy->SetPower(power);
+        copy->InitData(speed, range, Yaw(point->transform()), gunLevel);
+        copy->gameObject().SetActive(true);
+        point->PlayParticle();
+        point->PlayParticle();
+    }
+}
+
+void MultiplyBullet::SplitPet(engine::GameObject& projectile, IPetProjectile& pet) {
+    if (_createPoints.empty()) return;
+    Boost();
+    MultiplyBulletCollision* tracker = TrackerOf(*this);
+    const float power = pet.Power(), speed = pet.Speed(), range = pet.Range();
+
+    projectile.SetActive(false);
+    projectile.SetTag(kMultipliedTag);
+    if (tracker) tracker->Track(projectile);
+    MultiplyBulletCreatePoint* first = _createPoints[0];
+    if (first) projectile.transform().SetPosition(first->transform().position());
+    pet.InitData(speed, range, power, first ? Yaw(first->transform()) : Yaw(projectile.transform()));
+    projectile.SetActive(true);
+    if (first) first->PlayParticle();
+
+    PetProjectilePool* pool = PetPool();
+    const Trellan::PetTypes kind = _petShooter ? _petShooter->PetProjectileType() : Trellan::PetTypes::None;
+    for (size_t i = 1; i < _createPoints.size(); ++i) {
+        MultiplyBulletCreatePoint* point = _createPoints[i];
+        engine::GameObject* copy = pool && point ? pool->GetPetProjectileItem(kind) : nullptr;
+        IPetProjectile* copyPet = copy ? copy->GetComponent<IPetProjectile>() : nullptr;
+        if (!copyPet) continue;
+        copy->SetTag(kMultipliedTag);
+        if (tracker) tracker->Track(*copy);
+        copy->transform().SetPosition(point->transform().position());
+        copyPet->InitData(speed, range, power, Yaw(point->transform()));
+        copy->SetActive(true);
+        point->PlayParticle();
+        point->PlayParticle();
+    }
+}
+
+// ---- trigger -------------------------------------------------------------------
+void MultiplyBulletCollision::Construct(engine::di::Container& container) { _feedback = RoadFeedback::From(container); }
+
+void MultiplyBulletCollision::Awake() { _tagged.reserve(kTrackedCapacity); }
+
+void MultiplyBulletCollision::Start() {
+    _multiplyBullet = gameObject().GetComponent<MultiplyBullet>();
+    _collider = gameObject().GetComponent<engine::Collider>();
+}
+
+void MultiplyBulletCollision::OnTriggerEnter(engine::Collider& other) {
+    if (!other.CompareTag(GlobalVariables::TagShooterObject)) return;
+    if (!_multiplyBullet) Start();
+    engine::GameObject& go = other.gameObject();
+    IProjectile* p = go.GetComponent<IProjectile>();
+    IPetProjectile* pet = p ? nullptr : go.GetComponent<IPetProjectile>();
+    if (!p && !pet) return;
+    if (_multiplyBullet) {
+        if (auto* shooterObject = dynamic_cast<ShooterObject*>(p)) _multiplyBullet->Split(*shooterObject);
+        else if (pet) _multiplyBullet->SplitPet(go, *pet);
+    }
+    _feedback.Vibrate(HapticTypes::Light);
+}
+
+void MultiplyBulletCollision::OnTriggerExit(engine::Collider& other) {
+    if (!other.CompareTag(GlobalVariables::TagMultipliedProjectile)) return;
+    // Re-launching a projectile raises its exit at once; it still stands in here.
+    if (other.gameObject().activeInHierarchy() && Inside(other.gameObject())) return;
+    Untag(other.gameObject());
+}
+
+void MultiplyBulletCollision::Track(engine::GameObject& projectile) {
+    for (const Tagged& t : _tagged)
+        if (t.object.Get() == &projectile) return;
+    _tagged.push_back({engine::Ref<engine::GameObject>(&projectile), false});
+}
+
+void MultiplyBulletCollision::Untag(engine::GameObject& projectile) {
+    if (projectile.CompareTag(GlobalVariables::TagMultipliedProjectile)) projectile.SetTag(kShooterTag);
+    std::erase_if(_tagged, [&projectile](const Tagged& t) { return t.object.Get() == &projectile || !t.object.Get(); });
+}
+
+bool MultiplyBulletCollision::Inside(const engine::GameObject& projectile) const {
+    if (!_collider || !_collider->isActiveAndEnabled()) return false;
+    const auto* c = projectile.GetComponent<engine::Collider>();
+    return c && engine::shapes::Overlap(c->worldShape(), _collider->worldShape());
+}
+
+void MultiplyBulletCollision::LateUpdate() {
+    // Out of the trigger (flown off, pooled) without an exit: the tag goes back.
+    for (size_t i = 0; i < _tagged.size();) {
+        engine::GameObject* go = _tagged[i].object.Get();
+        if (go && go->activeInHierarchy() && Inside(*go)) {
+            ++i;
+            continue;
+        }
+        if (go && go->CompareTag(GlobalVariables::TagMultipliedProjectile)) go->SetTag(kShooterTag);
+        _tagged[i] = _tagged.back();
+        _tagged.pop_back();
+    }
+}
+
+void MultiplyBulletCollision::OnDisable() {
+    for (Tagged& t : _tagged)
+        if (engine::GameObject* go = t.object.Get(); go && go->CompareTag(GlobalVariables::TagMultipliedProjectile))
+            go->SetTag(kShooterTag);
+    _tagged.clear();
+}
+
+} // namespace Game

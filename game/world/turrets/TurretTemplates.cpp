@@ -1,0 +1,89 @@
+#include "game/world/turrets/TurretTemplates.h"
+
+#include <string>
+#include <vector>
+
+#include "game/world/gates/RoadTemplateParts.h"
+#include "game/world/levelfile/LevelLoaderPrefabSettings.h"
+#include "game/world/turrets/MultiplyBullet.h"
+
+namespace Game {
+
+namespace {
+
+using engine::BuiltinMesh;
+using engine::Color;
+using engine::GameObject;
+using engine::Scene;
+using engine::Transform;
+using engine::Vector3;
+using namespace road_parts;
+
+struct Exit {
+    float x, yaw;
+};
+
+struct TurretLook {
+    LevelObjectTypes kind;
+    MultiplyBulletGunTypes type;
+    Color color;
+    std::vector<Exit> exits;
+};
+
+// Exits stand past the trigger's far side, so a copy never starts inside it.
+constexpr float kExitZ = 0.9f;
+
+GameObject* BuildTurret(Scene& s, Transform* parent, const TurretLook& look) {
+    GameObject* go = s.CreateObject(std::string(LevelObjectTypeName(look.kind)), parent);
+    const float width = 0.6f + 0.5f * float(look.exits.size());
+    AddTrigger(*go, {width, 1.6f, 0.8f}, {0, 0.8f, 0}, "");
+    AddMesh(*go, BuiltinMesh::Cylinder, {width, 0.5f, 0.9f}, Material(Shade(look.color, 0.7f)), {0, 0.25f, 0});
+    auto* turret = go->AddComponent<MultiplyBullet>();
+    turret->SetMultiplyType(look.type);
+    go->AddComponent<MultiplyBulletCollision>();
+
+    GameObject* head = s.CreateObject("Head", &go->transform());
+    head->transform().SetLocalPosition({0, 0.9f, 0});
+    AddMesh(*head, BuiltinMesh::Gear, {width * 0.9f, 0.25f, width * 0.9f}, Material(look.color, Shade(look.color, 0.3f)));
+    auto* spin = head->AddComponent<MultiplyRotate>();
+    spin->_targetY = 60;
+    spin->_topTargetY = 360;
+    spin->_additionalYByHit = 30;
+    spin->_additionalSpeedByHit = 1;
+    spin->_topSpeed = 5;
+    spin->SetCoolDownDuration(1);
+    turret->_multiplyRotate = spin;
+
+    auto barrelMaterial = Material({0.25f, 0.25f, 0.3f, 1.f});
+    for (size_t i = 0; i < look.exits.size(); ++i) {
+        const Exit& e = look.exits[i];
+        GameObject* point = s.CreateObject("Exit_" + std::to_string(i), &go->transform());
+        point->transform().SetLocalPosition({e.x, 0.7f, kExitZ});
+        point->transform().SetLocalEulerAngles({0, e.yaw, 0});
+        Part(s, &go->transform(), "Barrel_" + std::to_string(i), BuiltinMesh::Cube, {0.18f, 0.18f, 0.6f}, barrelMaterial,
+             {e.x, 0.7f, 0.45f});
+        auto* exit = point->AddComponent<MultiplyBulletCreatePoint>();
+        auto* fx = point->AddComponent<engine::ParticleBurst>();
+        fx->settings.color = look.color;
+        fx->settings.speed = 2;
+        exit->_explosionFx = fx;
+        turret->_createPoints.push_back(exit);
+    }
+    return go;
+}
+
+} // namespace
+
+void RegisterTurretTemplates(LevelLoaderPrefabSettings& table) {
+    using K = LevelObjectTypes;
+    const TurretLook looks[] = {
+        {K::DoubleGateGun, MultiplyBulletGunTypes::Double, {0.6f, 0.3f, 0.9f, 1.f}, {{-0.35f, 0}, {0.35f, 0}}},
+        {K::MultiGearGun, MultiplyBulletGunTypes::MultiGear, {0.95f, 0.45f, 0.75f, 1.f}, {{0, 0}, {-0.45f, -15}, {0.45f, 15}}},
+        {K::DoubleGateGunCross, MultiplyBulletGunTypes::Double_Cross, {0.35f, 0.4f, 0.95f, 1.f}, {{-0.35f, 20}, {0.35f, -20}}},
+    };
+    for (const TurretLook& look : looks)
+        table.Set(look.kind, engine::Prefab{std::string(LevelObjectTypeName(look.kind)),
+                                            [look](Scene& s, Transform* p) { return BuildTurret(s, p, look); }});
+}
+
+} // namespace Game

@@ -1,0 +1,74 @@
+#pragma once
+// Road objects from their templates on a gun's pools: projectiles fly into them on
+// the fixed step, and a "Player" body drives through them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/world/gates/GateTemplates.h"
+#include "game/world/levelfile/LevelLoaderPrefabSettings.h"
+#include "game/world/money/MoneyTemplates.h"
+#include "game/world/turrets/TurretTemplates.h"
+#include "kit/components/GlobalVariables.h"
+#include "tests/gun/GunFixture.h"
+
+namespace roadtest {
+
+class RoadFixture : public guntest::GunFixture {
+protected:
+    void SetUp() override {
+        Build();
+        Game::RegisterGateTemplates(table);
+        Game::RegisterTurretTemplates(table);
+        Game::RegisterMoneyTemplates(table);
+    }
+
+    // The template of `kind` under the level, placed at `at` (not started yet).
+    engine::GameObject* Make(Game::LevelObjectTypes kind, engine::Vector3 at) {
+        engine::GameObject* go = rt->Instantiate(*table.GetPrefab(kind), &level->transform());
+        go->transform().SetPosition(at);
+        return go;
+    }
+
+    // A pooled projectile launched from `at` along `yaw` degrees.
+    Game::ShooterObject* Fire(engine::Vector3 at, float power, float yaw = 0, float speed = 20, float range = 30) {
+        Game::ShooterObject* p = pooler->ShooterObjectPool()->GetPooledObject(Trellan::GlobalVariables::TagShooterObject);
+        EXPECT_NE(p, nullptr) << "pool ran dry";
+        if (!p) return nullptr;
+        p->transform().SetParent(&level->transform(), true);
+        p->transform().SetPosition(at);
+        p->SetPower(power);
+        p->InitData(speed, range, yaw, 0);
+        p->gameObject().SetActive(true);
+        return p;
+    }
+
+    // A kinematic body tagged "Player".
+    engine::GameObject* PlayerBody(engine::Vector3 at) {
+        engine::GameObject* go = rt->CreateObject("PlayerBody");
+        go->SetTag(std::string(Trellan::GlobalVariables::TagPlayer));
+        go->AddComponent<engine::BoxCollider>()->SetSize({0.8f, 1.8f, 0.8f});
+        auto* body = go->AddComponent<engine::Rigidbody>();
+        body->isKinematic = true;
+        body->useGravity = false;
+        go->transform().SetPosition(at);
+        return go;
+    }
+
+    // Free projectiles the pool would hand out now.
+    int FreeInPool() const {
+        int n = 0;
+        for (const auto& r : pooler->ShooterObjectPool()->pooledObjects())
+            if (Game::ShooterObject* s = r.Get(); s && !s->gameObject().activeInHierarchy() &&
+                                                  s->gameObject().CompareTag(Trellan::GlobalVariables::TagShooterObject) &&
+                                                  !s->IsShotted())
+                ++n;
+        return n;
+    }
+
+    Game::LevelLoaderPrefabSettings table;
+};
+
+} // namespace roadtest
