@@ -1,6 +1,7 @@
 #include "kit/shell/Installers.h"
 
 #include "game/player/PlayerTemplate.h"
+#include "game/player/gun/GunSettings.h"
 #include "game/world/levelfile/LevelLoader.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "kit/services/IRemoteConfig.h"
@@ -41,6 +42,7 @@ void GameSettingsInstaller::InstallBindings(Container& c, SignalBus&) {
     c.BindFactory<Game::LevelLoaderPrefabSettings>([](Container&) {
         return std::make_unique<Game::LevelLoaderPrefabSettings>(Game::LevelLoaderPrefabSettings::Default());
     });
+    c.BindFactory<Game::GunSettings>([](Container&) { return std::make_unique<Game::GunSettings>(Game::GunSettings::Load()); });
 }
 
 void ProjectInstaller::InstallBindings(Container& c, SignalBus& bus) {
