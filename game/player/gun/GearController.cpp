@@ -172,6 +172,9 @@ void GearController::EventMoveEnd() {
         if (_tripleGunActiveness) _playerShooter->PrepareBullets(sum, 2);
     }
     _index = _index + 1 > _totalIndexCount ? 0 : _index + 1;
+    if (_turnRoot && _totalIndexCount > 0)
+        engine::Tweens::LocalRotate(*_turnRoot, {0, -360.f * float(_index) / float(_totalIndexCount + 1), 0}, 0.12f)
+            .SetEase(engine::Ease::OutCubic);
 }
 
 void GearController::EventMoveWaitPoint() {
@@ -182,6 +185,7 @@ void GearController::EventMoveWaitPoint() {
 void GearController::ResetGear() {
     _doubleGunActiveness = _tripleGunActiveness = false;
     _index = 0;
+    if (_turnRoot) _turnRoot->SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
     for (GearPointHolder* h : _gearPointHolders)
         for (CapacityGearPoint* p : h->GearPoints())
             if (p->Fullnes) p->ResetPoint();

@@ -71,6 +71,8 @@ public:
     engine::ParticleBurst* _gearSetParticle = nullptr;
     engine::Transform* JumpPoint = nullptr;
     engine::Transform* JumpPoint2 = nullptr;
+    // Turned one slot per step so the next column comes up (looks only).
+    engine::Transform* _turnRoot = nullptr;
     // Plays a sound by its clip id; bound by whoever owns the audio.
     std::function<void(int)> playSound;
 

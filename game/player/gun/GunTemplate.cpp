@@ -175,10 +175,14 @@ GunRig BuildGun(engine::Scene& scene, Transform* parent, std::array<Transform*, 
     auto defaultMat = Mat({0.25f, 0.27f, 0.3f, 1}), hitMat = Mat({1, 0.9f, 0.35f, 1});
     auto goldMat = Mat({0.8f, 0.62f, 0.15f, 1}), goldHitMat = Mat({1, 0.85f, 0.3f, 1});
     const int slots = std::max(s.SlotsPerGear, GearController::kSlotsPerGear);
+    // Gears stand across the road (their axis along it) and turn together.
+    GameObject* gears = Child(scene, "Gears", &mag->transform());
+    gears->transform().SetLocalEulerAngles({90, 0, 0});
+    GameObject* turn = Child(scene, "Turn", &gears->transform());
+    rig.gear->_turnRoot = &turn->transform();
     for (int h = 0; h < s.HolderCount; ++h) {
-        GameObject* gear = Child(scene, "Gear", &mag->transform(), {0, 0, -s.GearSpacing * float(h)});
+        GameObject* gear = Child(scene, "Gear", &turn->transform(), {0, s.GearSpacing * float(h), 0});
         gear->SetName("Gear_" + std::to_string(h));
-        gear->transform().SetLocalEulerAngles({90, 0, 0});
         AddMesh(gear, BuiltinMesh::Gear, gearMat, Vector3(2 * s.GearRadius, 0.5f, 2 * s.GearRadius));
         auto* holder = gear->AddComponent<GearPointHolder>();
         for (int p = 0; p < slots; ++p) {

@@ -3,7 +3,7 @@
 //
 //   "Gun" (under the player): GearController, PlayerShooter, UpgradeDataChecker
 //     "GearMagazine": Animator (the step clip), GearAnimation
-//       "Gear_0" .. "Gear_n": GearPointHolder, a gear mesh
+//       "Gears"/"Turn"/"Gear_0" .. "Gear_n": GearPointHolder, a gear mesh (Turn turns one slot a step)
 //         "Slot_0" ..: CapacityGearPoint with its light, "Bullet" (Bullet, label, models)
 //     "JumpPoint", "JumpPoint2"
 //   each hand's mount: "Barrel" with "Muzzle" (flash)
