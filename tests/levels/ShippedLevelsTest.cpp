@@ -1,6 +1,7 @@
 // Every shipped level, built by the game's own loader in the composed game scene:
 // each listed level and calendar day has its file, and every built object stands
-// on the road before the finish, with a lane left through every row of obstacles.
+// on the road before the finish, with a lane left through every row of obstacles
+// and every obstacle wholly on the road.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +52,13 @@ float WidestGap(std::vector<std::pair<float, float>> blocked, float lo, float hi
         if (x >= hi) break;
     }
     return std::max(widest, hi - x);
+}
+
+void AllBelow(const engine::Transform& t, std::vector<const engine::Transform*>& out) {
+    for (const engine::Transform* c : t.children()) {
+        out.push_back(c);
+        AllBelow(*c, out);
+    }
 }
 
 class ShippedLevels : public testutil::GameFixture {
@@ -104,15 +112,14 @@ TEST_F(ShippedLevels, EveryLevelBuildsOnTheRoadBeforeTheFinishWithALaneThroughEv
         ASSERT_NE(level, nullptr) << loader.LastError();
         engine::GameObject& root = level->gameObject();
 
-        std::vector<engine::BoxCollider*> boxes;
-        root.GetComponentsInChildren(boxes);
-        ASSERT_FALSE(boxes.empty());
-        for (const engine::BoxCollider* box : boxes) {
-            const Footprint f = FootprintOf(*box);
-            EXPECT_GE(f.minX, -RoadLayout::HalfWidth - kEps) << f.what;
-            EXPECT_LE(f.maxX, RoadLayout::HalfWidth + kEps) << f.what;
-            EXPECT_GE(f.minZ, RoadLayout::StartZ) << f.what;
-            EXPECT_LT(f.maxZ, RoadLayout::FinishLineZ) << f.what;
+        std::vector<const engine::Transform*> placed;
+        AllBelow(root.transform(), placed);
+        ASSERT_GT(placed.size(), 1u);
+        for (const engine::Transform* t : placed) {
+            const engine::Vector3 p = t->position();
+            EXPECT_LE(std::fabs(p.x), RoadLayout::HalfWidth) << t->gameObject().name();
+            EXPECT_GE(p.z, RoadLayout::StartZ) << t->gameObject().name();
+            EXPECT_LT(p.z, RoadLayout::FinishLineZ) << t->gameObject().name();
         }
         // Whatever moves stays on the road too.
         for (const Game::ThiefMovement* thief : root.GetComponentsInChildren<Game::ThiefMovement>()) {
@@ -135,7 +142,11 @@ TEST_F(ShippedLevels, EveryLevelBuildsOnTheRoadBeforeTheFinishWithALaneThroughEv
         // one obstacle leave a gap the player fits through.
         std::vector<Footprint> obstacles;
         for (const Game::Obstacle* o : root.GetComponentsInChildren<Game::Obstacle>())
-            if (const auto* box = o->gameObject().GetComponent<engine::BoxCollider>()) obstacles.push_back(FootprintOf(*box));
+            if (const auto* box = o->gameObject().GetComponent<engine::BoxCollider>()) {
+                obstacles.push_back(FootprintOf(*box));
+                EXPECT_GE(obstacles.back().minX, -RoadLayout::HalfWidth - kEps) << obstacles.back().what;
+                EXPECT_LE(obstacles.back().maxX, RoadLayout::HalfWidth + kEps) << obstacles.back().what;
+            }
         for (const Footprint& a : obstacles) {
             std::vector<std::pair<float, float>> row;
             for (const Footprint& b : obstacles)
