@@ -1,7 +1,12 @@
 #pragma once
 // A bullet cylinder. Its size only picks the record kind; the bullets inside are
-// the template's.
+// the template's. Each bullet event of the break clip releases the next bullet.
+#include <vector>
+
+#include "engine/core/Object.h"
+
 #include "game/world/collectables/CollectableAnimated.h"
+#include "game/world/collectables/CollectableRuloBullet.h"
 
 namespace Game {
 
@@ -16,6 +21,12 @@ struct CollectableRuloDatas {
 
 class CollectableRuloController : public CollectableAnimated {
 public:
+    static constexpr const char* kActivateEvent = "EventActivateBullet";
+
+    // Set on the template: the bullets in release order, and the looks by power.
+    std::vector<CollectableRuloBullet*> _ruloBullets;
+    std::vector<BulletMaterials> _materials;
+
     void SetDatas(int bulletPower, bool staticBullets, float healt, CollectableRuloTypes type) {
         _bulletPower = bulletPower;
         _staticBullets = staticBullets;
@@ -27,11 +38,18 @@ public:
     bool GetIsInteractable() const { return _isInteractable; }
     void SetInteractable(bool value) { _isInteractable = value; }
 
+    void Start() override;
+    void OnDestroy() override;
+    // The clip's bullet event.
+    void EventActivateBullet();
+
 private:
     CollectableRuloTypes _type = CollectableRuloTypes::None;
     bool _staticBullets = false;
     int _bulletPower = 0;
     bool _isInteractable = true;
+    int _eventListener = 0;
+    engine::Ref<engine::Animator> _listened;
 };
 
 } // namespace Game

@@ -1,0 +1,148 @@
+#include "game/world/boxes/CollectableAmmoBox.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Renderers.h"
+#include "game/world/boxes/CollectableGameBox.h"
+#include "kit/common/RunnerUtilities.h"
+#include "kit/components/TriggerListener.h"
+
+namespace Game {
+
+// ---- animations ----------------------------------------------------------------
+void AmmoBoxAnimations::Start() {
+    if (!_animator || _openedListener) return;
+    _listened.Reset(_animator);
+    _openedListener = _animator->AddEventListener(kOpenedEvent, [this](const engine::AnimationEvent&) { EventOpenedBox(); });
+    _destroyListener =
+        _animator->AddEventListener(kDestroyEvent, [this](const engine::AnimationEvent&) { EventDestroyBox(); });
+}
+
+void AmmoBoxAnimations::OnDestroy() {
+    if (engine::Animator* a = _listened.Get()) {
+        a->RemoveEventListener(_openedListener);
+        a->RemoveEventListener(_destroyListener);
+    }
+    _openedListener = _destroyListener = 0;
+}
+
+void AmmoBoxAnimations::Trigger(const char* name) {
+    if (!_animator) return;
+    Trellan::RunnerUtilities::ResetAllAnimatorTriggers(*_animator);
+    _animator->SetTrigger(name);
+}
+
+// ---- box -----------------------------------------------------------------------
+void CollectableAmmoBox::Start() {
+    if (_triggerListener)
+        _hitToken = _triggerListener->OnTriggerEnterSignal.Add(
+            [this](Trellan::TriggerListener& l, engine::Collider& other) { OnHit(l, other); });
+    if (_ammoBoxAnimations) {
+        _ammoBoxAnimations->OnOpenedAmmoBoxAction = [this] { EventOpenedBox(); };
+        _ammoBoxAnimations->OnDestroyAmmoBoxAction = [this] { DestroyBox(); };
+    }
+    _currentHit = _totalHit;
+    SetLabel();
+}
+
+void CollectableAmmoBox::OnDestroy() {
+    if (_triggerListener && _hitToken) _triggerListener->OnTriggerEnterSignal.Remove(_hitToken);
+    _hitToken = 0;
+}
+
+void CollectableAmmoBox::SetLabel() {
+    if (!_healtTMP) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", _currentHit);
+    _healtTMP->SetText(text);
+}
+
+void CollectableAmmoBox::OnHit(Trellan::TriggerListener&, engine::Collider& other) {
+    if (_destroyed) return;
+    if (!_firstHit) {
+        _firstHit = true;
+        if (_openingParticle) _openingParticle->Emit(12);
+        // A box without an opening clip is open from its first hit.
+        if (_ammoBoxAnimations && _ammoBoxAnimations->Animator()) _ammoBoxAnimations->AnimationOpen();
+        else EventOpenedBox();
+    }
+    if (_hitParticle) _hitParticle->Emit(12, other.transform().position());
+    if (_boxOpened) ThrowProcess(other);
+}
+
+void CollectableAmmoBox::EventOpenedBox() {
+    _boxOpened = true;
+    if (_openingParticle) _openingParticle->Clear();
+    if (_openedParticle) _openedParticle->Emit(16);
+}
+
+void CollectableAmmoBox::ThrowProcess(engine::Collider& other) {
+    float p = 0;
+    if (!TakeProjectile(other, nullptr, [&p](float power, const engine::Vector3&) { p = power; })) return;
+    const int whole = int(std::trunc(p));
+    _currentHit = std::clamp(_currentHit - int(std::nearbyint(p)), 0, std::max(_totalHit, 0));
+    SetLabel();
+    const int c = std::clamp(whole, 0, std::max(_totalHit, 0));
+    const int f = _ammoDropFrequence;
+    const int drops = f ? (c + _remaining) / f : 0;
+    _remaining = f ? (whole + _remaining) % f : whole + _remaining;
+    if (_currentHit < _explodeCountThreshold) {
+        ThrowBullets(f ? (c + _remaining + _currentHit - _explodeCountThreshold) / f : 0);
+        ThrowBullets(f ? _explodeCountThreshold / f : 0);
+        DestroyBox();
+    } else if (_currentHit == _explodeCountThreshold) {
+        ThrowBullets(1);
+    } else {
+        ThrowBullets(drops);
+    }
+    if (_currentHit <= 0 && !_destroyed) DestroyBox();
+}
+
+void CollectableAmmoBox::ThrowBullets(int count) {
+    for (int i = 0; i < count; ++i) ThrowBullet();
+}
+
+void CollectableAmmoBox::ThrowBullet() {
+    using engine::Tweens;
+    using engine::Random;
+    if (_collectableBullet.empty()) return;
+    CollectableRuloBullet* b = _collectableBullet.back();
+    _collectableBullet.pop_back();
+    if (!b) return;
+    const int lo = int(std::trunc(_powerRandomRange.x)), hi = int(std::trunc(_powerRandomRange.y));
+    const int power = Random::Range(std::min(lo, hi), std::max(lo, hi) + 1);
+    const BulletMaterials* m = MaterialsForPower(_materials, power);
+    b->links = links;
+    b->SetPower(power, m ? *m : BulletMaterials{});
+    b->Activate();
+    b->gameObject().SetActive(true);
+    if (b->BulletTMPObj()) b->BulletTMPObj()->SetActive(true);
+    engine::Transform& t = b->transform();
+    t.SetParent(links.LevelRoot(*this), true);
+    const engine::Vector3 box = transform().position();
+    const engine::Vector3 to{box.x + float(Random::Range(-2, 2)), 0.3f, box.z + float(Random::Range(-4, -1))};
+    Tweens::Jump(t, to, 3, 1, 0.5f).SetEase(engine::Ease::Linear);
+    const engine::Vector3 e = transform().eulerAngles();
+    const engine::Vector3 spin{(Random::Range(-0.8f, 1.2f) + e.x) * 1.5f, (Random::Range(-180.f, 180.f) + e.y) * 1.5f,
+                               (Random::Range(-0.8f, 1.15f) + e.z) * 1.5f};
+    Tweens::Rotate(t, spin, 0.45f, engine::RotateMode::WorldAxisAdd).SetEase(engine::Ease::OutSine);
+}
+
+void CollectableAmmoBox::DestroyBox() {
+    _destroyed = true;
+    if (_removing) return;
+    _removing = true;
+    if (_puffParticle) {
+        _puffParticle->transform().SetParent(transform().parent(), true);
+        _puffParticle->Emit(20);
+    }
+    DestroyScale(gameObject(), 0.2f);
+}
+
+} // namespace Game

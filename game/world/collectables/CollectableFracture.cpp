@@ -1,0 +1,181 @@
+#include "game/world/collectables/CollectableFracture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/di/Container.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Renderers.h"
+#include "game/player/CameraManager.h"
+#include "game/player/gun/GearController.h"
+#include "kit/common/ComponentExtension.h"
+
+namespace Game {
+
+// ---- piece ---------------------------------------------------------------------
+void FracturePart::Start() {
+    if (_rbody) _rbody->AddForce({0, 0, -kPush}, engine::ForceMode::Impulse);
+    Trellan::ComponentExtension::Delay(this, kFlyWait, [this] { Fly(); });
+}
+
+void FracturePart::SetColor(const engine::Color& c) {
+    if (_meshRenderer) _meshRenderer->material().SetColor(c);
+}
+
+void FracturePart::Fly() {
+    using engine::Tweens;
+    if (_rbody) _rbody->isKinematic = true;
+    engine::Transform& self = transform();
+    engine::Transform* to = target.Get();
+    auto done = [this] {
+        links.AddGunYears(CollectValue);
+        engine::Destroy(&gameObject());
+    };
+    if (!to) {
+        _jumpTween = Tweens::Scale(self, 0.f, kFlyTime).SetEase(engine::Ease::InOutCubic).OnComplete(done);
+        return;
+    }
+    self.SetParent(to, true);
+    const engine::Vector3 from = self.localPosition();
+    const engine::Vector3 mid = from * 0.5f + engine::Vector3(0, 1.5f, 0);
+    Tweens::LocalPath(self, {mid, engine::Vector3(0)}, kFlyTime, engine::PathType::CatmullRom)
+        .SetEase(engine::Ease::InOutCubic);
+    _jumpTween = Tweens::Scale(self, self.localScale() / 18.f, kFlyTime).SetEase(engine::Ease::InOutCubic).OnComplete(done);
+}
+
+// ---- breakable -----------------------------------------------------------------
+void CollectableFracture::Construct(engine::di::Container& container) {
+    CollectableAnimated::Construct(container);
+    if (auto* cm = container.TryResolve<CameraManager>()) _cameraManager = cm;
+}
+
+void CollectableFracture::Paint(engine::MeshRenderer* r, int index) const {
+    if (r && index >= 0 && size_t(index) < _materials.size()) r->material().SetColor(_materials[size_t(index)]);
+}
+
+void CollectableFracture::Start() {
+    CollectableAnimated::Start();
+    _totalFrame = 30;
+    _materialIndex = _startMaterial;
+    Paint(_insideMesh, NextMaterial(_materialIndex));
+    if (_endBrickParticle && size_t(_materialIndex) < _materials.size())
+        _endBrickParticle->settings.color = _materials[size_t(_materialIndex)];
+    for (engine::MeshRenderer* r : _fracturePartsMesh) Paint(r, _materialIndex);
+    Paint(_globeSphere, _materialIndex);
+    if (_animator && !_eventListener) {
+        _listened.Reset(_animator);
+        _eventListener = _animator->AddEventListener(kAnimationEndEvent,
+                                                     [this](const engine::AnimationEvent&) { EventOnAnimationEnd(); });
+    }
+}
+
+void CollectableFracture::OnDestroy() {
+    if (engine::Animator* a = _listened.Get(); a && _eventListener) a->RemoveEventListener(_eventListener);
+    _eventListener = 0;
+}
+
+void CollectableFracture::FixedUpdate() {
+    if (_animationStart && AnimationTime() >= _targetFrame) SetAnimationSpeed(AnimationPlayStates::Stop);
+}
+
+void CollectableFracture::Hit(float power, engine::Vector3 pos) {
+    using engine::Tweens;
+    if (Dead) return;
+    const float d = _currentHealt - power;
+    const float dealt = d < 0 ? _currentHealt : power;
+    _currentHealt = std::clamp(d, 0.f, std::max(_healt, 0.f));
+
+    // An object of no health is whole layers at once rather than a division by zero.
+    const float broken = _healt > 0 ? 1 - _currentHealt / _healt : 1.f;
+    const float progress = broken * float(_fractureCount);
+    _targetFrame = std::fmod(progress, _currentFractureCount <= 0 ? 999.f : float(_currentFractureCount));
+    if (_targetFrame == 0) _targetFrame = 1;
+
+    SetHealtTMP();
+    DropPieces(dealt, pos);
+    if (_cameraManager) _cameraManager->SetShake(0.5f, 0.5f, 0.5f);
+    _scaleTween.Rewind();
+    _scaleTween.Kill();
+    _scaleTween = Tweens::ShakeScale(transform(), 0.25f, 0.1f, 1, 5).SetEase(engine::Ease::Linear);
+    PlayHitParticle(pos);
+    PlaySoundHit();
+    SetAnimationSpeed(AnimationPlayStates::Forward);
+
+    if (_currentHealt <= 0) {
+        Dead = true;
+        HideHealthLabel();
+        engine::Transform* parent = transform().parent();
+        DisableScale(parent ? parent->gameObject() : gameObject(), 0.35f);
+    }
+}
+
+// Pieces are rounded, not truncated, and the fraction is still carried: a damage of
+// 1.6 drops 2 pieces and keeps 0.6 for the next hit.
+void CollectableFracture::DropPieces(float val, const engine::Vector3& pos) {
+    const float v = remainder + val;
+    remainder = std::fmod(v, 1.f);
+    const int n = int(std::nearbyint(v));
+    if (_fractures.empty() || n <= 0) return;
+    engine::Transform* root = links.LevelRoot(*this);
+    engine::Transform* needle = EvolveNeedle;
+    if (!needle)
+        if (GearController* gear = links.Gear()) needle = gear->JumpPoint ? gear->JumpPoint : &gear->transform();
+    engine::Runtime& rt = engine::Runtime::Current();
+    for (int i = 0; i < n; ++i) {
+        const engine::Prefab* prefab = _fractures[size_t(i) % _fractures.size()].get();
+        if (!prefab) continue;
+        engine::GameObject* go = rt.Instantiate(*prefab, root);
+        if (!go) continue;
+        const engine::Vector3 at = pos + engine::Vector3(engine::Random::Range(-1.5f, 1.5f), 0, engine::Random::Range(-3.f, 0.f));
+        go->transform().SetPositionAndRotation(at, engine::Quaternion(1, 0, 0, 0));
+        if (auto* piece = go->GetComponent<FracturePart>()) {
+            piece->CollectValue = _evolveValuePerCube;
+            piece->links = links;
+            piece->target.Reset(needle);
+            if (size_t(_materialIndex) < _materials.size()) piece->SetColor(_materials[size_t(_materialIndex)]);
+        }
+    }
+}
+
+void CollectableFracture::EventOnAnimationEnd() {
+    _currentFractureCount += 1;
+    if (_fractureCount < _currentFractureCount) return;
+    if (_fracturePartsHolder) _fracturePartsHolder->SetActive(false);
+    LayerEnd();
+    _materialIndex = _materials.empty() ? 0 : NextMaterial(_materialIndex);
+}
+
+void CollectableFracture::LayerEnd() {
+    using engine::Tweens;
+    if (_hitParticle) _hitParticle->Emit(12);
+    if (_endBrickParticle) {
+        if (size_t(_materialIndex) < _materials.size())
+            _endBrickParticle->settings.color = _materials[size_t(_materialIndex)];
+        _endBrickParticle->Emit(20);
+    }
+    _targetFrame = std::fmod(_targetFrame, 1.f);
+    auto refill = [this] {
+        if (_animator) _animator->Play(kStateName, 0, 0.f);
+        for (engine::MeshRenderer* r : _fracturePartsMesh) Paint(r, _materialIndex);
+        Paint(_globeSphere, _materialIndex);
+        if (_insideMesh) {
+            Paint(_insideMesh, NextMaterial(_materialIndex));
+            _insideMesh->transform().SetLocalScale(engine::Vector3(0.8f));
+        }
+        if (_fracturePartsHolder) _fracturePartsHolder->SetActive(true);
+    };
+    if (_insideMesh)
+        Tweens::PunchScale(_insideMesh->transform(), engine::Vector3(0.2f), 0.2f, 1, 0.1f)
+            .SetEase(engine::Ease::Linear)
+            .SetLink(this)
+            .OnComplete(refill);
+    else
+        refill();
+}
+
+} // namespace Game

@@ -1,0 +1,54 @@
+#include "game/world/collectables/PickupLinks.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/di/Container.h"
+#include "engine/di/SignalBus.h"
+#include "game/player/PlayerBase.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/gun/Bullet.h"
+#include "game/player/gun/GearController.h"
+#include "kit/common/RunnerUtilities.h"
+#include "kit/shell/CurrencyManager.h"
+#include "kit/shell/GameManager.h"
+#include "kit/shell/LevelManager.h"
+#include "kit/shell/Signals.h"
+
+namespace Game {
+
+void PickupLinks::From(engine::di::Container& c) {
+    if (auto* p = c.TryResolve<engine::di::SignalBus>()) signalBus = p;
+    if (auto* p = c.TryResolve<Trellan::LevelManager>()) levelManager = p;
+    if (auto* p = c.TryResolve<Trellan::CurrencyManager>()) currencyManager = p;
+    if (auto* p = c.TryResolve<Trellan::GameManager>()) gameManager = p;
+    if (auto* p = c.TryResolve<PlayerManager>()) playerManager = p;
+}
+
+PlayerBase* PickupLinks::Player() const { return playerManager ? playerManager->Player() : nullptr; }
+
+GearController* PickupLinks::Gear() const {
+    PlayerBase* p = Player();
+    return p ? p->gameObject().GetComponentInChildren<GearController>(true) : nullptr;
+}
+
+engine::Transform* PickupLinks::LevelRoot(const engine::Component& self) const {
+    if (levelManager)
+        if (engine::GameObject* level = levelManager->GetActiveLevelGameObject()) return &level->transform();
+    engine::Transform* t = &self.gameObject().transform();
+    while (t->parent()) t = t->parent();
+    return t;
+}
+
+bool PickupLinks::InGame() const { return gameManager && gameManager->GetState() == Trellan::GameState::Game; }
+
+void PickupLinks::AddGunYears(float years) const {
+    if (signalBus) signalBus->Fire(Trellan::OnEvolveUpgradedSignal{years, false});
+}
+
+void FormatCount(float value, char* out, unsigned size) { FormatPower(value, out, size); }
+
+void DestroyScale(engine::GameObject& go, float seconds) { Trellan::RunnerUtilities::DestroyScale(go, seconds); }
+void DisableScale(engine::GameObject& go, float seconds) { Trellan::RunnerUtilities::DisableScale(go, seconds); }
+
+} // namespace Game

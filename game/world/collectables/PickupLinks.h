@@ -1,0 +1,58 @@
+#pragma once
+// What the road's pickups, boxes and level-end rows reach outside themselves. Each
+// link is optional: the container fills those it has bound, tests set them directly,
+// and a missing one turns its effect off (no wallet: money is not paid, no bus: no
+// signal) rather than failing the object.
+#include "engine/core/Math.h"
+
+namespace engine {
+class Component;
+class GameObject;
+class Transform;
+namespace di {
+class Container;
+class SignalBus;
+} // namespace di
+} // namespace engine
+
+namespace Trellan {
+class LevelManager;
+class CurrencyManager;
+class GameManager;
+} // namespace Trellan
+
+namespace Game {
+
+class PlayerManager;
+class PlayerBase;
+class GearController;
+
+struct PickupLinks {
+    engine::di::SignalBus* signalBus = nullptr;
+    Trellan::LevelManager* levelManager = nullptr;
+    Trellan::CurrencyManager* currencyManager = nullptr;
+    Trellan::GameManager* gameManager = nullptr;
+    PlayerManager* playerManager = nullptr;
+
+    // Takes whatever the container has bound.
+    void From(engine::di::Container& container);
+
+    PlayerBase* Player() const;
+    // The magazine on the player's gun.
+    GearController* Gear() const;
+    // Where dropped and released objects go so they die with the level: the current
+    // level's root, or (no level manager or level) the top of `self`'s hierarchy.
+    engine::Transform* LevelRoot(const engine::Component& self) const;
+    bool InGame() const;
+    // Years on the gun, never saved from the road.
+    void AddGunYears(float years) const;
+};
+
+// "12", "7.5": a count without trailing zeros, for the health labels.
+void FormatCount(float value, char* out, unsigned size);
+
+// Shrinks away and destroys / deactivates; both last `seconds` of scaled time.
+void DestroyScale(engine::GameObject& go, float seconds);
+void DisableScale(engine::GameObject& go, float seconds);
+
+} // namespace Game

@@ -1,0 +1,57 @@
+#include "game/world/collectables/PickupTemplateParts.h"
+
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Renderers.h"
+
+namespace Game::pickup_parts {
+
+engine::GameObject* Node(engine::Scene& s, engine::Transform* parent, std::string name, engine::Vector3 localPos) {
+    engine::GameObject* go = s.CreateObject(std::move(name), parent);
+    go->transform().SetLocalPosition(localPos);
+    return go;
+}
+
+engine::MeshRenderer* AddMesh(engine::GameObject& go, engine::BuiltinMesh mesh, engine::Vector3 size, engine::Color c) {
+    auto* mr = go.AddComponent<engine::MeshRenderer>();
+    mr->mesh = engine::MeshLibrary::Builtin(mesh);
+    // The built-in cylinder and capsule are two units tall, the others one.
+    const bool tall = mesh == engine::BuiltinMesh::Cylinder || mesh == engine::BuiltinMesh::Capsule;
+    const engine::Vector3 scale{size.x, tall ? size.y * 0.5f : size.y, size.z};
+    mr->meshMatrix = glm::scale(glm::translate(engine::Matrix4(1.f), {0, size.y * 0.5f, 0}), scale);
+    mr->material().SetColor(c);
+    return mr;
+}
+
+engine::BoxCollider* AddTrigger(engine::GameObject& go, engine::Vector3 size, bool enabled) {
+    auto* box = go.AddComponent<engine::BoxCollider>();
+    box->SetSize(size);
+    box->SetCenter({0, size.y * 0.5f, 0});
+    box->isTrigger = true;
+    if (!enabled) box->SetEnabled(false);
+    return box;
+}
+
+engine::WorldText* AddLabel(engine::Scene& s, engine::Transform* parent, engine::Vector3 localPos, float fontSize,
+                            engine::Color c, std::string text) {
+    engine::GameObject* go = Node(s, parent, "Label", localPos);
+    auto* label = go->AddComponent<engine::WorldText>();
+    label->fontSize = fontSize;
+    label->color = c;
+    label->SetText(std::move(text));
+    return label;
+}
+
+engine::ParticleBurst* AddBurst(engine::Scene& s, engine::Transform* parent, engine::Color c, std::string name) {
+    engine::GameObject* go = Node(s, parent, std::move(name), {0, 0.5f, 0});
+    auto* p = go->AddComponent<engine::ParticleBurst>();
+    p->settings.color = c;
+    return p;
+}
+
+} // namespace Game::pickup_parts
