@@ -10,14 +10,11 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerSwipe.h"
+#include "game/player/gun/PlayerShooter.h"
 #include "kit/common/RunnerUtilities.h"
 #include "kit/components/GlobalVariables.h"
 #include "kit/shell/GameManager.h"
 
-#if __has_include("game/player/gun/PlayerShooter.h")
-#include "game/player/gun/PlayerShooter.h"
-#define GR_PLAYER_SHOOTER 1
-#endif
 
 namespace Game {
 
@@ -86,9 +83,8 @@ void PlayerBase::OnDisable() {
 void PlayerBase::Start() {
     _playerInput = gameObject().GetComponent<Game::PlayerInput>();
     _playerSwipe = gameObject().GetComponent<Game::PlayerSwipe>();
-#ifdef GR_PLAYER_SHOOTER
-    _playerShooter = gameObject().GetComponent<Game::PlayerShooter>();
-#endif
+    // The gun rides as a child of the player.
+    _playerShooter = gameObject().GetComponentInChildren<Game::PlayerShooter>(true);
     ChangeState(PlayerStates::Idle); // dropped: interaction is still off
     engine::Async::Delay(this, kCameraTargetDelay, [this] {
         if (_cameraManager) _cameraManager->SetTarget(&transform());

@@ -21,6 +21,8 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerSwipe.h"
+#include "game/player/gun/GunTemplate.h"
+#include "game/player/gun/PlayerShooter.h"
 #include "kit/components/GlobalVariables.h"
 
 namespace Game {
@@ -178,7 +180,16 @@ CameraManager* BuildCameras(Scene& scene, const PlayerTuning& tuning) {
 PlayerRig BuildPlayerAndCameras(Scene& scene) {
     const PlayerTuning tuning = PlayerTuning::Load();
     BuildCameras(scene, tuning);
-    return BuildPlayer(scene, tuning, PlayerSwipeData::Load());
+    PlayerRig rig = BuildPlayer(scene, tuning, PlayerSwipeData::Load());
+
+    // The gun rides on the player, its barrels in the hands; the pools sit apart.
+    const GunSettings gunSettings = GunSettings::Load();
+    const GunTemplates templates = MakeGunTemplates(gunSettings);
+    BuildPooler(scene, gunSettings, templates);
+    GunRig gun = BuildGun(scene, &rig.player->transform(), {rig.mainGunMount, rig.secondGunMount, rig.thirdGunMount},
+                          gunSettings, templates);
+    if (gun.shooter) gun.shooter->_playerAnimation = rig.player->gameObject().GetComponentInChildren<HandAnimation>(true);
+    return rig;
 }
 
 void BindPlayerServices(engine::di::Container& container) {

@@ -1,0 +1,162 @@
+#pragma once
+// Drives a whole run headless, for tests and benchmarks: taps start through the
+// start panel, then holds one finger down and steers by moving it, each frame
+// towards the x a policy asks for. Reports what happened: distance, shots (each
+// projectile sent off), hits by the tag of what the projectiles touched, and the
+// player's state changes.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/input/ScriptedPointer.h"
+#include "engine/physics/Collider.h"
+#include "game/player/PlayerBase.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/PlayerSwipe.h"
+#include "game/player/gun/ShooterObject.h"
+#include "kit/components/GlobalVariables.h"
+
+namespace playertest {
+
+struct RunReport {
+    int frames = 0;
+    float distance = 0;
+    int shots = 0;
+    std::map<std::string, int> hitsByTag;
+    std::vector<Game::PlayerStates> states; // every change seen, in order
+    float minX = 0, maxX = 0;
+    int Hits(const std::string& tag) const {
+        auto it = hitsByTag.find(tag);
+        return it == hitsByTag.end() ? 0 : it->second;
+    }
+};
+
+// The x the player should head for, given the frame and the player's x.
+using SteerPolicy = std::function<float(int frame, float x)>;
+
+// Waypoints (frame, x): heads for the x of the last waypoint reached.
+inline SteerPolicy Scripted(std::vector<std::pair<int, float>> waypoints) {
+    return [w = std::move(waypoints)](int frame, float x) {
+        float target = x;
+        for (const auto& [f, wx] : w)
+            if (frame >= f) target = wx;
+        return target;
+    };
+}
+
+// Weaves from side to side across the road.
+inline SteerPolicy Weave(float amplitude, int periodFrames) {
+    return [=](int frame, float) {
+        const int half = periodFrames / 2;
+        return (frame / half) % 2 ? -amplitude : amplitude;
+    };
+}
+
+// Counts each time its projectile is sent off and what it touches. Lives on the
+// pooled projectile objects.
+class ProjectileRecorder : public engine::Component {
+public:
+    RunReport* report = nullptr;
+    void OnEnable() override {
+        if (report) ++report->shots;
+    }
+    void OnTriggerEnter(engine::Collider& other) override {
+        if (!report) return;
+        const std::string& tag = other.gameObject().tag();
+        using T = Trellan::GlobalVariables;
+        if (tag.empty() || tag == T::TagShooterObject || tag == T::TagPlayer || tag == T::TagRoad) return;
+        ++report->hitsByTag[tag];
+    }
+};
+
+class RunDriver {
+public:
+    static constexpr float kDt = 1.f / 60;
+
+    explicit RunDriver(engine::Runtime& rt) : rt_(rt), finger_(rt, 0, kDt) {}
+
+    Game::PlayerBase* Player() const {
+        auto* pm = rt_.activeScene() ? rt_.activeScene()->FindObjectOfType<Game::PlayerManager>(true) : nullptr;
+        return pm ? pm->Player() : nullptr;
+    }
+
+    // Starts recording and taps start; false when the game scene has no player.
+    bool Start(engine::Vector2 startTap = {270, 480}) {
+        Game::PlayerBase* p = Player();
+        if (!p) return false;
+        report_ = RunReport{};
+        startZ_ = p->transform().position().z;
+        lastState_ = p->State();
+        AttachRecorders();
+        finger_.Tap(startTap);
+        Observe();
+        finger_.Press(startTap);
+        return true;
+    }
+
+    // Steers for `frames` frames, or until `stop` says so.
+    const RunReport& Run(int frames, const SteerPolicy& policy, const std::function<bool()>& stop = nullptr) {
+        Game::PlayerBase* p = Player();
+        for (int i = 0; i < frames && p; ++i) {
+            const float x = p->transform().position().x;
+            const float want = policy ? policy(report_.frames, x) : x;
+            finger_.MoveTo(finger_.position() + engine::Vector2(PixelsTowards(*p, want), 0));
+            Observe();
+            if (report_.frames % 60 == 0) AttachRecorders(); // pools may have grown
+            if (stop && stop()) break;
+        }
+        return report_;
+    }
+
+    void Release() { finger_.Release(); }
+    const RunReport& report() const { return report_; }
+
+private:
+    // One frame's drag that moves the steering target to `want`.
+    float PixelsTowards(Game::PlayerBase& p, float want) const {
+        Game::PlayerSwipe* swipe = p.PlayerSwipe();
+        if (!swipe) return 0;
+        const float perPixel = engine::Time::fixedDeltaTime() * swipe->SwipeData().LaneSwipeSpeed;
+        if (perPixel <= 0) return 0;
+        const float px = (want - swipe->Target()) / perPixel;
+        return px > 60.f ? 60.f : (px < -60.f ? -60.f : px);
+    }
+
+    void Observe() {
+        Game::PlayerBase* p = Player();
+        if (!p) return;
+        ++report_.frames;
+        const engine::Vector3 pos = p->transform().position();
+        report_.distance = pos.z - startZ_;
+        report_.minX = std::min(report_.minX, pos.x);
+        report_.maxX = std::max(report_.maxX, pos.x);
+        if (p->State() != lastState_) {
+            lastState_ = p->State();
+            report_.states.push_back(lastState_);
+        }
+    }
+
+    void AttachRecorders() {
+        found_.clear();
+        rt_.activeScene()->FindObjectsOfType(found_, /*includeInactive=*/true);
+        for (Game::ShooterObject* s : found_) {
+            auto* r = s->gameObject().GetComponent<ProjectileRecorder>();
+            // Added before the report is set, so one already flying is not counted.
+            if (!r) r = s->gameObject().AddComponent<ProjectileRecorder>();
+            r->report = &report_;
+        }
+    }
+
+    engine::Runtime& rt_;
+    engine::ScriptedPointer finger_;
+    RunReport report_;
+    float startZ_ = 0;
+    Game::PlayerStates lastState_ = Game::PlayerStates::None;
+    std::vector<Game::ShooterObject*> found_;
+};
+
+} // namespace playertest
