@@ -1,0 +1,90 @@
+// Road dollars collected by a "Player" body through physics.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/world/money/Money.h"
+#include "kit/shell/CurrencyManager.h"
+#include "kit/shell/SaveManager.h"
+#include "tests/road/RoadFixture.h"
+
+namespace {
+
+using K = Game::LevelObjectTypes;
+
+struct CountingHaptics : Game::IRoadHaptics {
+    int count = 0;
+    void Vibrate(Game::HapticTypes) override { ++count; }
+};
+
+class MoneyTest : public roadtest::RoadFixture {
+protected:
+    void SetUp() override {
+        RoadFixture::SetUp();
+        bus.Subscribe<Trellan::MoneyCollectedSignal>(
+            [this](const Trellan::MoneyCollectedSignal& s) { reported.push_back(s.amount); });
+    }
+    Game::Money* MakeDollar(float value, bool collectable, float x = 20) {
+        Game::Money* money = Make(K::MoneyDollar, {x, 0, 6})->GetComponent<Game::Money>();
+        money->SetData(value, collectable);
+        money->Bind(&wallet, &bus, Game::RoadFeedback{&haptics, nullptr});
+        return money;
+    }
+    float Wallet() { return wallet.Get(Trellan::CurrencyType::Money); }
+
+    Trellan::SaveManager save{dir / "save.db"};
+    Trellan::CurrencyManager wallet{bus, save};
+    std::vector<int> reported;
+    CountingHaptics haptics;
+};
+
+TEST_F(MoneyTest, DollarPaysItsValueOnceAndReportsItTruncated) {
+    Game::Money* money = MakeDollar(12.9f, true);
+    engine::Ref<engine::GameObject> dollar(&money->gameObject());
+    rt->Step(kDt);
+    // Two of the player's colliders reach it in the same step.
+    engine::GameObject* body = PlayerBody({20, 0.9f, 6});
+    PlayerBody({20.2f, 0.9f, 6});
+    Frames(2);
+    EXPECT_EQ(Wallet(), 0) << "paid when it has shrunk away";
+    // The player steps out and back in while it shrinks.
+    body->transform().SetPosition({20, 0.9f, 10});
+    Frames(1);
+    body->transform().SetPosition({20, 0.9f, 6});
+    Frames(20);
+    EXPECT_FLOAT_EQ(Wallet(), 12.9f);
+    EXPECT_EQ(reported, std::vector<int>{12});
+    EXPECT_EQ(haptics.count, 1) << "touches while it shrinks are not collections";
+    EXPECT_EQ(dollar.Get(), nullptr) << "destroyed once collected";
+}
+
+TEST_F(MoneyTest, ANotCollectableDollarWaitsUntilItIsMadeCollectable) {
+    Game::Money* money = MakeDollar(4, false);
+    rt->Step(kDt);
+    engine::GameObject* body = PlayerBody({20, 0.9f, 6});
+    Frames(20);
+    EXPECT_EQ(Wallet(), 0);
+    money->IsCollectable = true;
+    body->transform().SetPosition({20, 0.9f, 12});
+    Frames(1);
+    body->transform().SetPosition({20, 0.9f, 6});
+    Frames(20);
+    EXPECT_EQ(Wallet(), 4);
+    EXPECT_EQ(reported, std::vector<int>{4});
+}
+
+TEST_F(MoneyTest, ProjectilesLeaveDollarsAlone) {
+    MakeDollar(3, true);
+    rt->Step(kDt);
+    Game::ShooterObject* p = Fire({20, 0.6f, 4}, 2);
+    Frames(10);
+    EXPECT_TRUE(p->IsShotted());
+    EXPECT_EQ(Wallet(), 0);
+}
+
+TEST(IncomeText, TwoDecimals) {
+    EXPECT_EQ(Game::IncomeText(12.5f), "+$12.50");
+    EXPECT_EQ(Game::IncomeText(0), "+$0.00");
+}
+
+} // namespace
