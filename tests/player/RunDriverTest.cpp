@@ -8,6 +8,7 @@
 #include "kit/components/GlobalVariables.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tests/player/RunDriver.h"
+#include "game/player/gun/PlayerShooter.h"
 
 using namespace Trellan;
 using Game::PlayerStates;
@@ -60,4 +61,34 @@ TEST_F(DrivenRun, ContactsAlongTheRoadChangeStateCameraAndSendHitsByTag) {
     EXPECT_EQ(*finish, 1);
     EXPECT_EQ(Cameras().ActiveCamera(), Cameras().PhaseCamera(Game::CameraPhase::End));
     EXPECT_GT(r.Hits(std::string(T::TagMiniGameEnter)), 0) << "projectiles report what they touch by tag";
+}
+
+TEST_F(DrivenRun, AfterNextLevelAndRetryTheMainHandStillHoldsAFiringGun) {
+    struct Case {
+        const char* what;
+        bool complete;
+    };
+    for (Case c : {Case{"next level", true}, Case{"retry", false}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        playertest::RunDriver driver(*runtime);
+        ASSERT_TRUE(driver.Start());
+        driver.Run(120, playertest::Weave(1.f, 60));
+        driver.Release();
+        if (c.complete) Bus().Fire<OnNextLevelButtonClickedSignal>();
+        else Bus().Fire<OnRetryLevelButtonClickedSignal>();
+        Frames(3);
+
+        Game::PlayerShooter* shooter = Player().PlayerShooter();
+        ASSERT_TRUE(shooter);
+        engine::Transform* muzzle = shooter->_createPointList[0];
+        ASSERT_TRUE(muzzle) << "the main hand keeps its gun through the reset";
+        EXPECT_TRUE(muzzle->gameObject().activeInHierarchy());
+        EXPECT_TRUE(muzzle->IsChildOf(*Player().transform().Find("GunRoot/MainHand/GunMount")));
+
+        playertest::RunDriver again(*runtime);
+        ASSERT_TRUE(again.Start());
+        EXPECT_GT(again.Run(300, playertest::Weave(1.f, 60)).shots, 0) << "and it fires in the next run";
+    }
 }
