@@ -22,7 +22,7 @@
 #include "kit/components/GlobalVariables.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/Signals.h"
-#include "tests/storage/TempDir.h"
+#include "tests/gun/GunStage.h"
 
 namespace {
 
@@ -31,70 +31,32 @@ using Trellan::GlobalVariables;
 
 constexpr float kDt = 1.f / 60;
 
-struct GunScene {
-    testutil::TempDir dir;
-    engine::di::SignalBus bus;
-    Trellan::GameManager gm;
-    std::unique_ptr<engine::Runtime> rt;
-    GunSettings settings;
-    GunTemplates templates;
-    Pooler* pooler = nullptr;
-    engine::GameObject* level = nullptr;
-    engine::GameObject* player = nullptr;
-    GunRig rig;
-
+// The gun stage with pools sized for heavy fire and 300 targets over the road:
+// gunmen and breakables the shots fly through or hit, and plain pickups that stop them.
+struct GunScene : guntest::GunStage {
     GunScene() {
-        engine::PlayerPrefs::Open(dir / "prefs.db");
-        Trellan::DeclareProjectSignals(bus);
-        Trellan::DeclareRunnerSignals(bus);
-        gm.Construct(bus);
-        rt = std::make_unique<engine::Runtime>();
-        settings = GunSettings::BuiltIn();
-        settings.ProjectilePoolSize = 420;
-        settings.TrailPoolSize = 420;
-        engine::Scene& scene = *rt->activeScene();
-        templates = MakeGunTemplates(settings);
-        pooler = BuildPooler(scene, settings, templates);
-        level = rt->CreateObject("Level");
-        player = rt->CreateObject("Player");
-        engine::GameObject* left = rt->CreateObject("Left", &player->transform());
-        left->transform().SetLocalPosition({-0.8f, 0, 0});
-        engine::GameObject* right = rt->CreateObject("Right", &player->transform());
-        right->transform().SetLocalPosition({0.8f, 0, 0});
-        rig = BuildGun(scene, &player->transform(), {nullptr, &left->transform(), &right->transform()}, settings,
-                       templates);
-        BindGun(rig, pooler, bus, gm, nullptr);
-        rig.shooter->SetLevelRoot(level);
-
-        // 300 targets over the road: gunmen and breakables the shots fly through or
-        // hit, and plain pickups that stop them.
+        GunSettings s = GunSettings::BuiltIn();
+        s.ProjectilePoolSize = 420;
+        s.TrailPoolSize = 420;
+        Build(s, 0.8f);
         for (int i = 0; i < 300; ++i) {
             engine::GameObject* go = rt->CreateObject("Target", &level->transform());
-            const int kind = i % 3;
             go->transform().SetPosition({-3.f + float(i % 7), 0.5f, 4.f + float(i / 7) * 0.9f});
             go->AddComponent<engine::BoxCollider>()->SetSize({0.6f, 1.f, 0.3f});
-            if (kind == 0) {
+            switch (i % 3) {
+            case 0:
                 go->SetTag(std::string(GlobalVariables::TagEnemy));
                 go->AddComponent<EnemyGunman>();
-            } else if (kind == 1) {
+                break;
+            case 1:
                 go->SetTag(std::string(GlobalVariables::TagCollectableFracture));
                 go->AddComponent<CollectableFracture>()->Dead = true;
-            } else {
+                break;
+            default:
                 go->SetTag(std::string(GlobalVariables::TagCollectable));
             }
         }
         rt->Step(kDt);
-    }
-    ~GunScene() {
-        rt.reset();
-        engine::PlayerPrefs::Close();
-    }
-
-    int Live() const {
-        int n = 0;
-        for (const auto& r : pooler->ShooterObjectPool()->pooledObjects())
-            if (ShooterObject* s = r.Get(); s && s->IsShotted()) ++n;
-        return n;
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// A gun on a bare player in an empty scene: pools, magazine, shooter and a level
-// root for projectiles to fly under, with a scratch preferences file.
+// The gun stage as a test fixture, with helpers to load the magazine and list the
+// projectiles in flight.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,7 +18,7 @@
 #include "game/player/gun/ShooterObject.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/Signals.h"
-#include "tests/storage/TempDir.h"
+#include "tests/gun/GunStage.h"
 
 namespace guntest {
 
@@ -30,37 +30,12 @@ inline Game::GunSettings SmallGun() {
     return s;
 }
 
-class GunFixture : public ::testing::Test {
+class GunFixture : public ::testing::Test, public GunStage {
 protected:
     static constexpr float kDt = 1.f / 60;
 
-    GunFixture() {
-        engine::PlayerPrefs::Open(dir / "prefs.db");
-        Trellan::DeclareProjectSignals(bus);
-        Trellan::DeclareRunnerSignals(bus);
-        gm.Construct(bus);
-        rt = std::make_unique<engine::Runtime>();
-    }
-    ~GunFixture() override {
-        rt.reset();
-        engine::PlayerPrefs::Close();
-    }
-
     void Build(const Game::GunSettings& s = SmallGun()) {
-        settings = s;
-        engine::Scene& scene = *rt->activeScene();
-        templates = Game::MakeGunTemplates(s);
-        pooler = Game::BuildPooler(scene, s, templates);
-        level = rt->CreateObject("Level");
-        player = rt->CreateObject("Player");
-        second = rt->CreateObject("SecondMount", &player->transform());
-        second->transform().SetLocalPosition({-1, 0, 0});
-        third = rt->CreateObject("ThirdMount", &player->transform());
-        third->transform().SetLocalPosition({1, 0, 0});
-        rig = Game::BuildGun(scene, &player->transform(), {nullptr, &second->transform(), &third->transform()}, s,
-                             templates);
-        Game::BindGun(rig, pooler, bus, gm, nullptr);
-        rig.shooter->SetLevelRoot(level);
+        GunStage::Build(s);
         rt->Step(kDt);
     }
 
@@ -84,19 +59,6 @@ protected:
         return -1;
     }
     void Frames(int n) { rt->RunFrames(n, kDt); }
-
-    testutil::TempDir dir;
-    engine::di::SignalBus bus;
-    Trellan::GameManager gm;
-    std::unique_ptr<engine::Runtime> rt;
-    Game::GunSettings settings;
-    Game::GunTemplates templates;
-    Game::Pooler* pooler = nullptr;
-    engine::GameObject* level = nullptr;
-    engine::GameObject* player = nullptr;
-    engine::GameObject* second = nullptr;
-    engine::GameObject* third = nullptr;
-    Game::GunRig rig;
 };
 
 } // namespace guntest

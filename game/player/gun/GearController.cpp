@@ -10,6 +10,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
 #include "game/player/gun/PlayerShooter.h"
+#include "game/player/gun/SignalLink.h"
 #include "kit/common/ComponentExtension.h"
 #include "kit/shell/GameManager.h"
 
@@ -70,27 +71,15 @@ void GearController::Construct(engine::di::SignalBus& signalBus) {
 
 void GearController::Subscribe(bool on) {
     auto& b = *_signalBus;
-    if (on) {
-        b.Subscribe<OnCapacityChangedSignal>(this, &GearController::OnCapacityChanged);
-        b.Subscribe<OnDoubleGunActivateSignal>(this, &GearController::OnDoubleGun);
-        b.Subscribe<TripleGunActivateSignal>(this, &GearController::OnTripleGun);
-        b.Subscribe<OnGoldActivateSignal>(this, &GearController::OnGoldActivate);
-        b.Subscribe<OnGoldDisableSignal>(this, &GearController::OnGoldDisable);
-        b.Subscribe<OnDoubleBulletPowerChangedSignal>(this, &GearController::ActivateDoubleBulletPower);
-        b.Subscribe<OnNextLevelButtonClickedSignal>(this, &GearController::ResetGear);
-        b.Subscribe<OnRetryLevelButtonClickedSignal>(this, &GearController::ResetGear);
-        b.Subscribe<OnCalendarGameReloadedSignal>(this, &GearController::ResetGear);
-    } else {
-        b.TryUnsubscribe<OnCapacityChangedSignal>(this, &GearController::OnCapacityChanged);
-        b.TryUnsubscribe<OnDoubleGunActivateSignal>(this, &GearController::OnDoubleGun);
-        b.TryUnsubscribe<TripleGunActivateSignal>(this, &GearController::OnTripleGun);
-        b.TryUnsubscribe<OnGoldActivateSignal>(this, &GearController::OnGoldActivate);
-        b.TryUnsubscribe<OnGoldDisableSignal>(this, &GearController::OnGoldDisable);
-        b.TryUnsubscribe<OnDoubleBulletPowerChangedSignal>(this, &GearController::ActivateDoubleBulletPower);
-        b.TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &GearController::ResetGear);
-        b.TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &GearController::ResetGear);
-        b.TryUnsubscribe<OnCalendarGameReloadedSignal>(this, &GearController::ResetGear);
-    }
+    LinkSignal<OnCapacityChangedSignal>(b, on, this, &GearController::OnCapacityChanged);
+    LinkSignal<OnDoubleGunActivateSignal>(b, on, this, &GearController::OnDoubleGun);
+    LinkSignal<TripleGunActivateSignal>(b, on, this, &GearController::OnTripleGun);
+    LinkSignal<OnGoldActivateSignal>(b, on, this, &GearController::OnGoldActivate);
+    LinkSignal<OnGoldDisableSignal>(b, on, this, &GearController::OnGoldDisable);
+    LinkSignal<OnDoubleBulletPowerChangedSignal>(b, on, this, &GearController::ActivateDoubleBulletPower);
+    LinkSignal<OnNextLevelButtonClickedSignal>(b, on, this, &GearController::ResetGear);
+    LinkSignal<OnRetryLevelButtonClickedSignal>(b, on, this, &GearController::ResetGear);
+    LinkSignal<OnCalendarGameReloadedSignal>(b, on, this, &GearController::ResetGear);
 }
 
 void GearController::Awake() {
@@ -246,27 +235,15 @@ void GearAnimation::Construct(engine::di::SignalBus& signalBus, GameManager& gam
 
 void GearAnimation::Subscribe(bool on) {
     auto& b = *_signalBus;
-    if (on) {
-        b.Subscribe<OnPlayerMoveStateSignal>(this, &GearAnimation::Move);
-        b.Subscribe<OnPlayerIdleStateSignal>(this, &GearAnimation::Idle);
-        b.Subscribe<OnPlayerEvolveStateSignal>(this, &GearAnimation::Idle);
-        b.Subscribe<SROptionsLoadLevelSignal>(this, &GearAnimation::Idle);
-        b.Subscribe<OnLevelStartedSignal>(this, &GearAnimation::Run);
-        b.Subscribe<GameUnPausedSignal>(this, &GearAnimation::Run);
-        b.Subscribe<OnLevelCompletedSignal>(this, &GearAnimation::Stop);
-        b.Subscribe<OnCalendarLevelCompletedSignal>(this, &GearAnimation::Stop);
-        b.Subscribe<GamePausedSignal>(this, &GearAnimation::Stop);
-    } else {
-        b.TryUnsubscribe<OnPlayerMoveStateSignal>(this, &GearAnimation::Move);
-        b.TryUnsubscribe<OnPlayerIdleStateSignal>(this, &GearAnimation::Idle);
-        b.TryUnsubscribe<OnPlayerEvolveStateSignal>(this, &GearAnimation::Idle);
-        b.TryUnsubscribe<SROptionsLoadLevelSignal>(this, &GearAnimation::Idle);
-        b.TryUnsubscribe<OnLevelStartedSignal>(this, &GearAnimation::Run);
-        b.TryUnsubscribe<GameUnPausedSignal>(this, &GearAnimation::Run);
-        b.TryUnsubscribe<OnLevelCompletedSignal>(this, &GearAnimation::Stop);
-        b.TryUnsubscribe<OnCalendarLevelCompletedSignal>(this, &GearAnimation::Stop);
-        b.TryUnsubscribe<GamePausedSignal>(this, &GearAnimation::Stop);
-    }
+    LinkSignal<OnPlayerMoveStateSignal>(b, on, this, &GearAnimation::Move);
+    LinkSignal<OnPlayerIdleStateSignal>(b, on, this, &GearAnimation::Idle);
+    LinkSignal<OnPlayerEvolveStateSignal>(b, on, this, &GearAnimation::Idle);
+    LinkSignal<SROptionsLoadLevelSignal>(b, on, this, &GearAnimation::Idle);
+    LinkSignal<OnLevelStartedSignal>(b, on, this, &GearAnimation::Run);
+    LinkSignal<GameUnPausedSignal>(b, on, this, &GearAnimation::Run);
+    LinkSignal<OnLevelCompletedSignal>(b, on, this, &GearAnimation::Stop);
+    LinkSignal<OnCalendarLevelCompletedSignal>(b, on, this, &GearAnimation::Stop);
+    LinkSignal<GamePausedSignal>(b, on, this, &GearAnimation::Stop);
 }
 
 void GearAnimation::Awake() {

@@ -8,6 +8,7 @@
 #include "game/player/PlayerAnimation.h"
 #include "game/player/gun/GearController.h"
 #include "game/player/gun/Pools.h"
+#include "game/player/gun/SignalLink.h"
 #include "game/player/gun/ShooterObject.h"
 #include "kit/components/GlobalVariables.h"
 #include "kit/shell/GameManager.h"
@@ -26,17 +27,10 @@ void UpgradeDataChecker::Construct(engine::di::SignalBus& signalBus) {
 
 void UpgradeDataChecker::Subscribe(bool on) {
     auto& b = *_signalBus;
-    if (on) {
-        b.Subscribe<OnLevelStartedSignal>(this, &UpgradeDataChecker::LoadData);
-        b.Subscribe<OnLevelCompletedSignal>(this, &UpgradeDataChecker::ResetGateValues);
-        b.Subscribe<OnCalendarLevelCompletedSignal>(this, &UpgradeDataChecker::ResetGateValues);
-        b.Subscribe<OnLevelFailedSignal>(this, &UpgradeDataChecker::ResetGateValues);
-    } else {
-        b.TryUnsubscribe<OnLevelStartedSignal>(this, &UpgradeDataChecker::LoadData);
-        b.TryUnsubscribe<OnLevelCompletedSignal>(this, &UpgradeDataChecker::ResetGateValues);
-        b.TryUnsubscribe<OnCalendarLevelCompletedSignal>(this, &UpgradeDataChecker::ResetGateValues);
-        b.TryUnsubscribe<OnLevelFailedSignal>(this, &UpgradeDataChecker::ResetGateValues);
-    }
+    LinkSignal<OnLevelStartedSignal>(b, on, this, &UpgradeDataChecker::LoadData);
+    LinkSignal<OnLevelCompletedSignal>(b, on, this, &UpgradeDataChecker::ResetGateValues);
+    LinkSignal<OnCalendarLevelCompletedSignal>(b, on, this, &UpgradeDataChecker::ResetGateValues);
+    LinkSignal<OnLevelFailedSignal>(b, on, this, &UpgradeDataChecker::ResetGateValues);
 }
 
 void UpgradeDataChecker::OnDestroy() {
@@ -131,23 +125,13 @@ void PlayerShooter::Bind(engine::di::SignalBus& signalBus, LevelManager* levelMa
 
 void PlayerShooter::Subscribe(bool on) {
     auto& b = *_signalBus;
-    if (on) {
-        b.Subscribe<OnShooterSpecsChangedSignal>(this, &PlayerShooter::OnSpecsChanged);
-        b.Subscribe<ProgressiveRewardStateChangedSignal>(this, &PlayerShooter::SetCharmDatas);
-        b.Subscribe<OnDoubleShootActivateSignal>(this, &PlayerShooter::OnDoubleShoot);
-        b.Subscribe<OnTripleShootActivateSignal>(this, &PlayerShooter::OnTripleShoot);
-        b.Subscribe<OnNextLevelButtonClickedSignal>(this, &PlayerShooter::ResetShootSpecs);
-        b.Subscribe<OnRetryLevelButtonClickedSignal>(this, &PlayerShooter::ResetShootSpecs);
-        b.Subscribe<OnCalendarGameReloadedSignal>(this, &PlayerShooter::ResetShootSpecs);
-    } else {
-        b.TryUnsubscribe<OnShooterSpecsChangedSignal>(this, &PlayerShooter::OnSpecsChanged);
-        b.TryUnsubscribe<ProgressiveRewardStateChangedSignal>(this, &PlayerShooter::SetCharmDatas);
-        b.TryUnsubscribe<OnDoubleShootActivateSignal>(this, &PlayerShooter::OnDoubleShoot);
-        b.TryUnsubscribe<OnTripleShootActivateSignal>(this, &PlayerShooter::OnTripleShoot);
-        b.TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &PlayerShooter::ResetShootSpecs);
-        b.TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &PlayerShooter::ResetShootSpecs);
-        b.TryUnsubscribe<OnCalendarGameReloadedSignal>(this, &PlayerShooter::ResetShootSpecs);
-    }
+    LinkSignal<OnShooterSpecsChangedSignal>(b, on, this, &PlayerShooter::OnSpecsChanged);
+    LinkSignal<ProgressiveRewardStateChangedSignal>(b, on, this, &PlayerShooter::SetCharmDatas);
+    LinkSignal<OnDoubleShootActivateSignal>(b, on, this, &PlayerShooter::OnDoubleShoot);
+    LinkSignal<OnTripleShootActivateSignal>(b, on, this, &PlayerShooter::OnTripleShoot);
+    LinkSignal<OnNextLevelButtonClickedSignal>(b, on, this, &PlayerShooter::ResetShootSpecs);
+    LinkSignal<OnRetryLevelButtonClickedSignal>(b, on, this, &PlayerShooter::ResetShootSpecs);
+    LinkSignal<OnCalendarGameReloadedSignal>(b, on, this, &PlayerShooter::ResetShootSpecs);
 }
 
 void PlayerShooter::OnDestroy() {

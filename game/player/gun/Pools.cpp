@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/Renderers.h"
 #include "game/player/gun/ShooterObject.h"
+#include "game/player/gun/SignalLink.h"
 #include "kit/shell/Signals.h"
 
 namespace Game {
@@ -30,15 +31,9 @@ void ObjectPooler::Construct(engine::di::SignalBus& signalBus) {
 
 void ObjectPooler::Subscribe(bool on) {
     auto& b = *_signalBus;
-    if (on) {
-        b.Subscribe<OnNextLevelButtonClickedSignal>(this, &ObjectPooler::OnLevelCreate);
-        b.Subscribe<OnRetryLevelButtonClickedSignal>(this, &ObjectPooler::OnLevelCreate);
-        b.Subscribe<OnCalendarGameReloadedSignal>(this, &ObjectPooler::OnLevelCreate);
-    } else {
-        b.TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &ObjectPooler::OnLevelCreate);
-        b.TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &ObjectPooler::OnLevelCreate);
-        b.TryUnsubscribe<OnCalendarGameReloadedSignal>(this, &ObjectPooler::OnLevelCreate);
-    }
+    LinkSignal<OnNextLevelButtonClickedSignal>(b, on, this, &ObjectPooler::OnLevelCreate);
+    LinkSignal<OnRetryLevelButtonClickedSignal>(b, on, this, &ObjectPooler::OnLevelCreate);
+    LinkSignal<OnCalendarGameReloadedSignal>(b, on, this, &ObjectPooler::OnLevelCreate);
 }
 
 ShooterObject* ObjectPooler::Make(const ObjectPoolItem& item, engine::Transform* parent) {
@@ -97,15 +92,9 @@ void BulletTrailPool::Construct(engine::di::SignalBus& signalBus) {
 
 void BulletTrailPool::Subscribe(bool on) {
     auto& b = *_signalBus;
-    if (on) {
-        b.Subscribe<OnNextLevelButtonClickedSignal>(this, &BulletTrailPool::OnLevelCreate);
-        b.Subscribe<OnRetryLevelButtonClickedSignal>(this, &BulletTrailPool::OnLevelCreate);
-        b.Subscribe<OnCalendarGameReloadedSignal>(this, &BulletTrailPool::OnLevelCreate);
-    } else {
-        b.TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &BulletTrailPool::OnLevelCreate);
-        b.TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &BulletTrailPool::OnLevelCreate);
-        b.TryUnsubscribe<OnCalendarGameReloadedSignal>(this, &BulletTrailPool::OnLevelCreate);
-    }
+    LinkSignal<OnNextLevelButtonClickedSignal>(b, on, this, &BulletTrailPool::OnLevelCreate);
+    LinkSignal<OnRetryLevelButtonClickedSignal>(b, on, this, &BulletTrailPool::OnLevelCreate);
+    LinkSignal<OnCalendarGameReloadedSignal>(b, on, this, &BulletTrailPool::OnLevelCreate);
 }
 
 engine::TrailRenderer* BulletTrailPool::Make(const ObjectPoolItem& item) {
