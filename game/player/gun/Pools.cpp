@@ -22,38 +22,51 @@ engine::GameObject* MakeInactive(const engine::Prefab& prefab, engine::Transform
 }
 } // namespace
 
-// ---- projectile pool ----------------------------------------------------------
-void ObjectPooler::Construct(engine::di::SignalBus& signalBus) {
+// ---- filled pools -------------------------------------------------------------
+template <class T> void FilledPool<T>::Construct(engine::di::SignalBus& signalBus) {
     if (_signalBus) Subscribe(false);
     _signalBus = &signalBus;
     Subscribe(true);
 }
 
-void ObjectPooler::Subscribe(bool on) {
+template <class T> void FilledPool<T>::Subscribe(bool on) {
     auto& b = *_signalBus;
-    LinkSignal<OnNextLevelButtonClickedSignal>(b, on, this, &ObjectPooler::OnLevelCreate);
-    LinkSignal<OnRetryLevelButtonClickedSignal>(b, on, this, &ObjectPooler::OnLevelCreate);
-    LinkSignal<OnCalendarGameReloadedSignal>(b, on, this, &ObjectPooler::OnLevelCreate);
+    LinkSignal<OnNextLevelButtonClickedSignal>(b, on, this, &FilledPool<T>::OnLevelCreate);
+    LinkSignal<OnRetryLevelButtonClickedSignal>(b, on, this, &FilledPool<T>::OnLevelCreate);
+    LinkSignal<OnCalendarGameReloadedSignal>(b, on, this, &FilledPool<T>::OnLevelCreate);
 }
 
-ShooterObject* ObjectPooler::Make(const ObjectPoolItem& item, engine::Transform* parent) {
+template <class T> T* FilledPool<T>::Make(const ObjectPoolItem& item, engine::Transform* parent) {
     if (!item.objectToPool) return nullptr;
     engine::GameObject* go = MakeInactive(*item.objectToPool, parent);
-    ShooterObject* s = go ? go->GetComponent<ShooterObject>() : nullptr;
-    if (s) _pooledObjects.emplace_back(s);
-    return s;
+    T* t = go ? go->GetComponent<T>() : nullptr;
+    if (t) _pooledObjects.emplace_back(t);
+    return t;
 }
 
-void ObjectPooler::Awake() {
+template <class T> void FilledPool<T>::Awake() {
     _pooledObjects.clear();
     for (const ObjectPoolItem& item : itemsToPool)
         for (int i = 0; i < item.amountToPool; ++i) Make(item, &transform());
 }
 
-void ObjectPooler::OnDestroy() {
+template <class T> void FilledPool<T>::OnDestroy() {
     if (_signalBus) Subscribe(false);
 }
 
+template <class T> void FilledPool<T>::OnLevelCreate() {
+    DropDestroyed(_pooledObjects);
+    for (const ObjectPoolItem& item : itemsToPool) {
+        // Entries of every tag count toward each item's size.
+        const int shortfall = item.amountToPool - int(_pooledObjects.size());
+        for (int i = 0; i < shortfall; ++i) Make(item, &transform());
+    }
+}
+
+template class FilledPool<ShooterObject>;
+template class FilledPool<engine::TrailRenderer>;
+
+// ---- projectile pool ----------------------------------------------------------
 ShooterObject* ObjectPooler::GetPooledObject(std::string_view tag) {
     for (const auto& ref : _pooledObjects) {
         ShooterObject* s = ref.Get();
@@ -61,6 +74,7 @@ ShooterObject* ObjectPooler::GetPooledObject(std::string_view tag) {
         if (s && !s->IsShotted() && s->gameObject().CompareTag(tag) && !s->gameObject().activeInHierarchy()) return s;
     }
     DropDestroyed(_pooledObjects);
+    // Grown entries start as root objects, until their first return.
     for (const ObjectPoolItem& item : itemsToPool)
         if (item.shouldExpand && item.objectTag == tag) return Make(item, nullptr);
     return nullptr;
@@ -75,45 +89,10 @@ void ObjectPooler::RemovePooledObject(engine::GameObject* removedObject) {
     });
 }
 
-void ObjectPooler::OnLevelCreate() {
-    DropDestroyed(_pooledObjects);
-    for (const ObjectPoolItem& item : itemsToPool) {
-        const int shortfall = item.amountToPool - int(_pooledObjects.size());
-        for (int i = 0; i < shortfall; ++i) Make(item, &transform());
-    }
-}
-
 // ---- trail pool ---------------------------------------------------------------
-void BulletTrailPool::Construct(engine::di::SignalBus& signalBus) {
-    if (_signalBus) Subscribe(false);
-    _signalBus = &signalBus;
-    Subscribe(true);
-}
-
-void BulletTrailPool::Subscribe(bool on) {
-    auto& b = *_signalBus;
-    LinkSignal<OnNextLevelButtonClickedSignal>(b, on, this, &BulletTrailPool::OnLevelCreate);
-    LinkSignal<OnRetryLevelButtonClickedSignal>(b, on, this, &BulletTrailPool::OnLevelCreate);
-    LinkSignal<OnCalendarGameReloadedSignal>(b, on, this, &BulletTrailPool::OnLevelCreate);
-}
-
-engine::TrailRenderer* BulletTrailPool::Make(const ObjectPoolItem& item) {
-    if (!item.objectToPool) return nullptr;
-    engine::GameObject* go = MakeInactive(*item.objectToPool, &transform());
-    engine::TrailRenderer* t = go ? go->GetComponent<engine::TrailRenderer>() : nullptr;
-    if (t) _pooledObjects.emplace_back(t);
-    return t;
-}
-
-void BulletTrailPool::Awake() {
-    _pooledObjects.clear();
-    for (const ObjectPoolItem& item : itemsToPool)
-        for (int i = 0; i < item.amountToPool; ++i) Make(item);
-}
-
 void BulletTrailPool::OnDestroy() {
     _isDestroying = true;
-    if (_signalBus) Subscribe(false);
+    FilledPool::OnDestroy();
 }
 
 engine::TrailRenderer* BulletTrailPool::GetPooledObject() {
@@ -122,16 +101,8 @@ engine::TrailRenderer* BulletTrailPool::GetPooledObject() {
         if (engine::TrailRenderer* t = ref.Get(); t && !t->gameObject().activeInHierarchy()) return t;
     DropDestroyed(_pooledObjects);
     for (const ObjectPoolItem& item : itemsToPool)
-        if (item.shouldExpand && item.objectTag == gameObject().tag()) return Make(item);
+        if (item.shouldExpand && item.objectTag == gameObject().tag()) return Make(item, &transform());
     return nullptr;
-}
-
-void BulletTrailPool::OnLevelCreate() {
-    DropDestroyed(_pooledObjects);
-    for (const ObjectPoolItem& item : itemsToPool) {
-        const int shortfall = item.amountToPool - int(_pooledObjects.size());
-        for (int i = 0; i < shortfall; ++i) Make(item);
-    }
 }
 
 // ---- pet projectile pool ------------------------------------------------------

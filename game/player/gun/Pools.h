@@ -37,51 +37,46 @@ void DropDestroyed(std::vector<engine::Ref<T>>& list) {
     std::erase_if(list, [](const engine::Ref<T>& r) { return !r.Get(); });
 }
 
-class ObjectPooler : public engine::Component {
+// Filling, growth and the top-up at each level reset, shared by the projectile and
+// trail pools; T is the component every pooled object carries.
+template <class T>
+class FilledPool : public engine::Component {
 public:
     std::vector<ObjectPoolItem> itemsToPool; // set on the template
 
     void Construct(engine::di::SignalBus& signalBus);
     void Awake() override;
     void OnDestroy() override;
-
-    ShooterObject* GetPooledObject(std::string_view tag);
-    void RemovePooledObject(engine::GameObject* removedObject);
     // Top-up to the configured sizes at a level reset.
     void OnLevelCreate();
-    const std::vector<engine::Ref<ShooterObject>>& pooledObjects() const { return _pooledObjects; }
+    const std::vector<engine::Ref<T>>& pooledObjects() const { return _pooledObjects; }
+
+protected:
+    T* Make(const ObjectPoolItem& item, engine::Transform* parent);
+    std::vector<engine::Ref<T>> _pooledObjects;
 
 private:
-    ShooterObject* Make(const ObjectPoolItem& item, engine::Transform* parent);
     void Subscribe(bool on);
-
-    std::vector<engine::Ref<ShooterObject>> _pooledObjects;
     engine::di::SignalBus* _signalBus = nullptr;
+};
+
+class ObjectPooler : public FilledPool<ShooterObject> {
+public:
+    ShooterObject* GetPooledObject(std::string_view tag);
+    void RemovePooledObject(engine::GameObject* removedObject);
 };
 
 class ShooterObjectPool : public ObjectPooler {};
 
-class BulletTrailPool : public engine::Component {
+class BulletTrailPool : public FilledPool<engine::TrailRenderer> {
 public:
-    std::vector<ObjectPoolItem> itemsToPool;
-
-    void Construct(engine::di::SignalBus& signalBus);
-    void Awake() override;
     void OnDestroy() override;
-
     engine::TrailRenderer* GetPooledObject();
-    void OnLevelCreate();
     // Set while the pool's own object is being destroyed, so nobody hands it trails.
     bool IsDestroying() const { return _isDestroying; }
-    const std::vector<engine::Ref<engine::TrailRenderer>>& pooledObjects() const { return _pooledObjects; }
 
 private:
-    engine::TrailRenderer* Make(const ObjectPoolItem& item);
-    void Subscribe(bool on);
-
-    std::vector<engine::Ref<engine::TrailRenderer>> _pooledObjects;
     bool _isDestroying = false;
-    engine::di::SignalBus* _signalBus = nullptr;
 };
 
 struct PetProjectilePoolItem {
