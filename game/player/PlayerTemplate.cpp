@@ -18,6 +18,7 @@
 #include "game/player/PlayerAnimation.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/PlayerCollision.h"
+#include "game/player/PlayerFeedbacks.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerSwipe.h"
@@ -88,6 +89,29 @@ Transform* BuildHand(Scene& s, Transform* parent, std::string name, Vector3 loca
     return &hand->transform();
 }
 
+// The feedback's guns: whatever each hand's mount holds and shows. No gold guns yet.
+class MountedGuns : public engine::Component, public IFeedbackGuns {
+public:
+    std::array<Transform*, 3> mounts{};
+    bool GoldActive() const override { return false; }
+    std::array<Transform*, 3> ActiveGuns() const override {
+        std::array<Transform*, 3> out{};
+        for (size_t i = 0; i < mounts.size(); ++i)
+            if (mounts[i] && mounts[i]->childCount() > 0 && mounts[i]->GetChild(0)->gameObject().activeInHierarchy())
+                out[i] = mounts[i]->GetChild(0);
+        return out;
+    }
+    std::array<Transform*, 3> GoldenGuns() const override { return {}; }
+};
+
+engine::ParticleBurst* Burst(Scene& s, Transform* parent, std::string name, Color color) {
+    GameObject* go = Node(s, parent, std::move(name), {0, 1.2f, 0.4f});
+    auto* p = go->AddComponent<engine::ParticleBurst>();
+    p->settings.color = color;
+    p->settings.endColor = Color{color.r, color.g, color.b, 0};
+    return p;
+}
+
 } // namespace
 
 PlayerRig BuildPlayer(Scene& scene, const PlayerTuning& tuning, const PlayerSwipeData& swipe) {
@@ -133,6 +157,15 @@ PlayerRig BuildPlayer(Scene& scene, const PlayerTuning& tuning, const PlayerSwip
     hand->SetMovementSpeed(tuning.Player.MovementSpeed);
     hand->SetMovementMiniSpeed(tuning.Player.MovementMiniSpeed);
     player->AddComponent<PlayerCollision>();
+
+    auto* guns = player->AddComponent<MountedGuns>();
+    guns->mounts = {rig.mainGunMount, rig.secondGunMount, rig.thirdGunMount};
+    auto* feedbacks = player->AddComponent<PlayerFeedbacks>();
+    feedbacks->_particleScatter = Burst(scene, &player->transform(), "ScatterParticles", Color{1.f, 0.85f, 0.3f, 1.f});
+    feedbacks->_particlePositive = Burst(scene, &player->transform(), "PositiveParticles", Color{0.3f, 1.f, 0.4f, 1.f});
+    feedbacks->_particleNegative = Burst(scene, &player->transform(), "NegativeParticles", Color{1.f, 0.3f, 0.25f, 1.f});
+    feedbacks->_transformPunch = rig.gunRoot;
+    feedbacks->_guns = guns;
 
     rig.player = hand;
     rig.manager = root->AddComponent<PlayerManager>();
