@@ -68,7 +68,7 @@ struct LockLook {
 LockLook LockLookOf(GateLockTypes type) {
     switch (type) {
     case GateLockTypes::Brick: return {BuiltinMesh::Cube, {0.7f, 0.3f, 0.2f, 1.f}, {0.7f, 0.35f, 0.3f}};
-    case GateLockTypes::Chain: return {BuiltinMesh::Cylinder, {0.35f, 0.35f, 0.4f, 1.f}, {0.12f, 2.6f, 0.12f}};
+    case GateLockTypes::Chain: return {BuiltinMesh::Cylinder, {0.35f, 0.35f, 0.4f, 1.f}, {0.1f, 2.1f, 0.1f}};
     default: return {BuiltinMesh::Cube, {0.55f, 0.35f, 0.15f, 1.f}, {2.4f, 0.28f, 0.12f}};
     }
 }

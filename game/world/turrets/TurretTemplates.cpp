@@ -35,16 +35,16 @@ constexpr float kExitZ = 0.9f;
 
 GameObject* BuildTurret(Scene& s, Transform* parent, const TurretLook& look) {
     GameObject* go = s.CreateObject(std::string(LevelObjectTypeName(look.kind)), parent);
-    const float width = 0.6f + 0.5f * float(look.exits.size());
+    const float width = 0.5f + 0.35f * float(look.exits.size());
     AddTrigger(*go, {width, 1.6f, 0.8f}, {0, 0.8f, 0}, "");
-    AddMesh(*go, BuiltinMesh::Cylinder, {width, 0.5f, 0.9f}, Material(Shade(look.color, 0.7f)), {0, 0.25f, 0});
+    AddMesh(*go, BuiltinMesh::Cylinder, {width * 0.8f, 0.35f, 0.7f}, Material(Shade(look.color, 0.7f)), {0, 0.175f, 0});
     auto* turret = go->AddComponent<MultiplyBullet>();
     turret->SetMultiplyType(look.type);
     go->AddComponent<MultiplyBulletCollision>();
 
     GameObject* head = s.CreateObject("Head", &go->transform());
-    head->transform().SetLocalPosition({0, 0.9f, 0});
-    AddMesh(*head, BuiltinMesh::Gear, {width * 0.9f, 0.25f, width * 0.9f}, Material(look.color, Shade(look.color, 0.3f)));
+    head->transform().SetLocalPosition({0, 0.45f, 0});
+    AddMesh(*head, BuiltinMesh::Gear, {width * 0.7f, 0.15f, width * 0.7f}, Material(look.color, Shade(look.color, 0.3f)));
     auto* spin = head->AddComponent<MultiplyRotate>();
     spin->_targetY = 60;
     spin->_topTargetY = 360;
@@ -58,10 +58,10 @@ GameObject* BuildTurret(Scene& s, Transform* parent, const TurretLook& look) {
     for (size_t i = 0; i < look.exits.size(); ++i) {
         const Exit& e = look.exits[i];
         GameObject* point = s.CreateObject("Exit_" + std::to_string(i), &go->transform());
-        point->transform().SetLocalPosition({e.x, 0.7f, kExitZ});
+        point->transform().SetLocalPosition({e.x, 0.5f, kExitZ});
         point->transform().SetLocalEulerAngles({0, e.yaw, 0});
         Part(s, &go->transform(), "Barrel_" + std::to_string(i), BuiltinMesh::Cube, {0.18f, 0.18f, 0.6f}, barrelMaterial,
-             {e.x, 0.7f, 0.45f});
+             {e.x, 0.5f, 0.45f});
         auto* exit = point->AddComponent<MultiplyBulletCreatePoint>();
         auto* fx = point->AddComponent<engine::ParticleBurst>();
         fx->settings.color = look.color;
