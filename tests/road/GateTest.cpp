@@ -217,3 +217,51 @@ TEST(GateValueText, SignOnlyForPositiveNonStairsValues) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GateTest, LockSetsKeepTheirFirstPiecesAndDropTheRest) {
+    const struct {
+        int count;
+        size_t kept;
+    } cases[] = {{3, 3}, {0, 0}, {-2, 0}, {40, 6}};
+    for (const auto& c : cases) {
+        engine::GameObject* go = rt->Instantiate(*Game::GateLockSetTemplate(Game::GateLockTypes::Plank), &level->transform());
+        auto* set = go->GetComponent<Game::GateLockSetter>();
+        const std::vector<Game::GateLock*> all = set->GetLocks();
+        set->SetLockCount(c.count);
+        ASSERT_EQ(set->GetLocks().size(), c.kept) << c.count;
+        for (size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i]->gameObject().activeSelf(), i < c.kept) << c.count << " piece " << i;
+            if (i < c.kept) EXPECT_EQ(set->GetLocks()[i], all[i]) << "order kept";
+        }
+    }
+}
+
+TEST_F(GateTest, ALockedGateWithoutPiecesBehavesUnlocked) {
+    Gate* gate = MakeGate(K::Gate_FireRate, 1);
+    gate->SetLock(true, Game::GateLockTypes::Chain, 0);
+    rt->Step(kDt);
+    EXPECT_EQ(gate->LockCounter(), -1);
+    Shoot(*gate, 2);
+    EXPECT_EQ(gate->Value(), 3);
+    DriveThrough(*gate);
+    EXPECT_TRUE(gate->GetTriggered());
+}
+
+TEST_F(GateTest, MoneyChangerShowsItsMoneyUnderTheLevelWhenTheSecondGunComesOn) {
+    engine::GameObject* holder = Make(K::Gate_DoubleGun, {20, 0, 6});
+    engine::GameObject* money = rt->Instantiate(*Game::MoneyDollarTemplate(), &holder->transform());
+    money->SetActive(false);
+    auto* changer = holder->AddComponent<Game::GateMoneyChanger>();
+    changer->_moneyTransform = money;
+    changer->Bind(&bus, nullptr);
+    rt->Step(kDt);
+    bus.Fire<Trellan::OnDoubleGunActivateSignal>();
+    EXPECT_FALSE(holder->activeSelf());
+    EXPECT_TRUE(money->activeInHierarchy());
+    EXPECT_EQ(money->transform().parent(), &holder->transform().root()->gameObject().transform());
+    bus.Fire<Trellan::TripleGunActivateSignal>(); // inactive now: not listening
+}
+
+} // namespace
