@@ -87,6 +87,7 @@ TEST_F(AmmoBoxTest, ThrownBulletsLandOnTheRoadInFrontAndFillTheMagazine) {
     Open(*box);
     ShootAndWait(8, {0, 0.5f, 8}, 0.8f);
     ASSERT_EQ(Thrown(*box), 2);
+    std::vector<engine::Vector3> landed;
     for (size_t i = inside.size() - 2; i < inside.size(); ++i) {
         const engine::Vector3 at = inside[i]->transform().position();
         EXPECT_NEAR(at.y, 0.3f, 1e-3f);
@@ -95,6 +96,9 @@ TEST_F(AmmoBoxTest, ThrownBulletsLandOnTheRoadInFrontAndFillTheMagazine) {
         EXPECT_GE(at.z, 10.f - 4.f);
         EXPECT_LE(at.z, 10.f - 2.f);
         EXPECT_FLOAT_EQ(inside[i]->Power(), 3);
+        landed.push_back(at);
+    }
+    for (const engine::Vector3& at : landed) {
         Park();
         Frames(1);
         player->transform().SetPosition({at.x, 0, at.z});
