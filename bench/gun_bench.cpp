@@ -38,6 +38,7 @@ struct GunScene : guntest::GunStage {
         GunSettings s = GunSettings::BuiltIn();
         s.ProjectilePoolSize = 420;
         s.TrailPoolSize = 420;
+        s.Shooter.DefaultFireRange = 48; // past the last row of targets
         Build(s, 0.8f);
         for (int i = 0; i < 300; ++i) {
             engine::GameObject* go = rt->CreateObject("Target", &level->transform());
@@ -67,14 +68,13 @@ void BM_Gun_300ProjectilesOver300Targets(benchmark::State& state) {
     g.rig.shooter->SetDoubleShooter(g.rig.muzzles[1], g.rig.flashes[1]);
     g.rig.shooter->SetTripleShooter(g.rig.muzzles[2], g.rig.flashes[2]);
     g.rig.shooter->ChangeShootType(PlayerShooterType::Triple);
-    int frame = 0, muzzle = 0;
+    int frame = 0;
     auto frameStep = [&] {
         ++frame;
         g.player->transform().SetPosition({1.5f * std::sin(float(frame) * 0.05f), 0.5f, 0});
-        for (int live = g.Live(); live < 300; live += 3) {
+        // At most one shot per muzzle a frame, as the magazine would fire.
+        for (int muzzle = 0, live = g.Live(); muzzle < 3 && live < 300; ++muzzle, live += 3)
             g.rig.shooter->PrepareBullets(float(1 + frame % 12), muzzle);
-            muzzle = (muzzle + 1) % 3;
-        }
         g.rt->Step(kDt);
     };
     for (int i = 0; i < 600; ++i) frameStep(); // warm up: pools, buffers and tween slots at size

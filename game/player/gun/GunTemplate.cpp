@@ -101,8 +101,8 @@ GunTemplates MakeGunTemplates(const GunSettings& s) {
         auto* shot = go->AddComponent<ShooterObject>();
         shot->bulletSettings = vfx;
         shot->_initScale = initScale;
-        for (int i = 0; i < kModels; ++i)
-            shot->_bulletParents.push_back(&Child(scene, "ModelParent", &go->transform())->transform());
+        // The models hang straight under the projectile: fewer transforms to move.
+        shot->_bulletParents.assign(kModels, &go->transform());
         shot->_trailParent = &Child(scene, "TrailParent", &go->transform(), {0, 0, -radius})->transform();
         shot->BuildModels();
         go->AddComponent<ShooterObjectCollision>();

@@ -11,7 +11,7 @@
 //     "ShooterObjectPool", "BulletTrailPool" (tag "BulletTrail"), "PetProjectilePool"
 //
 //   projectile "ShooterObject" (tag "ShooterObject"): trigger sphere, kinematic body,
-//     ShooterObject, ShooterObjectCollision, ten model parents, "TrailParent"
+//     ShooterObject, ShooterObjectCollision, its ten models, "TrailParent"
 #include <array>
 #include <memory>
 
