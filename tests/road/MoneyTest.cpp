@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "game/player/gun/GunSeams.h"
 #include "game/world/money/Money.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/SaveManager.h"
@@ -85,6 +86,66 @@ TEST_F(MoneyTest, ProjectilesLeaveDollarsAlone) {
 TEST(IncomeText, TwoDecimals) {
     EXPECT_EQ(Game::IncomeText(12.5f), "+$12.50");
     EXPECT_EQ(Game::IncomeText(0), "+$0.00");
+}
+
+} // namespace
+
+namespace {
+
+struct IncomeButton : Game::IUpgradeButton {
+    float value = 0;
+    std::vector<std::function<void()>> listeners;
+    float Value() const override { return value; }
+    void AddUpgradedListener(std::function<void()> action) override { listeners.push_back(std::move(action)); }
+};
+struct Upgrades : Game::IUpgradeManager {
+    IncomeButton income;
+    Game::IUpgradeButton* TryGetButton(Game::UpgradeType t) override {
+        return t == Game::UpgradeType::Income ? &income : nullptr;
+    }
+};
+
+TEST_F(MoneyTest, IncomeIsTheDefaultPlusTheUpgradeAndThePopUpPaysIt) {
+    engine::GameObject* go = rt->CreateObject("MoneyCollect");
+    auto* collect = go->AddComponent<Game::MoneyCollect>();
+    collect->_incomeDefault = 1.5f;
+    Upgrades upgrades;
+    upgrades.income.value = 2;
+    collect->Bind(&bus, &upgrades);
+    auto popUp = std::make_shared<engine::Prefab>(engine::Prefab{"PopUp", [](engine::Scene& s, engine::Transform* p) {
+        engine::GameObject* pop = s.CreateObject("PopUp", p);
+        auto* text = pop->AddComponent<engine::WorldText>();
+        pop->AddComponent<Game::MoneyVisualisation>()->_text = text;
+        return pop;
+    }});
+    collect->_collectObject = popUp;
+    rt->Step(kDt);
+    EXPECT_FLOAT_EQ(collect->CurrentIncome(), 3.5f);
+    bus.Fire<Trellan::OnDoubleIncomeActivateSignal>();
+    EXPECT_FLOAT_EQ(collect->CurrentIncome(), 7);
+    upgrades.income.value = 3;
+    for (auto& l : upgrades.income.listeners) l();
+    EXPECT_FLOAT_EQ(collect->CurrentIncome(), 4.5f) << "an upgrade reloads from the default";
+
+    collect->StartCollectAnim({0, 0, 5});
+    auto* pop = rt->activeScene()->FindObjectOfType<Game::MoneyVisualisation>();
+    ASSERT_NE(pop, nullptr);
+    pop->SetCurrencyManager(&wallet);
+    engine::Ref<engine::GameObject> popObject(&pop->gameObject());
+    EXPECT_EQ(pop->transform().position(), engine::Vector3(0, 1, 5));
+    Frames(2);
+    EXPECT_EQ(pop->_text->text(), "+$4.50");
+    Frames(60);
+    EXPECT_FLOAT_EQ(Wallet(), 4.5f);
+    EXPECT_EQ(popObject.Get(), nullptr) << "gone after its rise";
+
+    Upgrades none;
+    engine::GameObject* go2 = rt->CreateObject("MoneyCollect2");
+    auto* bare = go2->AddComponent<Game::MoneyCollect>();
+    bare->_incomeDefault = 1;
+    bare->Bind(&bus, nullptr);
+    rt->Step(kDt);
+    EXPECT_FLOAT_EQ(bare->CurrentIncome(), 1) << "no upgrade row: the default alone";
 }
 
 } // namespace
