@@ -3,12 +3,8 @@
 // turrets and a dollar, rendered offscreen. GR_RENDER_TEST_OUT keeps the picture.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "engine/render/Image.h"
-#include "engine/render/Offscreen.h"
-#include "engine/scene/Graphics.h"
 #include "engine/scene/Renderers.h"
 #include "game/world/stairs/StairsController.h"
 #include "tests/road/RoadFixture.h"
@@ -52,16 +48,9 @@ TEST_F(GateLooksTest, GatesLocksStairsTurretsAndMoneyReadApart) {
     stairsGate->GetComponentInChildren<Game::StairsController>(true)->AddProgress(10);
     Frames(30);
 
-    engine::Graphics& g = engine::Graphics::Get();
-    const int w = 360, h = 640;
-    g.SetTargetSize({w, h});
-    g.BuildFrame();
-    engine::OffscreenRenderer off;
-    const std::string error = off.Open(g.assets(), w, h);
-    if (!error.empty()) GTEST_SKIP() << "no GL: " << error;
     engine::Image img;
-    ASSERT_TRUE(off.Capture(g.frame(), img));
-    if (const char* out = std::getenv("GR_RENDER_TEST_OUT")) engine::WritePng(img, std::string(out) + "/road_templates.png");
+    const std::string error = Render(360, 640, "road_templates", img);
+    if (!error.empty()) GTEST_SKIP() << "no GL: " << error;
 
     auto at = [&](Vector3 world) {
         const Vector3 s = camera->WorldToScreenPoint(world);

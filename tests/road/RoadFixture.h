@@ -3,10 +3,14 @@
 // the fixed step, and a "Player" body drives through them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Image.h"
+#include "engine/render/Offscreen.h"
+#include "engine/scene/Graphics.h"
 #include "game/world/gates/GateTemplates.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "game/world/money/MoneyTemplates.h"
@@ -66,6 +70,20 @@ protected:
                                                   !s->IsShotted())
                 ++n;
         return n;
+    }
+
+    // Renders the scene offscreen at w x h into `img`; answers why it could not
+    // (no GL), empty on success. GR_RENDER_TEST_OUT keeps the picture as name.png.
+    std::string Render(int w, int h, const char* name, engine::Image& img) {
+        engine::Graphics& g = engine::Graphics::Get();
+        g.SetTargetSize({w, h});
+        g.BuildFrame();
+        engine::OffscreenRenderer off;
+        std::string error = off.Open(g.assets(), w, h);
+        if (!error.empty()) return error;
+        if (!off.Capture(g.frame(), img)) return "capture failed";
+        if (const char* out = std::getenv("GR_RENDER_TEST_OUT")) engine::WritePng(img, std::string(out) + "/" + name + ".png");
+        return {};
     }
 
     Game::LevelLoaderPrefabSettings table;
