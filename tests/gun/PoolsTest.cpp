@@ -42,6 +42,24 @@ TEST_F(Pools, ProjectilesAreReusedAndGrowthIsToppedUpOnlyToTheConfiguredSize) {
     for (const auto& r : Shots().pooledObjects()) EXPECT_NE(r.Get(), nullptr);
 }
 
+TEST_F(Pools, LevelResetCallsBackProjectilesInFlightBeforeTheOldLevelGoes) {
+    GunSettings s = guntest::SmallGun();
+    s.ProjectilePoolSize = 4;
+    Build(s);
+    rig.shooter->ChangeShootType(PlayerShooterType::Triple);
+    rig.shooter->PrepareBullets(1, 0);
+    ASSERT_EQ(Flying().size(), 3u);
+    bus.Fire<Trellan::OnNextLevelButtonClickedSignal>();
+    engine::Destroy(level); // the old level goes after the reset
+    Frames(1);
+    EXPECT_TRUE(Flying().empty());
+    ASSERT_EQ(Shots().pooledObjects().size(), 4u);
+    for (const auto& r : Shots().pooledObjects()) {
+        ASSERT_NE(r.Get(), nullptr) << "recalled, not destroyed with the level";
+        EXPECT_EQ(r.Get()->transform().parent(), &Shots().transform());
+    }
+}
+
 TEST_F(Pools, HandsOutOnlyFreeEntriesOfTheTag) {
     GunSettings s = guntest::SmallGun();
     s.ProjectilePoolSize = 2;

@@ -67,6 +67,16 @@ template class FilledPool<ShooterObject>;
 template class FilledPool<engine::TrailRenderer>;
 
 // ---- projectile pool ----------------------------------------------------------
+void ObjectPooler::OnLevelCreate() {
+    RecallFlying();
+    FilledPool::OnLevelCreate();
+}
+
+void ObjectPooler::RecallFlying() {
+    for (const auto& ref : _pooledObjects)
+        if (ShooterObject* s = ref.Get(); s && s->IsShotted() && !s->gameObject().destroyPending()) s->Destroy();
+}
+
 ShooterObject* ObjectPooler::GetPooledObject(std::string_view tag) {
     for (const auto& ref : _pooledObjects) {
         ShooterObject* s = ref.Get();

@@ -48,7 +48,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     // Top-up to the configured sizes at a level reset.
-    void OnLevelCreate();
+    virtual void OnLevelCreate();
     const std::vector<engine::Ref<T>>& pooledObjects() const { return _pooledObjects; }
 
 protected:
@@ -62,8 +62,13 @@ private:
 
 class ObjectPooler : public FilledPool<ShooterObject> {
 public:
+    void OnLevelCreate() override;
     ShooterObject* GetPooledObject(std::string_view tag);
     void RemovePooledObject(engine::GameObject* removedObject);
+    // Calls back every projectile still in flight. At a level reset they would
+    // otherwise go down with the old level after the top-up has counted them, and
+    // the next level would start short.
+    void RecallFlying();
 };
 
 class ShooterObjectPool : public ObjectPooler {};
