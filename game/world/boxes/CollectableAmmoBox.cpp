@@ -85,6 +85,7 @@ void CollectableAmmoBox::EventOpenedBox() {
 void CollectableAmmoBox::ThrowProcess(engine::Collider& other) {
     float p = 0;
     if (!TakeProjectile(other, nullptr, [&p](float power, const engine::Vector3&) { p = power; })) return;
+    links.BulletHit(/*vibrate=*/false);
     const int whole = int(std::trunc(p));
     _currentHit = std::clamp(_currentHit - int(std::nearbyint(p)), 0, std::max(_totalHit, 0));
     SetLabel();

@@ -69,6 +69,7 @@ void CollectableGameBox::RemoveObjectValue(float power, const engine::Vector3& p
     }
     _scaleTween.Kill();
     _scaleTween = PulseScale(transform(), _startScale, _scaleMultiplier, _duration);
+    links.BulletHit(/*vibrate=*/false);
     if (_healtPoint > 0) return;
     _broken = true;
     _scaleTween.Kill();
@@ -85,6 +86,7 @@ void CollectableGameBox::RemoveObjectValue(float power, const engine::Vector3& p
 // Knocks the player back once; the box stays.
 void CollectableGameBox::OnBodyEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag(GlobalVariables::TagPlayer)) return;
+    links.VibrateLight();
     if (PlayerBase* player = links.Player()) player->ChangeState(PlayerStates::Obstacle);
     links.AddGunYears(-1);
     if (_triggerListener && _bodyToken) _triggerListener->OnTriggerEnterSignal.Remove(_bodyToken);

@@ -46,6 +46,7 @@ void LevelEndMoney::OnTriggerEnter(engine::Collider& other) {
 void LevelEndMoney::Collect() {
     using engine::Tweens;
     _isCollected = true;
+    links.VibrateLight();
     if (_moneyParticle) {
         _moneyParticle->transform().SetParent(links.LevelRoot(*this), true);
         _moneyParticle->Emit(16);

@@ -45,6 +45,7 @@ void BulletCollectable::Hit(float power) {
     pulse.Append(Tweens::Scale(transform(), _startScale, 0.1f).SetEase(engine::Ease::Linear));
     _scaleTween = pulse;
     if (_hitParticle) _hitParticle->Emit(12);
+    links.BulletHit();
 }
 
 void BulletCollectable::Update() {
@@ -87,7 +88,7 @@ void BulletCollectable::LandInSlot(engine::Ref<CapacityGearPoint> slotRef) {
     Tweens::Scale(self, 1.f, 0.4f).SetEase(engine::Ease::InOutCubic).OnComplete([this, slotRef] {
         CapacityGearPoint* s = slotRef.Get();
         if (!s) return;
-        if (GearController* g = links.Gear(); g && g->playSound) g->playSound(kBulletAddedSound);
+        links.Play(PickupLinks::kBulletAddedSound);
         if (s->bullet) s->bullet->gameObject().SetActive(true);
         s->SetBullet(_powerValue);
         if (links.signalBus) links.signalBus->Fire(Trellan::GetBulletSignal{int(_powerValue)});

@@ -20,7 +20,6 @@ class CapacityGearPoint;
 
 class BulletCollectable : public Bullet {
 public:
-    static constexpr int kBulletHitSound = 202, kBulletAddedSound = 404;
 
     // Set on the template.
     engine::GameObject* _zeroBullet = nullptr; // shown at power 0 or less

@@ -47,7 +47,10 @@ void CollectableAnimated::TakeHit(float power, const engine::Vector3& pos, bool 
     SetHealtTMP();
     _targetFrame = _healt == 0 ? 1.f : 1.f - std::clamp(_currentHealt / _healt, 0.f, 1.f);
     PlayHitParticle(pos);
-    if (feedback) PlaySoundHit();
+    if (feedback) {
+        PlaySoundHit();
+        links.VibrateLight();
+    }
     SetAnimationSpeed(AnimationPlayStates::Forward);
     if (_currentHealt <= 0) {
         Dead = true;

@@ -22,7 +22,6 @@ enum class AnimationPlayStates : int { None = 0, Forward = 1, Stop = 2 };
 class CollectableAnimated : public engine::Component {
 public:
     static constexpr const char* kAnimationSpeed = "AnimationSpeed";
-    static constexpr int kBulletHitSound = 202;
 
     // Set on the template.
     engine::Animator* _animator = nullptr;
@@ -48,7 +47,7 @@ public:
     virtual void Hit(float power, engine::Vector3 pos);
     // A hit of 1 without sound; nothing in play calls it.
     virtual void Hit(engine::Vector3 pos);
-    virtual void PlaySoundHit() {}
+    virtual void PlaySoundHit() { links.Play(PickupLinks::kBulletHitSound); }
     virtual void SetHealtTMP();
 
 protected:

@@ -103,6 +103,7 @@ void CollectableFracture::Hit(float power, engine::Vector3 pos) {
     _scaleTween.Kill();
     _scaleTween = Tweens::ShakeScale(transform(), 0.25f, 0.1f, 1, 5).SetEase(engine::Ease::Linear);
     PlayHitParticle(pos);
+    links.VibrateLight();
     PlaySoundHit();
     SetAnimationSpeed(AnimationPlayStates::Forward);
 

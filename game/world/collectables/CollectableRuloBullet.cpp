@@ -50,7 +50,7 @@ void CollectableRuloBullet::Collect() {
         DestroyScale(gameObject(), 0.25f);
         return;
     }
-    if (gear->playSound) gear->playSound(kBulletAddedSound);
+    links.Play(PickupLinks::kBulletAddedSound);
     if (slot->bullet) slot->bullet->gameObject().SetActive(true);
     slot->SetBullet(_power);
 

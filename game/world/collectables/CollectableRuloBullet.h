@@ -29,7 +29,6 @@ struct BulletMaterials {
 
 class CollectableRuloBullet : public engine::Component {
 public:
-    static constexpr int kBulletAddedSound = 404;
 
     // Set on the template.
     engine::Collider* _boxCollider = nullptr; // disabled on the template

@@ -23,6 +23,7 @@ void PickupLinks::From(engine::di::Container& c) {
     if (auto* p = c.TryResolve<Trellan::CurrencyManager>()) currencyManager = p;
     if (auto* p = c.TryResolve<Trellan::GameManager>()) gameManager = p;
     if (auto* p = c.TryResolve<PlayerManager>()) playerManager = p;
+    feedback = RoadFeedback::From(c);
 }
 
 PlayerBase* PickupLinks::Player() const { return playerManager ? playerManager->Player() : nullptr; }
@@ -38,6 +39,11 @@ engine::Transform* PickupLinks::LevelRoot(const engine::Component& self) const {
     engine::Transform* t = &self.gameObject().transform();
     while (t->parent()) t = t->parent();
     return t;
+}
+
+void PickupLinks::BulletHit(bool vibrate) const {
+    Play(kBulletHitSound);
+    if (vibrate) VibrateLight();
 }
 
 bool PickupLinks::InGame() const { return gameManager && gameManager->GetState() == Trellan::GameState::Game; }

@@ -4,6 +4,7 @@
 // and a missing one turns its effect off (no wallet: money is not paid, no bus: no
 // signal) rather than failing the object.
 #include "engine/core/Math.h"
+#include "game/world/gates/RoadFeedback.h"
 
 namespace engine {
 class Component;
@@ -28,11 +29,14 @@ class PlayerBase;
 class GearController;
 
 struct PickupLinks {
+    static constexpr int kBulletHitSound = 202, kBulletAddedSound = 404;
+
     engine::di::SignalBus* signalBus = nullptr;
     Trellan::LevelManager* levelManager = nullptr;
     Trellan::CurrencyManager* currencyManager = nullptr;
     Trellan::GameManager* gameManager = nullptr;
     PlayerManager* playerManager = nullptr;
+    RoadFeedback feedback; // vibration and sounds, silent when unbound
 
     // Takes whatever the container has bound.
     void From(engine::di::Container& container);
@@ -44,6 +48,10 @@ struct PickupLinks {
     // level's root, or (no level manager or level) the top of `self`'s hierarchy.
     engine::Transform* LevelRoot(const engine::Component& self) const;
     bool InGame() const;
+    // A bullet striking: its sound and (vibrate) a light buzz.
+    void BulletHit(bool vibrate = true) const;
+    void Play(int clip) const { feedback.Play(static_cast<RoadSound>(clip), false, false); }
+    void VibrateLight() const { feedback.Vibrate(HapticTypes::Light); }
     // Years on the gun, never saved from the road.
     void AddGunYears(float years) const;
 };

@@ -74,6 +74,7 @@ void LevelEndObject::RemoveObjectValue(float power, const engine::Vector3& pos) 
     if (!_started) _startScale = transform().localScale();
     _scaleTween.Kill();
     _scaleTween = PulseScale(transform(), _startScale, _scaleMultiplier, _duration);
+    links.BulletHit();
     if (_count > 0) return;
     _broken = true;
     _scaleTween.Kill();
