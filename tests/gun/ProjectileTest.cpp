@@ -114,6 +114,19 @@ TEST_F(Projectile, HitRoutingByTag) {
         go->AddComponent<BulletCollectable>()->SetInteractable(false);
         EXPECT_TRUE(passes(go)) << "non-interactable road bullet";
     }
+    // A live breakable takes the projectile's power and the projectile goes home.
+    {
+        engine::GameObject* go = Target(std::string(GlobalVariables::TagCollectableFracture), 3);
+        auto* fracture = go->AddComponent<CollectableFracture>();
+        ASSERT_TRUE(fracture->SetDatas(10, 3, 0, 0));
+        Frames(1);
+        const float before = fracture->CurrentHealt();
+        ShooterObject* s = Launch({0, 0, 0}, 12, 10); // power 3
+        Frames(20);
+        EXPECT_TRUE(InPool(s));
+        EXPECT_FLOAT_EQ(fracture->CurrentHealt(), before - 3);
+        go->SetActive(false);
+    }
     // A gate takes a projectile once: the flag is cleared on its way back to the pool.
     ShooterObject* s = Launch({0, 0, 0}, 12, 1);
     s->SetIsTriggered(true);
