@@ -80,7 +80,8 @@ std::shared_ptr<const engine::AnimatorController> HandController() {
 Transform* BuildHand(Scene& s, Transform* parent, std::string name, Vector3 local, Transform*& mount) {
     GameObject* hand = Node(s, parent, std::move(name), local);
     GameObject* arm = Node(s, &hand->transform(), "Forearm", {0, -0.05f, -0.55f});
-    Shape(arm, BuiltinMesh::Capsule, {0.22f, 0.22f, 0.8f}, kSleeve);
+    arm->transform().SetLocalEulerAngles({90.f, 0, 0}); // the capsule's axis along the arm
+    Shape(arm, BuiltinMesh::Capsule, {0.22f, 0.45f, 0.22f}, kSleeve);
     GameObject* cuff = Node(s, &hand->transform(), "Cuff", {0, -0.05f, -0.12f});
     Shape(cuff, BuiltinMesh::Cylinder, {0.26f, 0.06f, 0.26f}, kCuff);
     GameObject* fist = Node(s, &hand->transform(), "Fist", {0, -0.05f, 0.02f});
