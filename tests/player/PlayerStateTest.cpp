@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
+#include "engine/anim/Animator.h"
+#include "game/player/PlayerAnimation.h"
 #include "kit/shell/Signals.h"
 #include "tests/player/PlayerTestSupport.h"
 
@@ -193,4 +195,30 @@ TEST_F(PlayerStateMachine, JumpToATargetThatIsNotAheadLandsAtOnce) {
     const float z = Pos().z;
     Frames(5);
     EXPECT_GT(Pos().z, z);
+}
+
+TEST_F(PlayerStateMachine, TheHandsAnimationFollowsTheStatesAndTheShots) {
+    auto* hand = dynamic_cast<Game::Hand*>(&Player());
+    ASSERT_TRUE(hand && hand->Animation());
+    Game::HandAnimation& anim = *hand->Animation();
+    engine::Animator& animator = *anim.Animator();
+    auto state = [&] { return std::string(animator.GetCurrentAnimatorStateInfo(0).name); };
+    EXPECT_EQ(animator.GetFloat("FireSpeed"), 0.f);
+
+    StartRun();
+    Frames(2);
+    EXPECT_EQ(state(), "Fire");
+    anim.SetAnimationFireRate(3.f);
+    anim.Shoot();
+    EXPECT_EQ(state(), "Shoot");
+    EXPECT_FLOAT_EQ(animator.GetFloat("FireSpeed"), 3.f / anim.FireSpeedDivisionValue());
+
+    // A zero division value on the scene object gives a still shot, not an infinite speed.
+    anim.SetFireSpeedDivisionValue(0);
+    anim.SetAnimationFireRate(3.f);
+    EXPECT_FLOAT_EQ(anim.ShootSpeed(), 0.f);
+
+    Gm().GameCompleted(0);
+    Frames(2);
+    EXPECT_EQ(state(), "Idle");
 }
