@@ -169,6 +169,8 @@ void LevelEnd::Bind(engine::di::SignalBus& signalBus, engine::di::Container* con
     _signalBus = &signalBus;
     _container = container;
     _gameManager = gameManager;
+    links.signalBus = &signalBus;
+    if (gameManager) links.gameManager = gameManager;
     _subscriptions.push_back(signalBus.Subscribe<Trellan::OnLevelCreatedSignal>(
         [this](const Trellan::OnLevelCreatedSignal& s) { OnLevelCreated(s); }));
     _subscriptions.push_back(signalBus.Subscribe<Trellan::OnNextLevelButtonClickedSignal>([this] { Reset(); }));
@@ -213,6 +215,13 @@ void LevelEnd::OnLevelCreated(const Trellan::OnLevelCreatedSignal& s) {
             engine::GameObject* go = rt.Instantiate(*_rowTemplate, &transform(), _container);
             LevelEndPart* row = go ? go->GetComponent<LevelEndPart>() : nullptr;
             if (!row) continue;
+            // Rows made without a container reach the wallet and the bus through this.
+            if (!_container)
+                for (LevelEndObject* o : row->_levelEndObjects) {
+                    if (!o) continue;
+                    o->links = links;
+                    if (o->_levelEndMoney) o->_levelEndMoney->links = links;
+                }
             go->transform().SetPositionAndRotation(origin + engine::Vector3(0, 0, _currentZOffset),
                                                    engine::Quaternion(1, 0, 0, 0));
             row->InitData(float(layout.Values[i]), int(i), float(_levelEndSettings.MoneyGain), this, _feverMode,

@@ -180,6 +180,7 @@ public:
     PickupLinks links;
     // The same without a container: the bus it listens to, the container rows are
     // made with (may be null), and the game manager that completes the level.
+    // Without a container the rows take `links` (set the wallet there).
     void Bind(engine::di::SignalBus& signalBus, engine::di::Container* container, Trellan::GameManager* gameManager);
 
     void Awake() override;
