@@ -196,6 +196,23 @@ TEST_F(LevelEndTest, RunningIntoAStandingRowEndsTheRunAndMarksTheRowBefore) {
         << "the marker is shown again on the new rows";
 }
 
+TEST_F(LevelEndTest, ClearedLinesLetThePlayerThroughToTheNextStandingRow) {
+    FakeFever fever;
+    Build({{5, 5, 5}}, &fever);
+    Create();
+    std::vector<engine::Ref<engine::GameObject>> cleared;
+    for (int row : {0, 1}) {
+        LevelEndPart* part = end->CreatedLevelEnds()[size_t(row)];
+        for (Game::LevelEndObject* o : part->_levelEndObjects) cleared.emplace_back(&o->gameObject());
+        part->DestroyLine();
+        EXPECT_TRUE(part->_levelEndObjects.empty());
+        EXPECT_TRUE(part->_triggerListeners.empty());
+    }
+    for (const auto& o : cleared) EXPECT_FALSE(o.Get()->activeSelf());
+    Walk(0, kEndZ - 3, RowZ(2) + 0.5f);
+    EXPECT_EQ(fever.rows, std::vector<int>{2});
+}
+
 TEST_F(LevelEndTest, WithoutTheReviveReachingARowCompletesTheLevel) {
     Build({{5, 5}});
     Create();
