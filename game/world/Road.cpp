@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Renderers.h"
+#include "game/world/levelend/LevelEndTemplates.h"
 #include "kit/components/GlobalVariables.h"
 
 namespace Game {
@@ -56,6 +57,8 @@ RoadObjects BuildRoad(engine::Scene& scene) {
 
     out.levelEnd = scene.CreateObject("LevelEnd");
     out.levelEnd->transform().SetPosition({0, 0, L::LevelEndZ});
+    // The reward rows and the area past them are what complete an ordinary run.
+    BuildLevelEnd(scene, *out.levelEnd);
 
     return out;
 }

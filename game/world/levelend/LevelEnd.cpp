@@ -204,7 +204,9 @@ void LevelEnd::OnLevelCreated(const Trellan::OnLevelCreatedSignal& s) {
         return;
     }
     gameObject().SetActive(true);
+    // A level built over the last one (a chosen level) starts its rows afresh too.
     DestroyRows();
+    _currentZOffset = 0;
     const auto& layouts = _levelEndSettings.Values;
     const engine::Vector3 origin = transform().position();
     if (!layouts.empty() && _rowTemplate) {
