@@ -1,0 +1,103 @@
+// Every shipped ordinary level played whole, headless, at a fixed 60 frames per
+// second of game time: from the start tap to the completed announcement, steered by
+// a weaving finger through the event system. Reports wall time per level and per
+// frame, and heap allocations per frame once the run is in steady play (after the
+// first seconds, when pools, buffers and tween slots have reached their size).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "bench/AllocCounter.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/resources/Resources.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "kit/shell/GameApp.h"
+#include "kit/shell/LevelManager.h"
+#include "kit/shell/Signals.h"
+#include "tests/player/RunDriver.h"
+#include "tests/storage/TempDir.h"
+
+namespace {
+
+constexpr int kFrameBudget = 60 * 90;
+constexpr int kWarmFrames = 180;
+
+struct LevelRun {
+    testutil::TempDir dir;
+    std::unique_ptr<engine::Runtime> rt;
+    std::unique_ptr<Trellan::GameApp> app;
+    bool done = false;
+
+    explicit LevelRun(int level) {
+        engine::Log::SetLevel(engine::LogLevel::Warning);
+        engine::Resources::SetRoot(GR_SOURCE_RESOURCES);
+        engine::Resources::ClearCache();
+        engine::Paths::SetDataDir(dir.Path());
+        engine::PlayerPrefs::Open(dir / "prefs.db");
+        rt = std::make_unique<engine::Runtime>();
+        app = std::make_unique<Trellan::GameApp>(*rt);
+        app->Start(Trellan::GameApp::GameSceneIndex);
+        rt->Step(playertest::RunDriver::kDt);
+        auto& bus = app->project().Bus();
+        bus.Subscribe<Trellan::OnLevelCompletedSignal>([this] { done = true; });
+        bus.Subscribe<Trellan::OnLevelFailedSignal>([this] { done = true; });
+        app->project().GetContainer().Resolve<Trellan::LevelManager>().LoadLevel(level);
+        rt->RunFrames(3, playertest::RunDriver::kDt);
+    }
+    ~LevelRun() {
+        app.reset();
+        rt.reset();
+        engine::PlayerPrefs::Close();
+        engine::Resources::SetRoot({});
+        engine::Resources::ClearCache();
+    }
+};
+
+void BM_LevelPlay_WholeLevel(benchmark::State& state) {
+    const int level = int(state.range(0));
+    double frames = 0, steadyFrames = 0, steadyAllocs = 0, seconds = 0;
+    bool completed = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<LevelRun>(level);
+        playertest::RunDriver driver(*run->rt);
+        if (!driver.Start()) {
+            state.SkipWithError("no player in the game scene");
+            return;
+        }
+        const auto weave = playertest::Weave(1.5f, 120);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        driver.Run(kWarmFrames, weave, [&] { return run->done; });
+        const long long before = benchutil::AllocationCount();
+        const int warm = driver.report().frames;
+        // The frame that completes the level opens the panel: steady play ends before it.
+        long long lastSteady = before;
+        int steadyEnd = warm;
+        for (int i = warm; i < kFrameBudget && !run->done; ++i) {
+            lastSteady = benchutil::AllocationCount();
+            steadyEnd = driver.report().frames;
+            driver.Run(1, weave);
+        }
+        steadyAllocs += double(lastSteady - before);
+        steadyFrames += steadyEnd - warm;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        frames += driver.report().frames;
+        completed = completed && run->done;
+        state.PauseTiming();
+        run.reset();
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["frames"] = frames / n;
+    state.counters["us_per_frame"] = frames > 0 ? 1e6 * seconds / frames : 0;
+    state.counters["allocs_per_frame"] = steadyFrames > 0 ? steadyAllocs / steadyFrames : 0;
+    state.counters["completed"] = completed ? 1 : 0;
+}
+BENCHMARK(BM_LevelPlay_WholeLevel)->DenseRange(1, 30)->ArgName("level")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
