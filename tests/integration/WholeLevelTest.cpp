@@ -2,12 +2,16 @@
 // completed announcement, by a finger that steers through the event system.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Offscreen.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Graphics.h"
 #include "game/world/Road.h"
 #include "game/world/levelend/LevelEnd.h"
 #include "kit/shell/CurrencyManager.h"
@@ -135,5 +139,33 @@ TEST_F(WholeLevel, AHeldLaneEarnsTheRoadMoneyInItsLaneAndPassesItsGates) {
             EXPECT_EQ(gates[i].title, c.gates[i].title) << "gate " << i;
             EXPECT_GE(gates[i].value, c.gates[i].value) << "gate " << i;
         }
+    }
+}
+
+// A frame of play drawn offscreen: the road, the gun and what stands ahead. Skipped
+// without GL. GR_RENDER_TEST_OUT keeps the pictures to look at.
+TEST_F(WholeLevel, FramesOfPlayAreDrawn) {
+    Project<Trellan::LevelManager>().LoadLevel(1);
+    Frames(3);
+    driver = std::make_unique<RunDriver>(*runtime);
+    ASSERT_TRUE(driver->Start());
+    engine::Graphics& g = engine::Graphics::Get();
+    constexpr int kW = 270, kH = 480;
+    g.SetTargetSize({kW, kH});
+    engine::OffscreenRenderer off;
+    if (std::string error = off.Open(g.assets(), kW, kH); !error.empty()) GTEST_SKIP() << error;
+    for (int shot : {1, 2, 3}) {
+        driver->Run(400, playertest::Weave(1.2f, 150), [this] { return completed > 0; });
+        g.BuildFrame();
+        engine::Image img;
+        ASSERT_TRUE(off.Capture(g.frame(), img));
+        ASSERT_EQ(img.width, kW);
+        // The road fills the lower middle; the sky stands above its far end.
+        auto at = [&](int x, int y) { return &img.pixels[size_t(4 * (y * img.width + x))]; };
+        const uint8_t* road = at(kW / 2, kH * 9 / 10);
+        const uint8_t* sky = at(4, kH / 8);
+        EXPECT_FALSE(road[0] == sky[0] && road[1] == sky[1] && road[2] == sky[2]) << "frame " << shot;
+        if (const char* out = std::getenv("GR_RENDER_TEST_OUT"))
+            engine::WritePng(img, std::string(out) + "/level_play_" + std::to_string(shot) + ".png");
     }
 }
