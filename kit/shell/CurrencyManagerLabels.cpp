@@ -60,7 +60,8 @@ void CurrencyLabel::Awake() {
     _iconImage = gameObject().GetComponentInChildren<engine::ui::Image>(true);
     _valueTMPText = gameObject().GetComponentInChildren<engine::ui::Text>(true);
     if (!_iconImage || !_currencySettings) return;
-    if (const CurrencySetting* s = _currencySettings->Get(_currencyType)) _iconImage->sprite = s->Icon;
+    // An entry without a sprite keeps the icon the label was built with.
+    if (const CurrencySetting* s = _currencySettings->Get(_currencyType); s && s->Icon) _iconImage->sprite = s->Icon;
 }
 
 void CurrencyLabel::OnEnable() {

@@ -17,6 +17,7 @@
 #include "kit/shell/GameManager.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/Signals.h"
+#include "kit/shell/CurrencyManagerLabels.h"
 #include "kit/shell/LevelLoadingPopup.h"
 #include "kit/ui/Popups.h"
 #include "kit/ui/TabsUI.h"
@@ -128,6 +129,18 @@ UIPanel* BuildHeader(RectTransform* root, UISettings*& strip) {
     lr->anchorMin = lr->anchorMax = {0.5f, 1.f};
     level->raycastTarget = false;
     Label("LevelText", lr, {0, 0}, {400, 110}, "LEVEL 1", 58)->gameObject().AddComponent<UILevelText>();
+
+    // The wallet: a coin and the money total, counting up as the run pays.
+    ui::Image* money = Panel("MoneyPill", safe, {170, -110}, {290, 110}, Color(0.08f, 0.1f, 0.18f, 0.75f));
+    RectTransform* mr = RectOfObj(money);
+    mr->anchorMin = mr->anchorMax = {0.f, 1.f};
+    money->raycastTarget = false;
+    auto* coin = CreateUI<ui::Image>("Icon", mr, {-95, 0}, {80, 80});
+    coin->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
+    coin->SetColor(Color::Hex(0xf5c518));
+    coin->raycastTarget = false;
+    Label("Value", mr, {40, 0}, {190, 110}, "0", 58);
+    money->gameObject().AddComponent<CurrencyLabel>()->_currencyType = CurrencyType::Money;
 
     // The settings strip: a background that can grow downwards under its button.
     ui::Image* bg = Panel("Settings", safe, {-100, -100}, {150, 150}, Color(0.08f, 0.1f, 0.18f, 0.75f));
