@@ -10,6 +10,15 @@
 namespace engine {
 
 Graphics::Graphics(Runtime& rt) : rt_(rt), renderer_(std::make_unique<NullRenderer>()) {
+    // Room for a busy level up front, so bursts and new labels mid-run do not grow
+    // the frame's lists.
+    frame_.meshes.reserve(4096);
+    frame_.labels.reserve(512);
+    frame_.particles.reserve(4096);
+    frame_.trails.reserve(512);
+    frame_.trailPoints.reserve(512 * 48);
+    frame_.ui.reserve(1024);
+    frame_.textPool.reserve(16384);
     hook_ = rt_.AddHook(Phase::Render, [this] {
         if (autoRender) Render();
     });
