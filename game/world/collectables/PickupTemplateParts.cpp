@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
+#include "game/world/gates/RoadTemplateParts.h"
 
 namespace Game::pickup_parts {
 
@@ -17,34 +18,23 @@ engine::GameObject* Node(engine::Scene& s, engine::Transform* parent, std::strin
     return go;
 }
 
+// The pickups stand on their origin: meshes and triggers rise from it.
 engine::MeshRenderer* AddMesh(engine::GameObject& go, engine::BuiltinMesh mesh, engine::Vector3 size, engine::Color c) {
-    auto* mr = go.AddComponent<engine::MeshRenderer>();
-    mr->mesh = engine::MeshLibrary::Builtin(mesh);
     // The built-in cylinder and capsule are two units tall, the others one.
     const bool tall = mesh == engine::BuiltinMesh::Cylinder || mesh == engine::BuiltinMesh::Capsule;
     const engine::Vector3 scale{size.x, tall ? size.y * 0.5f : size.y, size.z};
-    mr->meshMatrix = glm::scale(glm::translate(engine::Matrix4(1.f), {0, size.y * 0.5f, 0}), scale);
-    mr->material().SetColor(c);
-    return mr;
+    return road_parts::AddMesh(go, mesh, scale, road_parts::Material(c), {0, size.y * 0.5f, 0});
 }
 
 engine::BoxCollider* AddTrigger(engine::GameObject& go, engine::Vector3 size, bool enabled) {
-    auto* box = go.AddComponent<engine::BoxCollider>();
-    box->SetSize(size);
-    box->SetCenter({0, size.y * 0.5f, 0});
-    box->isTrigger = true;
+    auto* box = road_parts::AddTrigger(go, size, {0, size.y * 0.5f, 0}, {});
     if (!enabled) box->SetEnabled(false);
     return box;
 }
 
 engine::WorldText* AddLabel(engine::Scene& s, engine::Transform* parent, engine::Vector3 localPos, float fontSize,
                             engine::Color c, std::string text) {
-    engine::GameObject* go = Node(s, parent, "Label", localPos);
-    auto* label = go->AddComponent<engine::WorldText>();
-    label->fontSize = fontSize;
-    label->color = c;
-    label->SetText(std::move(text));
-    return label;
+    return road_parts::Label(s, parent, "Label", localPos, fontSize, c, std::move(text));
 }
 
 engine::ParticleBurst* AddBurst(engine::Scene& s, engine::Transform* parent, engine::Color c, std::string name) {

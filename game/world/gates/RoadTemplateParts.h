@@ -49,7 +49,7 @@ inline engine::BoxCollider* AddTrigger(engine::GameObject& go, engine::Vector3 s
     box->SetSize(size);
     box->SetCenter(center);
     box->isTrigger = true;
-    if (!tag.empty()) go.SetTag(std::string(tag));
+    if (!tag.empty()) go.SetTag(tag);
     return box;
 }
 
