@@ -64,12 +64,12 @@ void Graphics::BuildFrame() {
     f.ambient = ambient;
     f.fog = fog;
     if (SceneCamera* cam = mainCamera()) f.camera = cam->ToRenderCamera(targetSize_);
-    if (auto* scene = rt_.activeScene())
-        if (auto* sun = scene->FindObjectOfType<DirectionalLightSource>()) {
-            f.light.direction = sun->transform().forward();
-            f.light.color = sun->color;
-            f.light.intensity = sun->intensity;
-        }
+    if (!lights.items.empty()) {
+        const DirectionalLightSource* sun = lights.items.front();
+        f.light.direction = sun->transform().forward();
+        f.light.color = sun->color;
+        f.light.intensity = sun->intensity;
+    }
     for (MeshRenderer* m : meshes.items) {
         if (!m->mesh) continue;
         const Material& mat = m->drawMaterial();

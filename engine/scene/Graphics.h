@@ -17,6 +17,7 @@ class WorldText;
 class ParticleBurst;
 class TrailRenderer;
 class SceneCamera;
+class DirectionalLightSource;
 
 class Graphics final : public RuntimeService {
 public:
@@ -76,6 +77,7 @@ public:
     Registry<ParticleBurst> particles;
     Registry<TrailRenderer> trails;
     Registry<SceneCamera> cameras;
+    Registry<DirectionalLightSource> lights; // the first enabled one is the sun
 
 private:
     Runtime& rt_;

@@ -93,6 +93,10 @@ class DirectionalLightSource : public Component {
 public:
     Color color = Color::White();
     float intensity = 1.f;
+
+    void OnEnable() override { Graphics::Get().lights.Add(this, registryIndex_); }
+    void OnDisable() override { Graphics::Get().lights.Remove(registryIndex_); }
+    int registryIndex_ = -1;
 };
 
 // A text in the world that faces the camera.
