@@ -37,7 +37,7 @@ bool Canvas::isRootCanvas() const {
 RectFrame Canvas::RootFrame() const {
     float sf = scaleFactor();
     // Pivot at the screen centre, so children's local positions count from there.
-    Vector2 screen(float(Screen::width()), float(Screen::height()));
+    Vector2 screen{float(Screen::width()), float(Screen::height())};
     RectFrame f;
     f.scale = Vector2(sf);
     f.origin = screen * 0.5f;

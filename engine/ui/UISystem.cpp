@@ -119,7 +119,7 @@ void UISystem::RaycastAll(Vector2 p, std::vector<GameObject*>& out) {
 
 void UISystem::Render(RenderFrame& frame, Vector2 targetSize) {
     RebuildLayouts();
-    Vector2 screen(float(Screen::width()), float(Screen::height()));
+    Vector2 screen{float(Screen::width()), float(Screen::height())};
     if (targetSize.x <= 0 || targetSize.y <= 0) targetSize = screen;
     UiDrawContext ctx;
     ctx.frame = &frame;
