@@ -3,6 +3,8 @@
 // a weaving finger through the event system. Reports wall time per level and per
 // frame, and heap allocations per frame once the run is in steady play (after the
 // first seconds, when pools, buffers and tween slots have reached their size).
+// game_us_per_frame is the time inside the frames alone; us_per_frame adds the
+// driver's steering around them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -59,7 +61,7 @@ struct LevelRun {
 
 void BM_LevelPlay_WholeLevel(benchmark::State& state) {
     const int level = int(state.range(0));
-    double frames = 0, steadyFrames = 0, steadyAllocs = 0, seconds = 0;
+    double frames = 0, steadyFrames = 0, steadyAllocs = 0, seconds = 0, stepSeconds = 0;
     bool completed = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -87,6 +89,7 @@ void BM_LevelPlay_WholeLevel(benchmark::State& state) {
         steadyFrames += steadyEnd - warm;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         frames += driver.report().frames;
+        stepSeconds += driver.report().stepSeconds;
         completed = completed && run->done;
         state.PauseTiming();
         run.reset();
@@ -95,6 +98,7 @@ void BM_LevelPlay_WholeLevel(benchmark::State& state) {
     const double n = double(state.iterations());
     state.counters["frames"] = frames / n;
     state.counters["us_per_frame"] = frames > 0 ? 1e6 * seconds / frames : 0;
+    state.counters["game_us_per_frame"] = frames > 0 ? 1e6 * stepSeconds / frames : 0;
     state.counters["allocs_per_frame"] = steadyFrames > 0 ? steadyAllocs / steadyFrames : 0;
     state.counters["completed"] = completed ? 1 : 0;
 }

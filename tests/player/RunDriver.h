@@ -4,6 +4,11 @@
 // towards the x a policy asks for. Reports what happened: distance, shots (each
 // projectile sent off), hits by the tag of what the projectiles touched, and the
 // player's state changes.
+//
+// The driver finds the player and the projectile pool once and re-attaches its
+// recorders only when the pool changed, so a benchmark driven by it measures the game
+// rather than the driver; stepSeconds is the time spent inside the frames themselves.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +22,7 @@
 #include "game/player/PlayerBase.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerSwipe.h"
+#include "game/player/gun/Pools.h"
 #include "game/player/gun/ShooterObject.h"
 #include "kit/components/GlobalVariables.h"
 
@@ -29,6 +35,7 @@ struct RunReport {
     std::map<std::string, int> hitsByTag;
     std::vector<Game::PlayerStates> states; // every change seen, in order
     float minX = 0, maxX = 0;
+    double stepSeconds = 0; // wall time inside the steered frames
     int Hits(const std::string& tag) const {
         auto it = hitsByTag.find(tag);
         return it == hitsByTag.end() ? 0 : it->second;
@@ -79,9 +86,12 @@ public:
 
     explicit RunDriver(engine::Runtime& rt) : rt_(rt), finger_(rt, 0, kDt) {}
 
-    Game::PlayerBase* Player() const {
+    // Looked up in the scene only while the one found before is gone.
+    Game::PlayerBase* Player() {
+        if (Game::PlayerBase* p = player_.Get()) return p;
         auto* pm = rt_.activeScene() ? rt_.activeScene()->FindObjectOfType<Game::PlayerManager>(true) : nullptr;
-        return pm ? pm->Player() : nullptr;
+        player_.Reset(pm ? pm->Player() : nullptr);
+        return player_.Get();
     }
 
     // Starts recording and taps start; false when the game scene has no player.
@@ -104,9 +114,13 @@ public:
         for (int i = 0; i < frames && p; ++i) {
             const float x = p->transform().position().x;
             const float want = policy ? policy(report_.frames, x) : x;
-            finger_.MoveTo(finger_.position() + engine::Vector2(PixelsTowards(*p, want), 0));
+            const engine::Vector2 to = finger_.position() + engine::Vector2(PixelsTowards(*p, want), 0);
+            const auto t0 = std::chrono::steady_clock::now();
+            finger_.MoveTo(to);
+            report_.stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            p = Player();
             Observe();
-            if (report_.frames % 60 == 0) AttachRecorders(); // pools may have grown
+            if (PoolChanged()) AttachRecorders();
             if (stop && stop()) break;
         }
         return report_;
@@ -140,6 +154,15 @@ private:
         }
     }
 
+    // Pools only append, and drop destroyed entries at a level reset: a different
+    // size or last entry means projectiles without a recorder may exist.
+    bool PoolChanged() {
+        const Game::ShooterObjectPool* pool = pool_.Get();
+        if (!pool) return report_.frames % 60 == 0; // no pool yet: look now and then
+        const auto& list = pool->pooledObjects();
+        return list.size() != seenSize_ || (!list.empty() && list.back().Get() != seenLast_);
+    }
+
     void AttachRecorders() {
         found_.clear();
         rt_.activeScene()->FindObjectsOfType(found_, /*includeInactive=*/true);
@@ -149,6 +172,10 @@ private:
             if (!r) r = s->gameObject().AddComponent<ProjectileRecorder>();
             r->report = &report_;
         }
+        if (!pool_.Get()) pool_.Reset(rt_.activeScene()->FindObjectOfType<Game::ShooterObjectPool>(true));
+        const Game::ShooterObjectPool* pool = pool_.Get();
+        seenSize_ = pool ? pool->pooledObjects().size() : 0;
+        seenLast_ = pool && seenSize_ ? pool->pooledObjects().back().Get() : nullptr;
     }
 
     engine::Runtime& rt_;
@@ -157,6 +184,10 @@ private:
     float startZ_ = 0;
     Game::PlayerStates lastState_ = Game::PlayerStates::None;
     std::vector<Game::ShooterObject*> found_;
+    engine::Ref<Game::PlayerBase> player_;
+    engine::Ref<Game::ShooterObjectPool> pool_;
+    size_t seenSize_ = 0;
+    const Game::ShooterObject* seenLast_ = nullptr;
 };
 
 } // namespace playertest
