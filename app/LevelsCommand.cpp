@@ -22,7 +22,7 @@
 #include "game/world/levelfile/LevelFileReader.h"
 #include "game/world/levelfile/LevelLoader.h"
 #include "game/world/levelfile/LevelTypes.h"
-#include "kit/shell/GameApp.h"
+#include "app/GameApp.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/LevelPrefab.h"
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -14,7 +15,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Graphics.h"
-#include "kit/shell/GameApp.h"
+#include "app/GameApp.h"
 #include "kit/ui/MainCanvas.h"
 
 namespace app {
@@ -80,7 +81,9 @@ int RunWindowed(const Options& o, engine::Runtime& rt, engine::Window& window) {
 
 int RunGame(const Options& o) {
     engine::Runtime runtime;
-    Trellan::GameApp game(runtime);
+    std::vector<Trellan::SceneEntry> buildList = Trellan::GameBuildList();
+    buildList.push_back({"Showcase", [](Trellan::GameApp&, engine::Scene& scene) { BuildShowcaseScene(scene); }});
+    Trellan::GameApp game(runtime, std::move(buildList));
     auto& gfx = runtime.Service<engine::Graphics>();
     glm::ivec2 size{o.width, o.height};
     ApplySize(runtime, size);
@@ -117,12 +120,7 @@ int RunGame(const Options& o) {
         gfx.SetRenderer(std::move(renderer));
     }
 
-    if (o.scene == "showcase") {
-        runtime.AddSceneToBuild("Showcase", BuildShowcaseScene);
-        game.Start(runtime.SceneIndex("Showcase"));
-    } else {
-        game.Start();
-    }
+    game.Start(o.scene == "showcase" ? runtime.SceneIndex("Showcase") : Trellan::GameApp::LoadingSceneIndex);
     int code = screenshot ? RunScreenshot(o, runtime, *gl)
                           : (o.headless ? RunHeadless(o, runtime) : RunWindowed(o, runtime, window));
     // GL objects go while the window's context still exists.

@@ -6,7 +6,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "kit/shell/GameApp.h"
+#include "app/GameApp.h"
 #include "tests/storage/TempDir.h"
 
 static void RunFrames(benchmark::State& state, bool withLevel) {

@@ -19,7 +19,7 @@
 #include "game/player/gun/ShooterObject.h"
 #include "game/world/collectables/CollectableFracture.h"
 #include "game/world/enemies/EnemyGunman.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/Signals.h"
 #include "tests/gun/GunStage.h"
@@ -27,7 +27,7 @@
 namespace {
 
 using namespace Game;
-using Trellan::GlobalVariables;
+using Game::GlobalVariables;
 
 constexpr float kDt = 1.f / 60;
 

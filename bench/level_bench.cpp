@@ -19,7 +19,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "game/world/levelfile/LevelFileReader.h"
 #include "game/world/levelfile/LevelLoader.h"
-#include "kit/shell/GameApp.h"
+#include "app/GameApp.h"
 #include "kit/shell/LevelPrefab.h"
 #include "tests/level/LevelText.h"
 #include "tests/storage/TempDir.h"

@@ -17,7 +17,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "kit/shell/GameApp.h"
+#include "app/GameApp.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/Signals.h"
 #include "tests/player/RunDriver.h"

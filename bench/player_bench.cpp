@@ -12,7 +12,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/player/PlayerSwipe.h"
-#include "kit/shell/GameApp.h"
+#include "app/GameApp.h"
 #include "tests/player/RunDriver.h"
 #include "tests/storage/TempDir.h"
 

@@ -13,7 +13,12 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider;
-namespace di { class Container; }
+// The container sits on the core, not the other way round: the core names it and
+// the injection step it calls; engine/di/Container.h defines both.
+namespace di {
+class Container;
+template <class T> struct ConstructInjection;
+} // namespace di
 
 enum UpdateHooks : uint8_t { kHookNone = 0, kHookUpdate = 1, kHookLate = 2, kHookFixed = 4 };
 

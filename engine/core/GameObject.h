@@ -10,11 +10,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
-#if __has_include("engine/di/Inject.h")
-#include "engine/di/Inject.h"
-#define GR_HAVE_DI_INJECT 1
-#endif
-
 namespace engine {
 
 class Scene;
@@ -123,11 +118,8 @@ T* GameObject::AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     Component::InjectFn inject = nullptr;
     if constexpr (requires { &T::Construct; }) {
-#ifdef GR_HAVE_DI_INJECT
-        inject = [](Component& comp, di::Container& k) { di::Inject(static_cast<T&>(comp), k); };
-#else
-        static_assert(sizeof(T) == 0, "components with Construct need engine/di/Inject.h");
-#endif
+        // Defined by engine/di/Container.h, which a file adding such a component includes.
+        inject = [](Component& comp, di::Container& k) { di::ConstructInjection<T>::Run(static_cast<T&>(comp), k); };
     }
     return static_cast<T*>(Attach(std::move(c), UpdateHooksOf<T>(), inject, typeid(T)));
 }

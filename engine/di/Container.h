@@ -233,6 +233,11 @@ void Inject(T& object, Container& container) {
     }
 }
 
+// The step the core's AddComponent calls for a component with a Construct.
+template <class T> struct ConstructInjection {
+    static void Run(T& object, Container& container) { Inject(object, container); }
+};
+
 // --- templates -------------------------------------------------------------
 
 template <class T, class... Ds>

@@ -12,7 +12,7 @@
 #include "game/player/PlayerSwipe.h"
 #include "game/player/gun/PlayerShooter.h"
 #include "kit/common/RunnerUtilities.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/shell/GameManager.h"
 
 

@@ -3,12 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "game/player/PlayerManager.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/shell/Signals.h"
 
 namespace Game {
 
-using Tags = Trellan::GlobalVariables;
+using Tags = Game::GlobalVariables;
 
 void PlayerCollision::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& go = other.gameObject();

@@ -24,7 +24,7 @@
 #include "game/player/PlayerSwipe.h"
 #include "game/player/gun/GunTemplate.h"
 #include "game/player/gun/PlayerShooter.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 
 namespace Game {
 
@@ -119,7 +119,7 @@ PlayerRig BuildPlayer(Scene& scene, const PlayerTuning& tuning, const PlayerSwip
     PlayerRig rig;
     GameObject* root = scene.CreateObject("PlayerManager");
     GameObject* player = Node(scene, &root->transform(), "Player");
-    player->SetTag(std::string(Trellan::GlobalVariables::TagPlayer));
+    player->SetTag(std::string(Game::GlobalVariables::TagPlayer));
 
     auto* body = player->AddComponent<engine::Rigidbody>();
     body->isKinematic = true;

@@ -10,7 +10,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/Renderers.h"
 #include "game/world/levelend/LevelEndTemplates.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 
 namespace Game {
 
@@ -26,7 +26,7 @@ engine::MeshRenderer* Paint(engine::GameObject* go, engine::Vector3 size, engine
 
 RoadObjects BuildRoad(engine::Scene& scene) {
     using L = RoadLayout;
-    using Tags = Trellan::GlobalVariables;
+    using Tags = Game::GlobalVariables;
     RoadObjects out;
 
     out.road = scene.CreateObject("Road");

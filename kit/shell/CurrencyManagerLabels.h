@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/tween/Tween.h"

@@ -1,7 +1,7 @@
 #pragma once
-// What each context binds, in order. Project: the settings assets, then the project
-// signals and services. Game scene: the level-loading signals, the scene services
-// and the template factories, then the runner signals and their services.
+// The kit's own installers: its settings assets, the project signals and services,
+// and the scene installers that bind nothing of the game. The ones that bind game
+// services are the app's (app/GameInstallers.h).
 #include "engine/di/Context.h"
 
 namespace Trellan {
@@ -15,24 +15,7 @@ public:
     void InstallBindings(Container& container, SignalBus& bus) override;
 };
 
-// Settings assets of the game: game, SDK, sounds, offers, currency, leaderboard, gun
-// evolution, gun offer and the level-template table.
-class GameSettingsInstaller : public engine::di::Installer {
-public:
-    void InstallBindings(Container& container, SignalBus& bus) override;
-};
-
 class ProjectInstaller : public engine::di::Installer {
-public:
-    void InstallBindings(Container& container, SignalBus& bus) override;
-};
-
-class SceneInstaller : public engine::di::Installer {
-public:
-    void InstallBindings(Container& container, SignalBus& bus) override;
-};
-
-class RunnerSceneInstaller : public engine::di::Installer {
 public:
     void InstallBindings(Container& container, SignalBus& bus) override;
 };

@@ -7,6 +7,7 @@
 //
 // The fill is drawn by the first filled Image below the popup, when it has one;
 // the state is kept either way, so the timing holds headless.
+#include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
 #include "kit/ui/Popups.h"
 

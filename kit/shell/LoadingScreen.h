@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
+#include "engine/di/Inject.h"
 #include "kit/shell/GameSettingData.h"
 
 namespace engine {

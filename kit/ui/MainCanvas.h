@@ -3,6 +3,7 @@
 // failed and calendar panels, and the settings popup, each wired to its kit
 // component. Also the developer keys that end a run from the keyboard.
 #include "engine/core/Component.h"
+#include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
 
 namespace engine {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Async.h"
 #include "engine/core/Component.h"
+#include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/tween/Tween.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "tests/gun/GunFixture.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "tests/gun/GunFixture.h"
 
 namespace {
 
 using namespace Game;
-using Trellan::GlobalVariables;
+using Game::GlobalVariables;
 using Trellan::PetTypes;
 
 class Pools : public guntest::GunFixture {

@@ -6,13 +6,13 @@
 #include "game/world/collectables/BulletCollectable.h"
 #include "game/world/collectables/CollectableFracture.h"
 #include "game/world/collectables/CollectableRuloController.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "tests/gun/GunFixture.h"
 
 namespace {
 
 using namespace Game;
-using Trellan::GlobalVariables;
+using Game::GlobalVariables;
 
 class Projectile : public guntest::GunFixture {
 protected:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "tests/gun/GunFixture.h"
 
 namespace {

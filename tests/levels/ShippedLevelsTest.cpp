@@ -20,7 +20,7 @@
 #include "game/world/levelfile/LevelLoader.h"
 #include "game/world/movers/Moveable.h"
 #include "game/world/obstacles/Obstacle.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/LevelPrefab.h"
 #include "tests/support/GameFixture.h"
@@ -132,9 +132,9 @@ TEST_F(ShippedLevels, EveryLevelBuildsOnTheRoadBeforeTheFinishWithALaneThroughEv
         // Gates ask for values the gun can take.
         for (const Game::Gate* gate : root.GetComponentsInChildren<Game::Gate>(true)) {
             if (gate->GateType() == Game::GateType::Fire_Rate)
-                EXPECT_LE(std::fabs(gate->Value()), Trellan::GlobalVariables::FireRateGateMaximumValue);
+                EXPECT_LE(std::fabs(gate->Value()), Game::GlobalVariables::FireRateGateMaximumValue);
             if (gate->GateType() == Game::GateType::Fire_Range)
-                EXPECT_LE(std::fabs(gate->Value()), Trellan::GlobalVariables::FireRangeGateMaximumValue);
+                EXPECT_LE(std::fabs(gate->Value()), Game::GlobalVariables::FireRangeGateMaximumValue);
             EXPECT_NE(gate->GateType(), Game::GateType::None);
         }
 

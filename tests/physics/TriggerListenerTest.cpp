@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/components/TriggerListener.h"
 #include "tests/physics/PhysicsTestUtil.h"
 
 using namespace engine;
 using namespace physics_test;
-using Trellan::GlobalVariables;
+using Game::GlobalVariables;
 using Trellan::TriggerListener;
 
 namespace {

@@ -24,7 +24,7 @@
 #include "game/player/PlayerSwipe.h"
 #include "game/player/gun/Pools.h"
 #include "game/player/gun/ShooterObject.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 
 namespace playertest {
 
@@ -74,7 +74,7 @@ public:
     void OnTriggerEnter(engine::Collider& other) override {
         if (!report) return;
         const std::string& tag = other.gameObject().tag();
-        using T = Trellan::GlobalVariables;
+        using T = Game::GlobalVariables;
         if (tag.empty() || tag == T::TagShooterObject || tag == T::TagPlayer || tag == T::TagRoad) return;
         ++report->hitsByTag[tag];
     }

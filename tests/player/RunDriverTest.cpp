@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/physics/Collider.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tests/player/RunDriver.h"
 #include "game/player/gun/PlayerShooter.h"
@@ -46,7 +46,7 @@ TEST_F(DrivenRun, AWeavingRunCoversTheRoadWithinItsLimitsAndFires) {
 }
 
 TEST_F(DrivenRun, ContactsAlongTheRoadChangeStateCameraAndSendHitsByTag) {
-    using T = GlobalVariables;
+    using T = Game::GlobalVariables;
     Wall(20, T::TagMiniGameEnter);
     Wall(30, T::TagMiniGameExit);
     Wall(45, T::TagFinishLine);

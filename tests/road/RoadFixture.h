@@ -15,7 +15,7 @@
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "game/world/money/MoneyTemplates.h"
 #include "game/world/turrets/TurretTemplates.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "tests/gun/GunFixture.h"
 
 namespace roadtest {
@@ -38,7 +38,7 @@ protected:
 
     // A pooled projectile launched from `at` along `yaw` degrees.
     Game::ShooterObject* Fire(engine::Vector3 at, float power, float yaw = 0, float speed = 20, float range = 30) {
-        Game::ShooterObject* p = pooler->ShooterObjectPool()->GetPooledObject(Trellan::GlobalVariables::TagShooterObject);
+        Game::ShooterObject* p = pooler->ShooterObjectPool()->GetPooledObject(Game::GlobalVariables::TagShooterObject);
         EXPECT_NE(p, nullptr) << "pool ran dry";
         if (!p) return nullptr;
         p->transform().SetParent(&level->transform(), true);
@@ -52,7 +52,7 @@ protected:
     // A kinematic body tagged "Player".
     engine::GameObject* PlayerBody(engine::Vector3 at) {
         engine::GameObject* go = rt->CreateObject("PlayerBody");
-        go->SetTag(std::string(Trellan::GlobalVariables::TagPlayer));
+        go->SetTag(std::string(Game::GlobalVariables::TagPlayer));
         go->AddComponent<engine::BoxCollider>()->SetSize({0.8f, 1.8f, 0.8f});
         auto* body = go->AddComponent<engine::Rigidbody>();
         body->isKinematic = true;
@@ -66,7 +66,7 @@ protected:
         int n = 0;
         for (const auto& r : pooler->ShooterObjectPool()->pooledObjects())
             if (Game::ShooterObject* s = r.Get(); s && !s->gameObject().activeInHierarchy() &&
-                                                  s->gameObject().CompareTag(Trellan::GlobalVariables::TagShooterObject) &&
+                                                  s->gameObject().CompareTag(Game::GlobalVariables::TagShooterObject) &&
                                                   !s->IsShotted())
                 ++n;
         return n;

@@ -13,7 +13,7 @@ namespace {
 
 using K = Game::LevelObjectTypes;
 using engine::Vector3;
-using Trellan::GlobalVariables;
+using Game::GlobalVariables;
 
 class TurretTest : public roadtest::RoadFixture {
 protected:

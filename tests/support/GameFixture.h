@@ -7,7 +7,7 @@
 
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "kit/shell/GameApp.h"
+#include "app/GameApp.h"
 #include "tests/storage/TempDir.h"
 
 namespace testutil {

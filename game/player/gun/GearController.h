@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
 #include "game/player/gun/Bullet.h"
 #include "kit/shell/Signals.h"

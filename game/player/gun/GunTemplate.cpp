@@ -16,7 +16,7 @@
 #include "game/player/gun/PlayerShooter.h"
 #include "game/player/gun/Pools.h"
 #include "game/player/gun/ShooterObject.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 
 namespace Game {
 
@@ -91,7 +91,7 @@ GunTemplates MakeGunTemplates(const GunSettings& s) {
     projectile->name = "ShooterObject";
     projectile->build = [vfx, radius, initScale](engine::Scene& scene, Transform* parent) {
         GameObject* go = scene.CreateObject("ShooterObject", parent);
-        go->SetTag(std::string(Trellan::GlobalVariables::TagShooterObject));
+        go->SetTag(std::string(Game::GlobalVariables::TagShooterObject));
         auto* col = go->AddComponent<engine::SphereCollider>();
         col->isTrigger = true;
         col->SetRadius(radius);
@@ -136,7 +136,7 @@ Pooler* BuildPooler(engine::Scene& scene, const GunSettings& s, const GunTemplat
     GameObject* shots = Child(scene, "ShooterObjectPool", &root->transform());
     pooler->_shooterObjectPool = shots->AddComponent<ShooterObjectPool>();
     pooler->_shooterObjectPool->itemsToPool.push_back(
-        {t.projectile, std::string(Trellan::GlobalVariables::TagShooterObject), s.ProjectilePoolSize,
+        {t.projectile, std::string(Game::GlobalVariables::TagShooterObject), s.ProjectilePoolSize,
          s.ProjectilePoolExpand});
 
     GameObject* trails = Child(scene, "BulletTrailPool", &root->transform());

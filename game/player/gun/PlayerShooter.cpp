@@ -10,7 +10,7 @@
 #include "game/player/gun/Pools.h"
 #include "game/player/gun/SignalLink.h"
 #include "game/player/gun/ShooterObject.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/LevelManager.h"
 

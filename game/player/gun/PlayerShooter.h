@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
 #include "game/player/gun/GunSeams.h"
 #include "kit/shell/Signals.h"

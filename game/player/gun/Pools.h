@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
+#include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
 #include "kit/common/MonoSingleton.h"
 #include "kit/shell/Types.h"

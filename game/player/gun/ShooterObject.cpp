@@ -18,11 +18,11 @@
 #include "game/world/enemies/ThiefController.h"
 #include "game/world/minigame/CollectableCapacity.h"
 #include "game/world/platforms/RiserPlatform.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 
 namespace Game {
 
-using Trellan::GlobalVariables;
+using Game::GlobalVariables;
 
 // ---- flight -------------------------------------------------------------------
 void ShooterObject::SetPower(float power) {

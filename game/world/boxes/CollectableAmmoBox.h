@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
 #include "game/world/collectables/CollectableRuloBullet.h"
 #include "game/world/collectables/PickupLinks.h"

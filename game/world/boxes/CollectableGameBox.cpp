@@ -10,12 +10,12 @@
 #include "game/player/gun/IHit.h"
 #include "game/player/gun/ShooterObject.h"
 #include "game/world/boxes/LevelEndMoney.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/components/TriggerListener.h"
 
 namespace Game {
 
-using Trellan::GlobalVariables;
+using Game::GlobalVariables;
 
 bool TakeProjectile(engine::Collider& other, const engine::Collider* hitCollider,
                     const std::function<void(float, const engine::Vector3&)>& apply) {

@@ -6,7 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Renderers.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/Signals.h"
 
@@ -37,7 +37,7 @@ void LevelEndMoney::LevelEndObjectDestroyed() {
 }
 
 void LevelEndMoney::OnTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().CompareTag(Trellan::GlobalVariables::TagPlayer)) return;
+    if (!other.gameObject().CompareTag(Game::GlobalVariables::TagPlayer)) return;
     // Touched again while it shrinks away: already paid for.
     if (_isCollected) return;
     Collect();

@@ -2,6 +2,7 @@
 // Money released by a broken money box or level-end block: it drops to the road and
 // the player collects it by touch into the wallet.
 #include "engine/core/Component.h"
+#include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
 #include "game/world/collectables/PickupLinks.h"
 

@@ -3,6 +3,7 @@
 // by the level record. Shots raise its power up to a cap; the player collects it by
 // reaching its row on the road, whatever the lane.
 #include "engine/core/Object.h"
+#include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
 #include "game/player/gun/Bullet.h"
 #include "game/world/collectables/PickupLinks.h"

@@ -4,6 +4,7 @@
 // matching the damage taken has played.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/di/Inject.h"
 #include "game/world/collectables/PickupLinks.h"
 
 namespace engine {

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
+#include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/collectables/CollectableAnimated.h"

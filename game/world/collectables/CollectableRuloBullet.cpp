@@ -5,7 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
 #include "game/player/gun/GearController.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 
 namespace Game {
 
@@ -31,7 +31,7 @@ void CollectableRuloBullet::Activate() {
 }
 
 void CollectableRuloBullet::OnTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().CompareTag(Trellan::GlobalVariables::TagPlayer)) return;
+    if (!other.gameObject().CompareTag(Game::GlobalVariables::TagPlayer)) return;
     if (!_active || _isCollected) return;
     Collect();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
 #include "game/world/collectables/PickupLinks.h"
 

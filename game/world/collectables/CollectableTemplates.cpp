@@ -23,7 +23,7 @@
 #include "game/world/collectables/CollectableRuloController.h"
 #include "game/world/collectables/PickupTemplateParts.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/components/TriggerListener.h"
 
 namespace Game {
@@ -36,7 +36,7 @@ using engine::GameObject;
 using engine::Scene;
 using engine::Transform;
 using engine::Vector3;
-using Tags = Trellan::GlobalVariables;
+using Tags = Game::GlobalVariables;
 using namespace pickup_parts;
 
 const Color kCylinderColor{1.f, 0.8f, 0.15f, 1.f};

@@ -16,14 +16,14 @@
 #include "game/world/movers/Moveable.h"
 #include "kit/common/RunnerUtilities.h"
 #include "kit/components/Collision.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/components/SceneComponents.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/Signals.h"
 
 namespace Game {
 
-using Trellan::GlobalVariables;
+using Game::GlobalVariables;
 
 engine::Transform& LevelRootFor(Trellan::LevelManager* levelManager, engine::Transform& self) {
     if (levelManager)

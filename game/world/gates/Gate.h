@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
+#include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
 #include "game/world/gates/RoadFeedback.h"
 #include "game/world/levelfile/LevelTypes.h"

@@ -8,7 +8,7 @@
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "game/world/movers/Moveable.h"
 #include "game/world/stairs/StairsController.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/components/SceneComponents.h"
 #include "kit/components/TriggerListener.h"
 
@@ -23,7 +23,7 @@ using engine::Scene;
 using engine::Transform;
 using engine::Vector3;
 using namespace road_parts;
-using Tags = Trellan::GlobalVariables;
+using Tags = Game::GlobalVariables;
 
 constexpr float kGateWidth = 2.3f, kGateHeight = 2.4f;
 

@@ -12,7 +12,7 @@
 #include "game/player/gun/GunSeams.h"
 #include "game/world/boxes/CollectableGameBox.h"
 #include "game/world/boxes/LevelEndMoney.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/components/TriggerListener.h"
 #include "kit/shell/GameManager.h"
 
@@ -306,7 +306,7 @@ void LevelEndRewardArea::OnLevelCreated() {
 }
 
 void LevelEndRewardArea::OnTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().CompareTag(Trellan::GlobalVariables::TagPlayer) || !_gameManager) return;
+    if (!other.gameObject().CompareTag(Game::GlobalVariables::TagPlayer) || !_gameManager) return;
     const LevelEndPetView* pet = _activePet;
     // Without the claim popup the pet cannot be offered: the level completes.
     if (!pet || !_claimPopUp || !_petRewardManager) {

@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
+#include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
 #include "engine/tween/Tween.h"
 #include "game/world/collectables/PickupLinks.h"

@@ -15,7 +15,7 @@
 #include "game/world/boxes/LevelEndMoney.h"
 #include "game/world/collectables/PickupTemplateParts.h"
 #include "game/world/levelend/LevelEnd.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/components/TriggerListener.h"
 
 namespace Game {
@@ -28,7 +28,7 @@ using engine::GameObject;
 using engine::Scene;
 using engine::Transform;
 using engine::Vector3;
-using Tags = Trellan::GlobalVariables;
+using Tags = Game::GlobalVariables;
 using namespace pickup_parts;
 
 const Color kChestColor{0.85f, 0.55f, 0.95f, 1.f};

@@ -43,7 +43,7 @@
 #include "game/world/stairs/StairsController.h"
 #include "game/world/turrets/MultiplyBullet.h"
 #include "game/world/turrets/TurretTemplates.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 
 namespace Game {
 
@@ -55,7 +55,7 @@ using engine::GameObject;
 using engine::Scene;
 using engine::Transform;
 using engine::Vector3;
-using Tags = Trellan::GlobalVariables;
+using Tags = Game::GlobalVariables;
 
 struct Look {
     BuiltinMesh mesh;

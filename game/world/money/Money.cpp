@@ -9,7 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
 #include "game/player/gun/GunSeams.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/Signals.h"
 
@@ -33,7 +33,7 @@ void Money::Bind(Trellan::CurrencyManager* currencyManager, engine::di::SignalBu
 }
 
 void Money::OnTriggerEnter(engine::Collider& other) {
-    if (!IsCollectable || !other.CompareTag(Trellan::GlobalVariables::TagPlayer)) return;
+    if (!IsCollectable || !other.CompareTag(Game::GlobalVariables::TagPlayer)) return;
     _feedback.Vibrate(HapticTypes::Light);
     Collect();
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
+#include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
 #include "game/world/gates/RoadFeedback.h"
 

@@ -3,7 +3,7 @@
 #include "game/world/gates/RoadTemplateParts.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "game/world/money/Money.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 #include "kit/components/SceneComponents.h"
 
 namespace Game {
@@ -21,7 +21,7 @@ constexpr float kDefaultDollar = 5;
 
 GameObject* BuildDollar(Scene& s, Transform* parent) {
     GameObject* go = s.CreateObject("MoneyDollar", parent);
-    AddTrigger(*go, {0.9f, 1.f, 0.6f}, {0, 0.5f, 0}, Trellan::GlobalVariables::TagMoney);
+    AddTrigger(*go, {0.9f, 1.f, 0.6f}, {0, 0.5f, 0}, Game::GlobalVariables::TagMoney);
     GameObject* bill = Part(s, &go->transform(), "Bill", BuiltinMesh::Cube, {0.8f, 0.45f, 0.06f},
                             Material({0.25f, 0.8f, 0.3f, 1.f}, {0.05f, 0.25f, 0.05f, 1.f}), {0, 0.6f, 0});
     auto* spin = bill->AddComponent<Trellan::Rotator>();

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
 #include "game/world/levelfile/LevelTypes.h"
 

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
 #include "game/world/gates/Gate.h"
 #include "kit/components/Event.h"

@@ -14,11 +14,11 @@
 #include "game/player/gun/Pools.h"
 #include "game/player/gun/ShooterObject.h"
 #include "kit/common/RunnerUtilities.h"
-#include "kit/components/GlobalVariables.h"
+#include "game/GlobalVariables.h"
 
 namespace Game {
 
-using Trellan::GlobalVariables;
+using Game::GlobalVariables;
 
 namespace {
 const std::string kShooterTag(GlobalVariables::TagShooterObject);

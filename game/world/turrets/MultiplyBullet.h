@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/di/Inject.h"
 #include "game/world/gates/RoadFeedback.h"
 #include "kit/components/Cooldown.h"
 #include "kit/shell/Types.h"

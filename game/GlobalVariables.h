@@ -3,7 +3,7 @@
 // set on the templates; code only compares.
 #include <string_view>
 
-namespace Trellan {
+namespace Game {
 
 struct GlobalVariables {
     GlobalVariables() = delete;
@@ -46,4 +46,4 @@ struct GlobalVariables {
     static constexpr float GameSpeedMultiplier = 1.2f;
 };
 
-} // namespace Trellan
+} // namespace Game

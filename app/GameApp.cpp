@@ -1,5 +1,6 @@
-#include "kit/shell/GameApp.h"
+#include "app/GameApp.h"
 
+#include "app/GameInstallers.h"
 #include "engine/core/Log.h"
 #include "game/player/PlayerTemplate.h"
 #include "game/world/Road.h"
@@ -8,9 +9,6 @@
 #include "kit/ui/MainCanvas.h"
 
 namespace Trellan {
-namespace {
-GameApp* g_app = nullptr;
-}
 
 // Runs the game scene's installers around the scene's construction.
 class GameSceneComposer final : public engine::ISceneComposer {
@@ -42,19 +40,24 @@ private:
     engine::di::SceneContext context_;
 };
 
-GameApp::GameApp(engine::Runtime& runtime) : runtime_(runtime) {
-    g_app = this;
-    runtime_.AddSceneToBuild("Loading", BuildLoadingScene);
-    runtime_.AddSceneToBuild("Game", BuildGameScene);
+GameApp::GameApp(engine::Runtime& runtime) : GameApp(runtime, GameBuildList()) {}
+
+GameApp::GameApp(engine::Runtime& runtime, std::vector<SceneEntry> buildList)
+    : runtime_(runtime), self_(std::make_shared<GameApp*>(this)) {
+    // The runtime keeps the build list after the app is gone; a late load then fails cleanly.
+    for (SceneEntry& entry : buildList)
+        runtime_.AddSceneToBuild(entry.name, [self = self_, name = entry.name,
+                                              build = std::move(entry.build)](engine::Scene& scene) {
+            if (*self) build(**self, scene);
+            else engine::Log::Error("the scene ", name, " needs its GameApp to compose it");
+        });
 }
 
 GameApp::~GameApp() {
     // Scene services hold project services: the scene goes first.
     runtime_.Shutdown();
-    if (g_app == this) g_app = nullptr;
+    *self_ = nullptr;
 }
-
-GameApp* GameApp::Current() { return g_app; }
 
 void GameApp::Start(int firstScene) {
     if (started_) return;
@@ -66,26 +69,16 @@ void GameApp::Start(int firstScene) {
     runtime_.LoadScene(firstScene);
 }
 
-void BuildLoadingScene(engine::Scene& scene) {
-    GameApp* app = GameApp::Current();
-    if (!app) {
-        engine::Log::Error("the loading scene needs a GameApp for its settings");
-        return;
-    }
-    BuildLoadingScreen(scene, app->project().GetContainer());
-}
+std::vector<SceneEntry> GameBuildList() { return {{"Loading", BuildLoadingScene}, {"Game", BuildGameScene}}; }
 
-void BuildGameScene(engine::Scene& scene) {
-    GameApp* app = GameApp::Current();
-    if (!app) {
-        engine::Log::Error("the game scene needs a GameApp to compose its services");
-        return;
-    }
+void BuildLoadingScene(GameApp& app, engine::Scene& scene) { BuildLoadingScreen(scene, app.project().GetContainer()); }
+
+void BuildGameScene(GameApp& app, engine::Scene& scene) {
     scene.CreateObject("SceneContext");
     BuildMainCanvas(scene);
     Game::BuildRoad(scene);
     Game::BuildPlayerAndCameras(scene);
-    scene.SetComposer(std::make_unique<GameSceneComposer>(*app));
+    scene.SetComposer(std::make_unique<GameSceneComposer>(app));
 }
 
 } // namespace Trellan

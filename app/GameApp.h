@@ -1,9 +1,11 @@
 #pragma once
 // The composition root: the project context (made once, alive until quit), the
 // build list of scenes (the loading scene, then the game scene) and the game scene's
-// context, made each time the game scene loads.
+// context, made each time the game scene loads. The scenes are built by functions
+// handed in with the build list, each given the app that composes it.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -11,16 +13,25 @@
 
 namespace Trellan {
 
+class GameApp;
+
+// One scene of the build list: its name and the function that fills it.
+struct SceneEntry {
+    std::string name;
+    std::function<void(GameApp&, engine::Scene&)> build;
+};
+
 class GameApp {
 public:
     static constexpr int LoadingSceneIndex = 0;
     static constexpr int GameSceneIndex = 1;
 
+    // The game's own build list (GameBuildList()).
     explicit GameApp(engine::Runtime& runtime);
+    GameApp(engine::Runtime& runtime, std::vector<SceneEntry> buildList);
     ~GameApp();
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
-    static GameApp* Current();
 
     // Runs the project installers, creates and initialises the project services,
     // then loads the first scene.
@@ -41,11 +52,14 @@ private:
     engine::di::ProjectContext project_;
     engine::di::SceneContext* sceneContext_ = nullptr;
     std::vector<SceneInstallerHook> sceneHooks_;
+    std::shared_ptr<GameApp*> self_; // what the build list's entries reach the app through
     bool started_ = false;
 };
 
-// Builders of the two scenes of the build list.
-void BuildLoadingScene(engine::Scene& scene);
-void BuildGameScene(engine::Scene& scene);
+// The build list: the loading scene, then the game scene.
+std::vector<SceneEntry> GameBuildList();
+void BuildLoadingScene(GameApp& app, engine::Scene& scene);
+// Builds the game scene's objects and gives it the composer that runs its installers.
+void BuildGameScene(GameApp& app, engine::Scene& scene);
 
 } // namespace Trellan
