@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameApp.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -22,7 +23,6 @@
 #include "game/world/levelfile/LevelFileReader.h"
 #include "game/world/levelfile/LevelLoader.h"
 #include "game/world/levelfile/LevelTypes.h"
-#include "app/GameApp.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/LevelPrefab.h"
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -15,7 +16,6 @@
 #include "engine/render/Image.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Graphics.h"
-#include "app/GameApp.h"
 #include "kit/ui/MainCanvas.h"
 
 namespace app {

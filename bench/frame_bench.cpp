@@ -3,10 +3,10 @@
 // shipped level built and waiting for the start tap.
 #include <benchmark/benchmark.h>
 
+#include "app/GameApp.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "app/GameApp.h"
 #include "tests/storage/TempDir.h"
 
 static void RunFrames(benchmark::State& state, bool withLevel) {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameApp.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -19,7 +20,6 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "game/world/levelfile/LevelFileReader.h"
 #include "game/world/levelfile/LevelLoader.h"
-#include "app/GameApp.h"
 #include "kit/shell/LevelPrefab.h"
 #include "tests/level/LevelText.h"
 #include "tests/storage/TempDir.h"

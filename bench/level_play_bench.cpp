@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "app/GameApp.h"
 #include "bench/AllocCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "app/GameApp.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/Signals.h"
 #include "tests/player/RunDriver.h"

@@ -6,13 +6,13 @@
 
 #include <memory>
 
+#include "app/GameApp.h"
 #include "bench/AllocCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/player/PlayerSwipe.h"
-#include "app/GameApp.h"
 #include "tests/player/RunDriver.h"
 #include "tests/storage/TempDir.h"
 

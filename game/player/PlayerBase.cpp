@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "game/GlobalVariables.h"
 #include "game/player/CameraManager.h"
 #include "game/player/PlayerAnimation.h"
 #include "game/player/PlayerInput.h"
@@ -12,7 +13,6 @@
 #include "game/player/PlayerSwipe.h"
 #include "game/player/gun/PlayerShooter.h"
 #include "kit/common/RunnerUtilities.h"
-#include "game/GlobalVariables.h"
 #include "kit/shell/GameManager.h"
 
 

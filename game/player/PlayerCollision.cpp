@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "game/player/PlayerManager.h"
 #include "game/GlobalVariables.h"
+#include "game/player/PlayerManager.h"
 #include "kit/shell/Signals.h"
 
 namespace Game {

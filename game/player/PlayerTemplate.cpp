@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
 #include "game/player/CameraManager.h"
 #include "game/player/PlayerAnimation.h"
 #include "game/player/PlayerBase.h"
@@ -24,7 +25,6 @@
 #include "game/player/PlayerSwipe.h"
 #include "game/player/gun/GunTemplate.h"
 #include "game/player/gun/PlayerShooter.h"
-#include "game/GlobalVariables.h"
 
 namespace Game {
 

@@ -9,8 +9,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Renderers.h"
-#include "game/world/levelend/LevelEndTemplates.h"
 #include "game/GlobalVariables.h"
+#include "game/world/levelend/LevelEndTemplates.h"
 
 namespace Game {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/physics/Collider.h"
+#include "game/GlobalVariables.h"
 #include "game/world/collectables/BulletCollectable.h"
 #include "game/world/collectables/CollectableFracture.h"
 #include "game/world/collectables/CollectableRuloController.h"
-#include "game/GlobalVariables.h"
 #include "tests/gun/GunFixture.h"
 
 namespace {

@@ -19,12 +19,12 @@
 #include "engine/core/Scene.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/physics/Collider.h"
+#include "game/GlobalVariables.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerSwipe.h"
 #include "game/player/gun/Pools.h"
 #include "game/player/gun/ShooterObject.h"
-#include "game/GlobalVariables.h"
 
 namespace playertest {
 

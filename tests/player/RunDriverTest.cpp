@@ -6,9 +6,9 @@
 
 #include "engine/physics/Collider.h"
 #include "game/GlobalVariables.h"
+#include "game/player/gun/PlayerShooter.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tests/player/RunDriver.h"
-#include "game/player/gun/PlayerShooter.h"
 
 using namespace Trellan;
 using Game::PlayerStates;

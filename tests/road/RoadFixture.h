@@ -11,11 +11,11 @@
 #include "engine/render/Image.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/Graphics.h"
+#include "game/GlobalVariables.h"
 #include "game/world/gates/GateTemplates.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "game/world/money/MoneyTemplates.h"
 #include "game/world/turrets/TurretTemplates.h"
-#include "game/GlobalVariables.h"
 #include "tests/gun/GunFixture.h"
 
 namespace roadtest {

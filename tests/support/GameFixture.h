@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "app/GameApp.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "app/GameApp.h"
 #include "tests/storage/TempDir.h"
 
 namespace testutil {

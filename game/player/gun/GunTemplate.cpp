@@ -12,11 +12,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
 #include "game/player/gun/GearController.h"
 #include "game/player/gun/PlayerShooter.h"
 #include "game/player/gun/Pools.h"
 #include "game/player/gun/ShooterObject.h"
-#include "game/GlobalVariables.h"
 
 namespace Game {
 

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
 #include "game/player/gun/Pools.h"
 #include "game/world/collectables/BulletCollectable.h"
 #include "game/world/collectables/CollectableFracture.h"
@@ -18,7 +19,6 @@
 #include "game/world/enemies/ThiefController.h"
 #include "game/world/minigame/CollectableCapacity.h"
 #include "game/world/platforms/RiserPlatform.h"
-#include "game/GlobalVariables.h"
 
 namespace Game {
 

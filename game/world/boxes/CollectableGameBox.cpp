@@ -6,11 +6,11 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/gun/IHit.h"
 #include "game/player/gun/ShooterObject.h"
 #include "game/world/boxes/LevelEndMoney.h"
-#include "game/GlobalVariables.h"
 #include "kit/components/TriggerListener.h"
 
 namespace Game {

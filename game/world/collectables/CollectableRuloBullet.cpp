@@ -4,8 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
-#include "game/player/gun/GearController.h"
 #include "game/GlobalVariables.h"
+#include "game/player/gun/GearController.h"
 
 namespace Game {
 

@@ -15,6 +15,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
 #include "game/world/boxes/CollectableAmmoBox.h"
 #include "game/world/boxes/CollectableGameBox.h"
 #include "game/world/boxes/LevelEndMoney.h"
@@ -23,7 +24,6 @@
 #include "game/world/collectables/CollectableRuloController.h"
 #include "game/world/collectables/PickupTemplateParts.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
-#include "game/GlobalVariables.h"
 #include "kit/components/TriggerListener.h"
 
 namespace Game {

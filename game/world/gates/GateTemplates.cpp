@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/physics/Rigidbody.h"
+#include "game/GlobalVariables.h"
 #include "game/world/gates/Gate.h"
 #include "game/world/gates/RoadTemplateParts.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "game/world/movers/Moveable.h"
 #include "game/world/stairs/StairsController.h"
-#include "game/GlobalVariables.h"
 #include "kit/components/SceneComponents.h"
 #include "kit/components/TriggerListener.h"
 

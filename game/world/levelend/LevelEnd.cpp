@@ -9,10 +9,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "game/GlobalVariables.h"
 #include "game/player/gun/GunSeams.h"
 #include "game/world/boxes/CollectableGameBox.h"
 #include "game/world/boxes/LevelEndMoney.h"
-#include "game/GlobalVariables.h"
 #include "kit/components/TriggerListener.h"
 #include "kit/shell/GameManager.h"
 

@@ -11,11 +11,11 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
 #include "game/world/Road.h"
 #include "game/world/boxes/LevelEndMoney.h"
 #include "game/world/collectables/PickupTemplateParts.h"
 #include "game/world/levelend/LevelEnd.h"
-#include "game/GlobalVariables.h"
 #include "kit/components/TriggerListener.h"
 
 namespace Game {

@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
 #include "game/world/boxes/CollectableAmmoBox.h"
 #include "game/world/boxes/CollectableGameBox.h"
 #include "game/world/calendar/CalendarLevelEnd.h"
@@ -43,7 +44,6 @@
 #include "game/world/stairs/StairsController.h"
 #include "game/world/turrets/MultiplyBullet.h"
 #include "game/world/turrets/TurretTemplates.h"
-#include "game/GlobalVariables.h"
 
 namespace Game {
 

@@ -8,8 +8,8 @@
 #include "engine/di/SignalBus.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
-#include "game/player/gun/GunSeams.h"
 #include "game/GlobalVariables.h"
+#include "game/player/gun/GunSeams.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/Signals.h"
 

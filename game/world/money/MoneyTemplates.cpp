@@ -1,9 +1,9 @@
 #include "game/world/money/MoneyTemplates.h"
 
+#include "game/GlobalVariables.h"
 #include "game/world/gates/RoadTemplateParts.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "game/world/money/Money.h"
-#include "game/GlobalVariables.h"
 #include "kit/components/SceneComponents.h"
 
 namespace Game {

@@ -10,11 +10,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Shapes.h"
 #include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
 #include "game/player/gun/GunSeams.h"
 #include "game/player/gun/Pools.h"
 #include "game/player/gun/ShooterObject.h"
 #include "kit/common/RunnerUtilities.h"
-#include "game/GlobalVariables.h"
 
 namespace Game {
 
