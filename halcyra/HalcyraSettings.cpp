@@ -1,0 +1,202 @@
+#include "halcyra/HalcyraSettings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+
+namespace halcyra {
+namespace {
+
+struct SettingsCache {
+    std::unique_ptr<HalcyraSettings> instance;
+    bool reported = false; // the missing-or-duplicate error is written once
+};
+SettingsCache& Cache() {
+    static SettingsCache c;
+    return c;
+}
+
+std::optional<HalcyraBuildSettings>& BuildCache() {
+    static std::optional<HalcyraBuildSettings> c;
+    return c;
+}
+
+template <class T> void Read(const nlohmann::json& j, const char* key, T& out) {
+    if (auto it = j.find(key); it != j.end() && !it->is_null()) it->get_to(out);
+}
+
+template <class E> void ReadEnum(const nlohmann::json& j, const char* key, E& out) {
+    if (auto it = j.find(key); it != j.end() && it->is_number_integer()) out = E(it->get<int>());
+}
+
+LogLevel ParseLogLevel(const nlohmann::json& v, LogLevel fallback) {
+    if (v.is_number_integer()) return LogLevel(std::clamp(v.get<int>(), 0, 4));
+    if (v.is_string())
+        for (LogLevel l : {LogLevel::None, LogLevel::Error, LogLevel::Warning, LogLevel::Info, LogLevel::Debug})
+            if (v.get<std::string>() == LogLevelName(l)) return l;
+    return fallback;
+}
+
+// The assets stored under the resource path "HalcyraSettings": the folder's JSON files.
+std::vector<std::filesystem::path> InFolder() {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    const auto folder = engine::Resources::Root() / "HalcyraSettings";
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json") found.push_back(it->path());
+    return found;
+}
+
+// Every file named HalcyraSettings.json under the resources, for the wide search.
+std::vector<std::filesystem::path> FindAll() {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    auto root = engine::Resources::Root();
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file() && it->path().filename() == "HalcyraSettings.json") found.push_back(it->path());
+    return found;
+}
+
+} // namespace
+
+const char* PlatformName(Platform p) {
+    switch (p) {
+    case Platform::Android: return "Android";
+    case Platform::iOS: return "iOS";
+    case Platform::Amazon: return "Amazon";
+    }
+    return "Android";
+}
+
+bool AdSettings::HasAPSKey(AdType adType) const {
+    if (AOS_APS_AppID.empty()) return false;
+    switch (adType) {
+    case AdType::Banner: return !AOS_APS_BN_SlotID.empty();
+    case AdType::Interstitial: return !AOS_APS_IS_SlotID.empty();
+    case AdType::Rewarded: return !AOS_APS_RV_SlotID.empty();
+    default: return false;
+    }
+}
+
+void from_json(const nlohmann::json& j, AdSettings& s) {
+    Read(j, "initializeOnLoad", s.initializeOnLoad);
+    Read(j, "showBannerOnLoad", s.showBannerOnLoad);
+    ReadEnum(j, "adInitializationOrder", s.adInitializationOrder);
+    Read(j, "adInitializationDelay", s.adInitializationDelay);
+    Read(j, "interstitialInterval", s.interstitialInterval);
+    Read(j, "resetTimerOnRewarded", s.resetTimerOnRewarded);
+    ReadEnum(j, "bannerPosition", s.bannerPosition);
+    for (auto [key, field] : std::initializer_list<std::pair<const char*, std::string*>>{
+             {"AOS_IS_AdUnitID", &s.AOS_IS_AdUnitID}, {"AOS_RV_AdUnitID", &s.AOS_RV_AdUnitID},
+             {"AOS_BN_AdUnitID", &s.AOS_BN_AdUnitID}, {"AOS_APS_AppID", &s.AOS_APS_AppID},
+             {"AOS_APS_IS_SlotID", &s.AOS_APS_IS_SlotID}, {"AOS_APS_RV_SlotID", &s.AOS_APS_RV_SlotID},
+             {"AOS_APS_BN_SlotID", &s.AOS_APS_BN_SlotID}, {"AOS_PlayOnApiKey", &s.AOS_PlayOnApiKey},
+             {"AOS_AdvertyApiKey", &s.AOS_AdvertyApiKey}, {"iOS_IS_AdUnitID", &s.iOS_IS_AdUnitID},
+             {"iOS_RV_AdUnitID", &s.iOS_RV_AdUnitID}, {"iOS_BN_AdUnitID", &s.iOS_BN_AdUnitID},
+             {"iOS_APS_AppID", &s.iOS_APS_AppID}, {"iOS_APS_IS_SlotID", &s.iOS_APS_IS_SlotID},
+             {"iOS_APS_RV_SlotID", &s.iOS_APS_RV_SlotID}, {"iOS_APS_BN_SlotID", &s.iOS_APS_BN_SlotID},
+             {"iOS_PlayOnApiKey", &s.iOS_PlayOnApiKey}, {"iOS_storeID", &s.iOS_storeID},
+             {"iOS_AdvertyApiKey", &s.iOS_AdvertyApiKey}})
+        Read(j, key, *field);
+    Read(j, "showPlayOnAfterInterstitial", s.showPlayOnAfterInterstitial);
+    Read(j, "playOnInterstitialCount", s.playOnInterstitialCount);
+    Read(j, "initializeAdvertyOnAwake", s.initializeAdvertyOnAwake);
+    if (auto it = j.find("playOnPosition"); it != j.end() && it->is_object()) {
+        Read(*it, "useScreenPositioning", s.playOnPosition.useScreenPositioning);
+        ReadEnum(*it, "playOnLogoAnchor", s.playOnPosition.playOnLogoAnchor);
+        if (auto o = it->find("playOnLogoOffset"); o != it->end() && o->is_array() && o->size() == 2) {
+            s.playOnPosition.playOnLogoOffsetX = (*o)[0].get<int>();
+            s.playOnPosition.playOnLogoOffsetY = (*o)[1].get<int>();
+        }
+        Read(*it, "playOnLogoSize", s.playOnPosition.playOnLogoSize);
+    }
+}
+
+void from_json(const nlohmann::json& j, HalcyraSettings& s) {
+    Read(j, "initializeOnLaunch", s.initializeOnLaunch);
+    Read(j, "initializationDelay", s.initializationDelay);
+    if (auto it = j.find("logLevel"); it != j.end()) s.logLevel = ParseLogLevel(*it, s.logLevel);
+    Read(j, "isTestMode", s.isTestMode);
+    if (auto it = j.find("adSettings"); it != j.end() && it->is_object()) from_json(*it, s.adSettings);
+    Read(j, "gameKey", s.gameKey);
+    Read(j, "companyLogo", s.companyLogo);
+    Read(j, "gameSceneName", s.gameSceneName);
+}
+
+void from_json(const nlohmann::json& j, HalcyraBuildSettings& s) {
+    Read(j, "mediationSdkKey", s.mediationSdkKey);
+    Read(j, "attributionApiKey", s.attributionApiKey);
+    Read(j, "attributionSecret", s.attributionSecret);
+    Read(j, "appSettingsBaseAddress", s.appSettingsBaseAddress);
+    Read(j, "bundleId", s.bundleId);
+    Read(j, "connectTimeoutMs", s.connectTimeoutMs);
+    Read(j, "requestTimeoutMs", s.requestTimeoutMs);
+}
+
+HalcyraSettings* HalcyraSettings::Instance() {
+    SettingsCache& c = Cache();
+    if (c.instance) return c.instance.get();
+    if (c.reported) return nullptr;
+    std::vector<std::filesystem::path> found = InFolder();
+    if (found.empty()) {
+        engine::Log::Info("NOT found, search all");
+        found = FindAll();
+    }
+    if (found.size() != 1) {
+        // The logger's level lives in the missing asset, so this goes straight to the engine log.
+        engine::Log::Error("Found 0 or multiple HalcyraSettingss in Resources folder. There should only be one.");
+        c.reported = true;
+        return nullptr;
+    }
+    HalcyraSettings settings;
+    try {
+        nlohmann::json j = nlohmann::json::parse(std::ifstream(found[0]));
+        from_json(j, settings);
+    } catch (const nlohmann::json::exception& e) {
+        engine::Resources::WarnSettings("HalcyraSettings", found[0].string(), e.what());
+        settings = HalcyraSettings{};
+    }
+    c.instance = std::make_unique<HalcyraSettings>(std::move(settings));
+    return c.instance.get();
+}
+
+halcyra::AdSettings* HalcyraSettings::AdSettings() {
+    HalcyraSettings* s = Instance();
+    return s ? &s->adSettings : nullptr;
+}
+
+LogLevel HalcyraSettings::GetLogLevel() {
+    HalcyraSettings* s = Instance();
+    return s ? s->logLevel : LogLevel::Warning;
+}
+
+void HalcyraSettings::SetLogLevel(LogLevel level) {
+    if (HalcyraSettings* s = Instance()) s->logLevel = level;
+}
+
+void HalcyraSettings::ResetCache() { Cache() = SettingsCache{}; }
+
+void HalcyraSettings::UseForTests(const HalcyraSettings& settings) {
+    Cache().instance = std::make_unique<HalcyraSettings>(settings);
+    Cache().reported = false;
+}
+
+HalcyraBuildSettings& HalcyraBuildSettings::Get() {
+    auto& c = BuildCache();
+    if (!c) c = engine::Resources::LoadSettings("settings/HalcyraBuildSettings", HalcyraBuildSettings{});
+    return *c;
+}
+void HalcyraBuildSettings::UseForTests(const HalcyraBuildSettings& s) { BuildCache() = s; }
+void HalcyraBuildSettings::ResetCache() { BuildCache().reset(); }
+
+} // namespace halcyra
