@@ -88,7 +88,7 @@ engine::Task AdsManager::Create() {
     IDevice* device = Halcyra::Sdks().device;
     const Platform platform = device && device->Manufacturer() == "Amazon" ? Platform::Amazon : Platform::Android;
     auto download = settings->adSettings.GetAppSettings(platform, HalcyraBuildSettings::Get().bundleId);
-    co_await engine::Async::Until([download] { return download->done.load(); });
+    while (!download->done.load()) co_await engine::Async::NextFrame();
 
     const AdSettings& ads = CurrentAdSettings();
     if (!ads.AOS_APS_AppID.empty() && M().hooks.headerBidding) M().hooks.headerBidding();

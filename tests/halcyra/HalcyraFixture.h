@@ -81,6 +81,9 @@ protected:
     RecordingAnalyticsSdk analytics;
     RecordingSocial social;
     FakeDevice device;
+    RecordingAudioLogo audio;
+    RecordingInGameAds inGame;
+    RecordingHeaderBidding bidding;
     OutsideSdks sdks = Fakes();
     std::unique_ptr<engine::Runtime> runtime;
 };
