@@ -65,7 +65,9 @@ TEST_F(Ads, FormatsAreCreatedInTheDecodedOrderWithADelayAfterEach) {
         ASSERT_EQ(created.size(), c.lines.size());
         for (size_t i = 0; i < created.size(); ++i) {
             EXPECT_EQ(created[i].line, c.lines[i]);
-            if (i > 0) EXPECT_NEAR(created[i].at - created[i - 1].at, 1.0, 0.05) << "one delay after each created format";
+            if (i > 0) {
+                EXPECT_NEAR(created[i].at - created[i - 1].at, 1.0, 0.05) << "one delay after each created format";
+            }
         }
     }
 }
