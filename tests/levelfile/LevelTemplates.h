@@ -1,6 +1,8 @@
 #pragma once
-// The test template table: one small object hierarchy per kind with the components
-// its record expects, plus the gate-on-mover shape that gates are authored in.
+// The test template table: every kind of the road's table starts from the game's
+// own template; the kinds the tests read closely get one small object hierarchy
+// with the components their record expects. Plus the gate-on-mover shape that
+// gates are authored in.
 #include "game/world/boxes/CollectableAmmoBox.h"
 #include "game/world/boxes/CollectableGameBox.h"
 #include "game/world/calendar/CalendarLevelEnd.h"
@@ -14,7 +16,9 @@
 #include "game/world/enemies/ThiefController.h"
 #include "game/world/gates/Gate.h"
 #include "game/world/gates/Gates.h"
+#include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "game/world/levelfile/LevelRecords.h"
+#include "game/world/levelfile/RoadKinds.h"
 #include "game/world/minigame/CollectableCapacity.h"
 #include "game/world/minigame/MiniGameManager.h"
 #include "game/world/money/Money.h"
@@ -56,6 +60,9 @@ inline void GateTemplate(GameObject& root) {
 }
 
 inline void AddTemplates(TestFactory& f) {
+    const LevelLoaderPrefabSettings game = LevelLoaderPrefabSettings::Default();
+    for (const RoadKind& row : RoadKinds())
+        if (const engine::Prefab* p = game.GetPrefab(row.kind)) f.Set(row.kind, *p);
     auto simple = [&f](K kind, auto add) { f.Add(kind, [add](GameObject& g) { add(g); }); };
     simple(K::AmmoBox, [](GameObject& g) { g.AddComponent<CollectableAmmoBox>(); });
     simple(K::CalendarLevelEnd, [](GameObject& g) { g.AddComponent<CalendarLevelEnd>(); });

@@ -32,6 +32,7 @@ public:
                                             return g;
                                         }};
     }
+    void Set(Game::LevelObjectTypes kind, engine::Prefab prefab) { prefabs_[kind] = std::move(prefab); }
     const engine::Prefab* GetPrefab(Game::LevelObjectTypes kind) const override {
         auto it = prefabs_.find(kind);
         return it == prefabs_.end() ? nullptr : &it->second;

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/world/levelfile/LevelTypes.h"
+#include "game/world/levelfile/RoadKinds.h"
 #include "tests/storage/TempDir.h"
 
 namespace {
@@ -89,9 +90,9 @@ TEST(LevelsValidate, EveryShippedFileBuildsAndTheSetUsesEveryKindInTwoLevels) {
         }
         EXPECT_GE(records, l.at("top_level").get<int>()) << "kinds count nested records too";
     }
-    for (int kind = 1; kind < Game::kLevelObjectTypeCount; ++kind) {
-        if (kind == int(Game::LevelObjectTypes::MiniGamePrefab)) continue; // never a record of its own
-        EXPECT_GE(levelsUsing[kind], 2) << "kind " << kind << " " << Game::LevelObjectTypeName(Game::LevelObjectTypes(kind));
+    for (const Game::RoadKind& row : Game::RoadKinds()) {
+        if (!row.record) continue; // never a record of its own
+        EXPECT_GE(levelsUsing[int(row.kind)], 2) << "kind " << int(row.kind) << " " << row.name;
     }
 }
 

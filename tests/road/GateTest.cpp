@@ -7,7 +7,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
 #include "game/world/gates/Gate.h"
+#include "game/world/gates/GateTemplates.h"
 #include "game/world/gates/Gates.h"
+#include "game/world/money/MoneyTemplates.h"
 #include "tests/road/RoadFixture.h"
 
 namespace {

@@ -12,10 +12,7 @@
 #include "engine/render/Offscreen.h"
 #include "engine/scene/Graphics.h"
 #include "game/GlobalVariables.h"
-#include "game/world/gates/GateTemplates.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
-#include "game/world/money/MoneyTemplates.h"
-#include "game/world/turrets/TurretTemplates.h"
 #include "tests/gun/GunFixture.h"
 
 namespace roadtest {
@@ -24,9 +21,7 @@ class RoadFixture : public guntest::GunFixture {
 protected:
     void SetUp() override {
         Build();
-        Game::RegisterGateTemplates(table);
-        Game::RegisterTurretTemplates(table);
-        Game::RegisterMoneyTemplates(table);
+        table = Game::LevelLoaderPrefabSettings::Default();
     }
 
     // The template of `kind` under the level, placed at `at` (not started yet).

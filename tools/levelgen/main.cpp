@@ -17,6 +17,7 @@
 
 #include "game/world/levelfile/LevelFileWriter.h"
 #include "game/world/levelfile/LevelTypes.h"
+#include "game/world/levelfile/RoadKinds.h"
 #include "tools/levelgen/Generator.h"
 
 namespace fs = std::filesystem;
@@ -73,11 +74,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool covered = true;
-    for (int k = 1; k < Game::kLevelObjectTypeCount; ++k) {
-        if (k == int(Game::LevelObjectTypes::MiniGamePrefab)) continue; // made by the mini-game record, never stored
+    for (const Game::RoadKind& row : Game::RoadKinds()) {
+        if (!row.record) continue; // never stored: None and the mini-game copy its manager makes
+        const int k = int(row.kind);
         if (levelsUsing[size_t(k)] < 2) {
             std::fprintf(stderr, "levelgen: kind %d (%s) is used by %d level(s); every kind needs two\n", k,
-                         std::string(Game::LevelObjectTypeName(Game::LevelObjectTypes(k))).c_str(), levelsUsing[size_t(k)]);
+                         std::string(row.name).c_str(), levelsUsing[size_t(k)]);
             covered = false;
         }
     }

@@ -9,16 +9,6 @@
 #include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
 #include "game/player/gun/Pools.h"
-#include "game/world/collectables/BulletCollectable.h"
-#include "game/world/collectables/CollectableFracture.h"
-#include "game/world/collectables/CollectableRuloController.h"
-#include "game/world/enemies/EnemyGunman.h"
-#include "game/world/enemies/ExplosiveBarrel.h"
-#include "game/world/enemies/LevelEndBossController.h"
-#include "game/world/enemies/ShootBlock.h"
-#include "game/world/enemies/ThiefController.h"
-#include "game/world/minigame/CollectableCapacity.h"
-#include "game/world/platforms/RiserPlatform.h"
 
 namespace Game {
 
@@ -113,60 +103,10 @@ void ShooterObject::OnDestroy() {
 }
 
 // ---- hit routing --------------------------------------------------------------
-namespace {
 
-// The road objects name their state flags a few ways; these read whichever exists.
-template <class T> bool IsDead(const T& t) {
-    if constexpr (requires { bool(t.Dead); }) return t.Dead;
-    else if constexpr (requires { bool(t.Dead()); }) return t.Dead();
-    else if constexpr (requires { bool(t.IsDead()); }) return t.IsDead();
-    else return false;
+engine::Vector3 HitInfo::ClosestPoint() const {
+    return collider ? collider->ClosestPoint(projectilePosition) : projectilePosition;
 }
-template <class T> bool IsCollected(const T& t) {
-    if constexpr (requires { bool(t.IsCollected()); }) return t.IsCollected();
-    else if constexpr (requires { bool(t.IsCollected); }) return t.IsCollected;
-    else return false;
-}
-template <class T> bool IsInteractable(const T& t) {
-    if constexpr (requires { bool(t.GetIsInteractable()); }) return t.GetIsInteractable();
-    else return true;
-}
-
-// Calls the target's hit operation; false when the target cannot take hits.
-template <class T> bool HitAt(T& t, float power, engine::Vector3 pos) {
-    if constexpr (requires { t.Hit(power, pos); }) {
-        t.Hit(power, pos);
-        return true;
-    } else if (auto* hit = dynamic_cast<IHit*>(&t)) {
-        hit->Hit(power, pos);
-        return true;
-    }
-    return false;
-}
-
-// The static road bullet takes a hit of a power alone.
-template <class T> bool HitPower(T& t, float power) {
-    if constexpr (requires { t.Hit(power); }) {
-        t.Hit(power);
-        return true;
-    }
-    return false;
-}
-
-enum class Point { Closest, Projectile };
-
-template <class T, class Skip>
-void Route(engine::GameObject& target, engine::Collider& other, IProjectile& p, const engine::Vector3& at, Point point,
-           Skip skip) {
-    T* t = target.GetComponent<T>();
-    if (!t || skip(*t)) return;
-    const engine::Vector3 pos = point == Point::Closest ? other.ClosestPoint(at) : at;
-    if (HitAt(*t, p.GetPower(), pos)) p.Destroy();
-}
-
-constexpr auto kNever = [](const auto&) { return false; };
-
-} // namespace
 
 void ShooterObjectCollision::Awake() { _projectile = gameObject().GetComponent<ShooterObject>(); }
 
@@ -174,36 +114,15 @@ void ShooterObjectCollision::OnTriggerEnter(engine::Collider& other) {
     if (!_projectile) return;
     IProjectile& p = *_projectile;
     engine::GameObject& go = other.gameObject();
-    const std::string& tag = go.tag();
-    const engine::Vector3 at = transform().position();
-
-    if (tag == GlobalVariables::TagCollectable) {
+    // A plain pickup only stops the projectile.
+    if (go.tag() == GlobalVariables::TagCollectable) {
         p.Destroy();
-    } else if (tag == GlobalVariables::TagCollectableStatic) {
-        if (auto* b = go.GetComponent<BulletCollectable>(); b && !IsCollected(*b) && IsInteractable(*b)) {
-            if (HitPower(*b, p.GetPower())) p.Destroy();
-        }
-    } else if (tag == GlobalVariables::TagCollectableRulo) {
-        Route<CollectableRuloController>(go, other, p, at, Point::Closest,
-                                         [](const auto& t) { return IsDead(t) || !IsInteractable(t); });
-    } else if (tag == GlobalVariables::TagCollectableCapacity) {
-        Route<CollectableCapacity>(go, other, p, at, Point::Closest,
-                                   [](const auto& t) { return IsDead(t) || IsCollected(t); });
-    } else if (tag == GlobalVariables::TagCollectableFracture) {
-        Route<CollectableFracture>(go, other, p, at, Point::Closest, [](const auto& t) { return IsDead(t); });
-    } else if (tag == GlobalVariables::TagThief) {
-        Route<ThiefController>(go, other, p, at, Point::Projectile, kNever);
-    } else if (tag == GlobalVariables::TagShootBlock) {
-        Route<ShootBlock>(go, other, p, at, Point::Closest, kNever);
-    } else if (tag == GlobalVariables::TagExplosiveBarrel) {
-        Route<ExplosiveBarrel>(go, other, p, at, Point::Closest, kNever);
-    } else if (tag == GlobalVariables::TagEnemy) {
-        Route<EnemyGunman>(go, other, p, at, Point::Closest, kNever);
-    } else if (tag == GlobalVariables::TagRiserPlatform) {
-        Route<RiserPlatform>(go, other, p, at, Point::Closest, kNever);
-    } else if (tag == GlobalVariables::TagCalendarBoss) {
-        Route<LevelEndBossController>(go, other, p, at, Point::Projectile, kNever);
+        return;
     }
+    IProjectileTarget* target = go.GetComponent<IProjectileTarget>();
+    if (!target || go.tag() != target->HitTag() || !target->CanTakeHit()) return;
+    target->OnProjectileHit(HitInfo{p.GetPower(), transform().position(), &other});
+    p.Destroy();
 }
 
 } // namespace Game

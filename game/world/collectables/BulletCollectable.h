@@ -5,7 +5,9 @@
 #include "engine/core/Object.h"
 #include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
+#include "game/GlobalVariables.h"
 #include "game/player/gun/Bullet.h"
+#include "game/player/gun/IHit.h"
 #include "game/world/collectables/PickupLinks.h"
 
 namespace engine {
@@ -19,7 +21,7 @@ namespace Game {
 
 class CapacityGearPoint;
 
-class BulletCollectable : public Bullet {
+class BulletCollectable : public Bullet, public IProjectileTarget {
 public:
 
     // Set on the template.
@@ -42,6 +44,11 @@ public:
     void ActivateBullet() override;
     // A shot of `power`: raises the bullet's power, never lowers it.
     void Hit(float power);
+
+    // Projectiles: one still on the road and interactable takes the shot's power.
+    std::string_view HitTag() const override { return GlobalVariables::TagCollectableStatic; }
+    bool CanTakeHit() const override { return !_isCollected && _isInteractable; }
+    void OnProjectileHit(const HitInfo& hit) override { Hit(hit.power); }
 
 private:
     void Collect();

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/di/Inject.h"
+#include "game/player/gun/IHit.h"
 #include "game/world/collectables/PickupLinks.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ namespace Game {
 
 enum class AnimationPlayStates : int { None = 0, Forward = 1, Stop = 2 };
 
-class CollectableAnimated : public engine::Component {
+class CollectableAnimated : public engine::Component, public IProjectileTarget {
 public:
     static constexpr const char* kAnimationSpeed = "AnimationSpeed";
 
@@ -50,6 +51,10 @@ public:
     virtual void Hit(engine::Vector3 pos);
     virtual void PlaySoundHit() { links.Play(PickupLinks::kBulletHitSound); }
     virtual void SetHealtTMP();
+
+    // Projectiles: a live one takes the hit at the collider's point nearest the shot.
+    bool CanTakeHit() const override { return !Dead; }
+    void OnProjectileHit(const HitInfo& hit) override { Hit(hit.power, hit.ClosestPoint()); }
 
 protected:
     // Normalised time of layer 0's current state.

@@ -10,6 +10,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
+#include "game/GlobalVariables.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/collectables/CollectableAnimated.h"
 
@@ -93,6 +94,7 @@ public:
     void FixedUpdate() override;
     void Hit(float power, engine::Vector3 pos) override;
     using CollectableAnimated::Hit;
+    std::string_view HitTag() const override { return GlobalVariables::TagCollectableFracture; }
     // The clip's end event.
     void EventOnAnimationEnd();
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 
+#include "game/GlobalVariables.h"
 #include "game/world/collectables/CollectableAnimated.h"
 #include "game/world/collectables/CollectableRuloBullet.h"
 
@@ -37,6 +38,9 @@ public:
     CollectableRuloTypes Type() const { return _type; }
     bool GetIsInteractable() const { return _isInteractable; }
     void SetInteractable(bool value) { _isInteractable = value; }
+
+    std::string_view HitTag() const override { return GlobalVariables::TagCollectableRulo; }
+    bool CanTakeHit() const override { return !Dead && _isInteractable; }
 
     void Start() override;
     void OnDestroy() override;

@@ -5,6 +5,7 @@
 // (a flat bill) inside.
 #include "game/world/collectables/CollectableTemplates.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,7 @@
 #include "game/world/collectables/CollectableFracture.h"
 #include "game/world/collectables/CollectableRuloController.h"
 #include "game/world/collectables/PickupTemplateParts.h"
-#include "game/world/levelfile/LevelLoaderPrefabSettings.h"
+#include "game/world/levelfile/RoadKinds.h"
 #include "kit/components/TriggerListener.h"
 
 namespace Game {
@@ -249,41 +250,41 @@ GameObject* BuildMoneyBox(Scene& s, Transform* parent) {
     return go;
 }
 
-engine::Prefab Make(LevelObjectTypes kind, std::function<GameObject*(Scene&, Transform*)> build) {
-    return engine::Prefab{std::string(LevelObjectTypeName(kind)), std::move(build)};
+// Held by the template table's builders; clips and the piece template are shared
+// by every copy.
+struct Shared {
+    std::shared_ptr<const engine::AnimatorController> cylinderClips[3] = {CylinderClip(4), CylinderClip(6), CylinderClip(10)};
+    std::shared_ptr<const engine::AnimatorController> fractureClip = FractureClip();
+    std::shared_ptr<const engine::Prefab> fracturePiece = std::make_shared<const engine::Prefab>(FracturePiece());
+    std::shared_ptr<const engine::AnimatorController> ammoBoxClip = AmmoBoxClip();
+};
+
+const Shared& SharedParts() {
+    static const Shared parts;
+    return parts;
 }
 
 } // namespace
 
-void AddCollectableTemplates(LevelLoaderPrefabSettings& t) {
-    using K = LevelObjectTypes;
-    const struct {
-        K kind;
-        CollectableRuloTypes type;
+GameObject* BuildCylinder(Scene& s, Transform* p, const RoadKind& kind) {
+    // Column height and bullets held by size: 10, 20, 50.
+    static constexpr struct {
         float height;
         int bullets;
-    } cylinders[] = {{K::Collectable_Cylinder_10, CollectableRuloTypes::Rulo_10, 0.9f, 4},
-                     {K::Collectable_Cylinder_20, CollectableRuloTypes::Rulo_20, 1.4f, 6},
-                     {K::Collectable_Cylinder_50, CollectableRuloTypes::Rulo_50, 2.f, 10}};
-    for (const auto& c : cylinders) {
-        auto clip = CylinderClip(c.bullets);
-        t.Set(c.kind, Make(c.kind, [c, clip](Scene& s, Transform* p) {
-            return BuildCylinder(s, p, c.kind, c.type, c.height, c.bullets, clip);
-        }));
-    }
-    auto fractureClip = FractureClip();
-    auto piece = std::make_shared<const engine::Prefab>(FracturePiece());
-    t.Set(K::Collectable_Fracture, Make(K::Collectable_Fracture, [fractureClip, piece](Scene& s, Transform* p) {
-        return BuildFracture(s, p, fractureClip, piece);
-    }));
-    t.Set(K::Collectable_Bullet, Make(K::Collectable_Bullet, BuildRoadBullet));
+    } kSizes[] = {{0.9f, 4}, {1.4f, 6}, {2.f, 10}};
+    const auto type = static_cast<CollectableRuloTypes>(kind.variant);
+    const size_t i = size_t(std::clamp(kind.variant - 1, 0, 2));
+    return BuildCylinder(s, p, kind.kind, type, kSizes[i].height, kSizes[i].bullets, SharedParts().cylinderClips[i]);
 }
 
-void AddBoxTemplates(LevelLoaderPrefabSettings& t) {
-    using K = LevelObjectTypes;
-    auto clip = AmmoBoxClip();
-    t.Set(K::AmmoBox, Make(K::AmmoBox, [clip](Scene& s, Transform* p) { return BuildAmmoBox(s, p, clip); }));
-    t.Set(K::CollectableGameBox, Make(K::CollectableGameBox, BuildMoneyBox));
+GameObject* BuildFracture(Scene& s, Transform* p, const RoadKind&) {
+    return BuildFracture(s, p, SharedParts().fractureClip, SharedParts().fracturePiece);
 }
+
+GameObject* BuildRoadBullet(Scene& s, Transform* p, const RoadKind&) { return BuildRoadBullet(s, p); }
+
+GameObject* BuildAmmoBox(Scene& s, Transform* p, const RoadKind&) { return BuildAmmoBox(s, p, SharedParts().ammoBoxClip); }
+
+GameObject* BuildMoneyBox(Scene& s, Transform* p, const RoadKind&) { return BuildMoneyBox(s, p); }
 
 } // namespace Game

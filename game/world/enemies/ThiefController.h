@@ -5,6 +5,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/GlobalVariables.h"
+#include "game/player/gun/IHit.h"
 #include "game/world/levelfile/LevelTypes.h"
 
 namespace Game {
@@ -12,7 +14,7 @@ namespace Game {
 enum class ThiefStates : int { Undefined = 0, Idle = 1, Run = 2, Death = 3 };
 enum class ThiefTypes : int { Undefined = 0, Idle = 1, Run = 2 };
 
-class ThiefController : public engine::Component {
+class ThiefController : public engine::Component, public IProjectileTarget {
 public:
     void SetData(int totalHit, int dropFrequence) {
         _totalHit = totalHit;
@@ -22,6 +24,12 @@ public:
     ThiefStates ThiefState() const { return _thiefState; }
     Game::ThiefTypes ThiefType() const { return _thiefType; }
     void SetThiefType(Game::ThiefTypes type) { _thiefType = type; }
+
+    // Projectiles come under "Enemy/Thief" and strike at the projectile's own
+    // position; until its health is in, every projectile flies on.
+    std::string_view HitTag() const override { return GlobalVariables::TagThief; }
+    bool CanTakeHit() const override { return false; }
+    void OnProjectileHit(const HitInfo&) override {}
 
 private:
     int _totalHit = 0;

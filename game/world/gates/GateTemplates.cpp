@@ -6,7 +6,7 @@
 #include "game/GlobalVariables.h"
 #include "game/world/gates/Gate.h"
 #include "game/world/gates/RoadTemplateParts.h"
-#include "game/world/levelfile/LevelLoaderPrefabSettings.h"
+#include "game/world/levelfile/RoadKinds.h"
 #include "game/world/movers/Moveable.h"
 #include "game/world/stairs/StairsController.h"
 #include "kit/components/SceneComponents.h"
@@ -191,8 +191,9 @@ GameObject* BuildGateBody(Scene& s, Transform* parent, GateType type) {
     return go;
 }
 
-GameObject* BuildGate(Scene& s, Transform* parent, LevelObjectTypes kind, GateType type) {
-    GameObject* holder = s.CreateObject(std::string(LevelObjectTypeName(kind)), parent);
+// The gate under the object carrying its mover, off until the record turns it on.
+GameObject* GateOnMover(Scene& s, Transform* parent, std::string_view name, GateType type) {
+    GameObject* holder = s.CreateObject(std::string(name), parent);
     holder->AddComponent<Moveable>()->SetEnabled(false);
     BuildGateBody(s, &holder->transform(), type);
     return holder;
@@ -211,8 +212,14 @@ Trellan::TriggerListener* Listener(Scene& s, Transform* parent, const char* name
     return listener;
 }
 
-GameObject* BuildStairsGate(Scene& s, Transform* parent) {
-    GameObject* holder = BuildGate(s, parent, LevelObjectTypes::Gate_Stairs, GateType::Stairs);
+} // namespace
+
+GameObject* BuildGate(Scene& s, Transform* parent, const RoadKind& kind) {
+    return GateOnMover(s, parent, kind.name, static_cast<GateType>(kind.variant));
+}
+
+GameObject* BuildStairsGate(Scene& s, Transform* parent, const RoadKind& kind) {
+    GameObject* holder = GateOnMover(s, parent, kind.name, GateType::Stairs);
     GameObject* stairsObject = s.CreateObject("Stairs", &holder->transform());
     auto* stairs = stairsObject->AddComponent<StairsController>();
     stairs->SetGate(holder->GetComponentInChildren<Gate>(true));
@@ -237,8 +244,6 @@ GameObject* BuildStairsGate(Scene& s, Transform* parent) {
     stairs->_finishListener = Listener(s, &stairsObject->transform(), "FinishListener", wayStart + kWayLength);
     return holder;
 }
-
-} // namespace
 
 const char* GateTitle(GateType type) {
     switch (type) {
@@ -268,20 +273,6 @@ std::shared_ptr<const engine::Prefab> GateLockSetTemplate(GateLockTypes type) {
     case GateLockTypes::Chain: return sets[2];
     default: return nullptr;
     }
-}
-
-void RegisterGateTemplates(LevelLoaderPrefabSettings& table) {
-    using K = LevelObjectTypes;
-    const struct {
-        K kind;
-        GateType type;
-    } gates[] = {{K::Gate_FireRate, GateType::Fire_Rate},     {K::Gate_FireRange, GateType::Fire_Range},
-                 {K::Gate_DoubleGun, GateType::Double_Gun},   {K::Gate_DoubleShoot, GateType::Double_Shoot},
-                 {K::Gate_TripleShoot, GateType::Triple_Shoot}, {K::Gate_Gold, GateType::Gold_Gun}};
-    for (const auto& g : gates)
-        table.Set(g.kind, engine::Prefab{std::string(LevelObjectTypeName(g.kind)),
-                                         [g](Scene& s, Transform* p) { return BuildGate(s, p, g.kind, g.type); }});
-    table.Set(K::Gate_Stairs, engine::Prefab{std::string(LevelObjectTypeName(K::Gate_Stairs)), BuildStairsGate});
 }
 
 } // namespace Game

@@ -1,17 +1,16 @@
 #pragma once
-// The gate templates (value, switch and stairs gates, their lock sets) and the
-// table registration.
+// The gate templates (value, switch and stairs gates, their lock sets).
 #include <memory>
 
 #include "engine/core/Prefab.h"
-#include "game/world/levelfile/LevelTypes.h"
+#include "game/world/levelfile/RoadKinds.h"
 
 namespace Game {
 
-class LevelLoaderPrefabSettings;
-
-// Every gate kind of the level files.
-void RegisterGateTemplates(LevelLoaderPrefabSettings& table);
+// A value or switch gate of the row's GateType on its mover.
+engine::GameObject* BuildGate(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
+// The stairs gate: the gate, its steps, the way and the holder of what stands on it.
+engine::GameObject* BuildStairsGate(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
 // The lock set of a kind: the pieces that hang on a locked gate.
 std::shared_ptr<const engine::Prefab> GateLockSetTemplate(GateLockTypes type);
 // The title a gate of this kind shows.

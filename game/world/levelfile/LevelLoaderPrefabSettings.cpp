@@ -1,5 +1,10 @@
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 
+#include <string>
+
+#include "game/world/gates/GateTemplates.h"
+#include "game/world/levelfile/RoadKinds.h"
+
 namespace Game {
 
 namespace {
@@ -22,16 +27,21 @@ const engine::Prefab* LevelLoaderPrefabSettings::GetPrefab(LevelObjectTypes kind
 }
 
 const engine::Prefab* LevelLoaderPrefabSettings::GetPrefabByGateType(GateType type) const {
-    switch (type) {
-    case GateType::Fire_Rate: return GetPrefab(LevelObjectTypes::Gate_FireRate);
-    case GateType::Fire_Range: return GetPrefab(LevelObjectTypes::Gate_FireRange);
-    case GateType::Double_Shoot: return GetPrefab(LevelObjectTypes::Gate_DoubleShoot);
-    case GateType::Triple_Shoot: return GetPrefab(LevelObjectTypes::Gate_TripleShoot);
-    case GateType::Double_Gun: return GetPrefab(LevelObjectTypes::Gate_DoubleGun);
-    case GateType::Gold_Gun: return GetPrefab(LevelObjectTypes::Gate_Gold);
-    case GateType::Stairs: return GetPrefab(LevelObjectTypes::Gate_Stairs);
-    default: return nullptr;
-    }
+    if (type == GateType::None) return nullptr;
+    for (const RoadKind& row : RoadKinds())
+        if ((row.build == BuildGate || row.build == BuildStairsGate) && row.variant == static_cast<int>(type))
+            return GetPrefab(row.kind);
+    return nullptr;
+}
+
+LevelLoaderPrefabSettings LevelLoaderPrefabSettings::Default() {
+    LevelLoaderPrefabSettings t;
+    for (const RoadKind& row : RoadKinds())
+        if (row.build)
+            t.Set(row.kind, engine::Prefab{std::string(row.name), [&row](engine::Scene& s, engine::Transform* parent) {
+                                               return row.build(s, parent, row);
+                                           }});
+    return t;
 }
 
 } // namespace Game

@@ -24,7 +24,8 @@ public:
     const engine::Prefab* GetPrefabByGateType(GateType type) const;
     bool Has(LevelObjectTypes kind) const { return GetPrefab(kind) != nullptr; }
 
-    // The game's templates: every kind 1..46, the mini-game copy (17) included.
+    // The game's templates: one per row of the kind table (RoadKinds.h) with a
+    // builder, every kind 1..46, the mini-game copy (17) included.
     static LevelLoaderPrefabSettings Default();
 
 private:

@@ -14,6 +14,7 @@
 #include "game/world/enemies/ShootBlock.h"
 #include "game/world/enemies/ThiefController.h"
 #include "game/world/gates/Gate.h"
+#include "game/world/levelfile/RoadKinds.h"
 #include "game/world/levelfile/SaveableLevelObjectMono.h"
 #include "game/world/minigame/CollectableCapacity.h"
 #include "game/world/minigame/MiniGameManager.h"
@@ -154,62 +155,16 @@ void VisitGateData(FieldVisitor& v, std::optional<GateData>& data) { v.Gate("Dat
 
 } // namespace
 
-// ---- kind table ---------------------------------------------------------------
+// ---- kinds --------------------------------------------------------------------
 
 SaveableLevelObjectPtr CreateRecordForType(LevelObjectTypes kind) {
-    using K = LevelObjectTypes;
-    switch (kind) {
-    case K::Gates: return std::make_unique<GatesSL>();
-    case K::Gate_FireRate:
-    case K::Gate_FireRange:
-    case K::Gate_DoubleGun:
-    case K::Gate_DoubleShoot:
-    case K::Gate_TripleShoot:
-    case K::Gate_Gold: return std::make_unique<GateSL>();
-    case K::Gate_Stairs: return std::make_unique<GateStairSL>();
-    case K::EnemyGun: return std::make_unique<EnemyGunmanSL>();
-    case K::Collectable_Cylinder_10:
-    case K::Collectable_Cylinder_20:
-    case K::Collectable_Cylinder_50: return std::make_unique<CollectableCylinderSL>();
-    case K::Collectable_Capacity: return std::make_unique<CollectableCapacitySL>();
-    case K::Collectable_Fracture: return std::make_unique<CollectableFractureSL>();
-    case K::Collectable_Bullet: return std::make_unique<CollectableBulletSL>();
-    case K::MiniGameManager: return std::make_unique<MiniGameManagerSL>();
-    case K::Barrel: return std::make_unique<ExplosiveBarrelSL>();
-    case K::AmmoBox: return std::make_unique<AmmoBoxSL>();
-    case K::Thief: return std::make_unique<ThiefSL>();
-    case K::DoubleGateGun:
-    case K::MultiGearGun:
-    case K::DoubleGateGunCross: return std::make_unique<MultiplyBulletSL>();
-    case K::ShootBlock: return std::make_unique<ShootBlockSL>();
-    case K::CollectableGameBox: return std::make_unique<CollectableGameBoxSL>();
-    case K::Obstacle_Hammer:
-    case K::Obstacle_Tolvek:
-    case K::Obstacle_Guillotine:
-    case K::Obstacle_Mace:
-    case K::Obstacle_PressMachine:
-    case K::Obstacle_Saw:
-    case K::Obstacle_Saw2:
-    case K::Obstacle_Spike:
-    case K::Obstacle_Weight:
-    case K::Obstacle_WreckingBall: return std::make_unique<ObstacleSL>();
-    case K::Obstacle_Slower: return std::make_unique<SlowerSL>();
-    case K::CenteredRotatingPlatform: return std::make_unique<CenteredRotatingPlatformSL>();
-    case K::RiserPlatform: return std::make_unique<RiserPlatformSL>();
-    case K::RotatingPlatform: return std::make_unique<RotatingPlatformSL>();
-    case K::Obstacle_MovingMace: return std::make_unique<MovingObstacleMaceSL>();
-    case K::MoneyDollar: return std::make_unique<MoneySL>();
-    case K::CalendarLevelEnd: return std::make_unique<CalendarLevelEndSL>();
-    case K::LevelEndBoss: return std::make_unique<LevelEndBossSL>();
-    default: return std::make_unique<JumperSL>(); // 0, 17 and unknown numbers
-    }
+    const RoadKind* row = FindRoadKind(kind);
+    return row && row->record ? row->record() : std::make_unique<JumperSL>(); // 0, 17 and unknown numbers
 }
 
 std::string_view RecordClassNameForType(LevelObjectTypes kind) {
-    if (kind == LevelObjectTypes::None || kind == LevelObjectTypes::MiniGamePrefab) return {};
-    const int k = static_cast<int>(kind);
-    if (k < 0 || k >= kLevelObjectTypeCount) return {};
-    return CreateRecordForType(kind)->ClassName();
+    const RoadKind* row = FindRoadKind(kind);
+    return row && row->record ? row->record()->ClassName() : std::string_view{};
 }
 
 // ---- nested holders -------------------------------------------------------------

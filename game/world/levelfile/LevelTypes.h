@@ -18,6 +18,7 @@
 
 namespace Game {
 
+// A new kind goes at the end, with its row in RoadKinds.cpp.
 enum class LevelObjectTypes : int {
     None = 0,
     Gates = 1,
@@ -70,7 +71,8 @@ enum class LevelObjectTypes : int {
 
 inline constexpr int kLevelObjectTypeCount = 47; // 0..46
 
-// The enumerator's name, or an empty view for a number outside 0..46.
+// The enumerator's name (its row in RoadKinds.cpp), or an empty view for a number
+// outside 0..46.
 std::string_view LevelObjectTypeName(LevelObjectTypes kind);
 
 struct Position {

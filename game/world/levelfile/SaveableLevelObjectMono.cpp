@@ -3,25 +3,13 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "game/world/boxes/CollectableAmmoBox.h"
-#include "game/world/boxes/CollectableGameBox.h"
-#include "game/world/calendar/CalendarLevelEnd.h"
-#include "game/world/collectables/BulletCollectable.h"
-#include "game/world/collectables/CollectableFracture.h"
 #include "game/world/collectables/CollectableRuloController.h"
-#include "game/world/enemies/EnemyGunman.h"
-#include "game/world/enemies/ExplosiveBarrel.h"
-#include "game/world/enemies/LevelEndBossController.h"
 #include "game/world/enemies/ShootBlock.h"
-#include "game/world/enemies/ThiefController.h"
 #include "game/world/gates/Gate.h"
 #include "game/world/gates/Gates.h"
 #include "game/world/levelfile/LevelRecords.h"
-#include "game/world/minigame/CollectableCapacity.h"
-#include "game/world/minigame/MiniGameManager.h"
-#include "game/world/money/Money.h"
-#include "game/world/obstacles/MovingObstacleMace.h"
-#include "game/world/obstacles/Slower.h"
+#include "game/world/levelfile/RoadKinds.h"
+#include "game/world/obstacles/Obstacle.h"
 #include "game/world/platforms/Jumper.h"
 #include "game/world/platforms/RiserPlatform.h"
 #include "game/world/platforms/RotatingPlatform.h"
@@ -34,45 +22,10 @@ namespace {
 
 using K = LevelObjectTypes;
 
-// One row of the writer's component table: the component a marked object carries
-// and the kind it is written as before refinement.
-struct Row {
-    K kind;
-    bool (*carries)(const engine::GameObject&);
-};
-
 template <class T>
 bool Carries(const engine::GameObject& g) {
     return g.GetComponent<T>() != nullptr;
 }
-
-// Order matters: a moving mace is matched before the plain obstacle row.
-constexpr Row kRows[] = {
-    {K::Gates, Carries<Gates>},
-    {K::Gate_FireRate, Carries<Gate>},
-    {K::EnemyGun, Carries<EnemyGunman>},
-    {K::Collectable_Cylinder_10, Carries<CollectableRuloController>},
-    {K::Collectable_Capacity, Carries<CollectableCapacity>},
-    {K::Collectable_Fracture, Carries<CollectableFracture>},
-    {K::Collectable_Bullet, Carries<BulletCollectable>},
-    {K::MiniGameManager, Carries<MiniGameManager>},
-    {K::Barrel, Carries<ExplosiveBarrel>},
-    {K::AmmoBox, Carries<CollectableAmmoBox>},
-    {K::Thief, Carries<ThiefController>},
-    {K::DoubleGateGun, Carries<MultiplyBullet>},
-    {K::ShootBlock, Carries<ShootBlock>},
-    {K::CollectableGameBox, Carries<CollectableGameBox>},
-    {K::Obstacle_MovingMace, Carries<MovingObstacleMace>},
-    {K::Obstacle_Hammer, Carries<Obstacle>},
-    {K::Obstacle_Slower, Carries<Slower>},
-    {K::CenteredRotatingPlatform, Carries<CenteredRotatingPlatform>},
-    {K::RiserPlatform, Carries<RiserPlatform>},
-    {K::Jumper, Carries<Jumper>},
-    {K::RotatingPlatform, Carries<RotatingPlatform>},
-    {K::MoneyDollar, Carries<Money>},
-    {K::CalendarLevelEnd, Carries<CalendarLevelEnd>},
-    {K::LevelEndBoss, Carries<LevelEndBossController>},
-};
 
 // Objects whose record saves the markers below them.
 bool IsHolder(const engine::GameObject& g) {
@@ -161,8 +114,8 @@ LevelObjectTypes SaveableLevelObjectMono::GetType(LevelObjectTypes rowKind) cons
 
 SaveableLevelObjectPtr SaveableLevelObjectMono::Save() {
     try {
-        for (const Row& row : kRows) {
-            if (!row.carries(gameObject())) continue;
+        for (const RoadKind& row : RoadKinds()) {
+            if (!row.carries || !row.carries(gameObject())) continue;
             const LevelObjectTypes kind = GetType(row.kind);
             if (RecordClassNameForType(kind).empty())
                 throw LevelSaveError("kind " + std::to_string(static_cast<int>(kind)) +

@@ -2,6 +2,7 @@
 // The capacity pickup: gears that go to the mini game. RootTransform is the object
 // the level record places.
 #include "engine/core/GameObject.h"
+#include "game/GlobalVariables.h"
 #include "game/world/collectables/CollectableAnimated.h"
 
 namespace Game {
@@ -16,6 +17,9 @@ public:
     void SetRootTransform(engine::GameObject* root) { _rootTransform.Reset(root); }
     bool IsCollected() const { return _isCollected; }
     int GetGearCount() const { return _activateIndex; }
+
+    std::string_view HitTag() const override { return GlobalVariables::TagCollectableCapacity; }
+    bool CanTakeHit() const override { return !Dead && !_isCollected; }
 
 private:
     engine::Ref<engine::GameObject> _rootTransform;

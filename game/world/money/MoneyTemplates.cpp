@@ -2,7 +2,6 @@
 
 #include "game/GlobalVariables.h"
 #include "game/world/gates/RoadTemplateParts.h"
-#include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "game/world/money/Money.h"
 #include "kit/components/SceneComponents.h"
 
@@ -44,8 +43,6 @@ std::shared_ptr<const engine::Prefab> MoneyDollarTemplate() {
     return prefab;
 }
 
-void RegisterMoneyTemplates(LevelLoaderPrefabSettings& table) {
-    table.Set(LevelObjectTypes::MoneyDollar, *MoneyDollarTemplate());
-}
+GameObject* BuildMoneyDollar(Scene& s, Transform* parent, const RoadKind&) { return BuildDollar(s, parent); }
 
 } // namespace Game

@@ -1,12 +1,12 @@
 #pragma once
-// The road dollar's template and the table registration.
+// The road dollar's template.
 #include <memory>
 
 #include "engine/core/Prefab.h"
+#include "game/world/levelfile/RoadKinds.h"
 
 namespace Game {
-class LevelLoaderPrefabSettings;
-void RegisterMoneyTemplates(LevelLoaderPrefabSettings& table);
+engine::GameObject* BuildMoneyDollar(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
 // The dollar alone, for droppers that make their own money.
 std::shared_ptr<const engine::Prefab> MoneyDollarTemplate();
 } // namespace Game

@@ -2,11 +2,13 @@
 // A stack of pieces carrying one level object on its top point; hits lower it.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/GlobalVariables.h"
+#include "game/player/gun/IHit.h"
 #include "game/world/levelfile/LevelTypes.h"
 
 namespace Game {
 
-class RiserPlatform : public engine::Component {
+class RiserPlatform : public engine::Component, public IProjectileTarget {
 public:
     // Called by the loader once the carried record is built under the top point.
     void SetData(engine::GameObject* createdObj, LevelObjectTypes type) {
@@ -22,6 +24,12 @@ public:
     }
     void SetPlatformTopPoint(engine::GameObject* top) { _platformTopPoint.Reset(top); }
     void SetPlatformType(LevelObjectTypes type) { _type = type; }
+
+    // Projectiles come under "RiserPlatform" and strike at the collider's point
+    // nearest the shot; until its health is in, every projectile flies on.
+    std::string_view HitTag() const override { return GlobalVariables::TagRiserPlatform; }
+    bool CanTakeHit() const override { return false; }
+    void OnProjectileHit(const HitInfo&) override {}
 
 private:
     engine::Ref<engine::GameObject> _platformTopPoint;

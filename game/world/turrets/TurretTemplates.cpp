@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/world/gates/RoadTemplateParts.h"
-#include "game/world/levelfile/LevelLoaderPrefabSettings.h"
+#include "game/world/levelfile/RoadKinds.h"
 #include "game/world/turrets/MultiplyBullet.h"
 
 namespace Game {
@@ -24,22 +24,35 @@ struct Exit {
 };
 
 struct TurretLook {
-    LevelObjectTypes kind;
-    MultiplyBulletGunTypes type;
     Color color;
     std::vector<Exit> exits;
 };
 
+const TurretLook& LookOf(MultiplyBulletGunTypes type) {
+    static const TurretLook kDouble{{0.6f, 0.3f, 0.9f, 1.f}, {{-0.35f, 0}, {0.35f, 0}}};
+    static const TurretLook kMultiGear{{0.95f, 0.45f, 0.75f, 1.f}, {{0, 0}, {-0.45f, -15}, {0.45f, 15}}};
+    static const TurretLook kCross{{0.35f, 0.4f, 0.95f, 1.f}, {{-0.35f, 20}, {0.35f, -20}}};
+    switch (type) {
+    case MultiplyBulletGunTypes::MultiGear: return kMultiGear;
+    case MultiplyBulletGunTypes::Double_Cross: return kCross;
+    default: return kDouble;
+    }
+}
+
 // Exits stand past the trigger's far side, so a copy never starts inside it.
 constexpr float kExitZ = 0.9f;
 
-GameObject* BuildTurret(Scene& s, Transform* parent, const TurretLook& look) {
-    GameObject* go = s.CreateObject(std::string(LevelObjectTypeName(look.kind)), parent);
+} // namespace
+
+GameObject* BuildTurret(Scene& s, Transform* parent, const RoadKind& kind) {
+    const auto type = static_cast<MultiplyBulletGunTypes>(kind.variant);
+    const TurretLook& look = LookOf(type);
+    GameObject* go = s.CreateObject(std::string(kind.name), parent);
     const float width = 0.5f + 0.35f * float(look.exits.size());
     AddTrigger(*go, {width, 1.6f, 0.8f}, {0, 0.8f, 0}, "");
     AddMesh(*go, BuiltinMesh::Cylinder, {width * 0.8f, 0.35f, 0.7f}, Material(Shade(look.color, 0.7f)), {0, 0.175f, 0});
     auto* turret = go->AddComponent<MultiplyBullet>();
-    turret->SetMultiplyType(look.type);
+    turret->SetMultiplyType(type);
     go->AddComponent<MultiplyBulletCollision>();
 
     GameObject* head = s.CreateObject("Head", &go->transform());
@@ -70,20 +83,6 @@ GameObject* BuildTurret(Scene& s, Transform* parent, const TurretLook& look) {
         turret->_createPoints.push_back(exit);
     }
     return go;
-}
-
-} // namespace
-
-void RegisterTurretTemplates(LevelLoaderPrefabSettings& table) {
-    using K = LevelObjectTypes;
-    const TurretLook looks[] = {
-        {K::DoubleGateGun, MultiplyBulletGunTypes::Double, {0.6f, 0.3f, 0.9f, 1.f}, {{-0.35f, 0}, {0.35f, 0}}},
-        {K::MultiGearGun, MultiplyBulletGunTypes::MultiGear, {0.95f, 0.45f, 0.75f, 1.f}, {{0, 0}, {-0.45f, -15}, {0.45f, 15}}},
-        {K::DoubleGateGunCross, MultiplyBulletGunTypes::Double_Cross, {0.35f, 0.4f, 0.95f, 1.f}, {{-0.35f, 20}, {0.35f, -20}}},
-    };
-    for (const TurretLook& look : looks)
-        table.Set(look.kind, engine::Prefab{std::string(LevelObjectTypeName(look.kind)),
-                                            [look](Scene& s, Transform* p) { return BuildTurret(s, p, look); }});
 }
 
 } // namespace Game

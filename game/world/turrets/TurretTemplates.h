@@ -1,6 +1,8 @@
 #pragma once
-// The three splitting turrets' templates and the table registration.
+// The three splitting turrets' template.
+#include "game/world/levelfile/RoadKinds.h"
+
 namespace Game {
-class LevelLoaderPrefabSettings;
-void RegisterTurretTemplates(LevelLoaderPrefabSettings& table);
+// The turret of the row's MultiplyBulletGunTypes: its head, barrels and exits.
+engine::GameObject* BuildTurret(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
 } // namespace Game
