@@ -16,6 +16,9 @@
 #include "engine/render/Image.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Graphics.h"
+#include "kit/shell/CurrencyManager.h"
+#include "kit/shell/GameManager.h"
+#include "kit/shell/LevelManager.h"
 #include "kit/ui/MainCanvas.h"
 
 namespace app {
@@ -28,9 +31,22 @@ void ApplySize(engine::Runtime& rt, glm::ivec2 size) {
     rt.Service<engine::Screen>().SetResolution(size.x, size.y);
 }
 
-int RunHeadless(const Options& o, engine::Runtime& rt) {
+const char* StateName(Trellan::GameState state) {
+    switch (state) {
+    case Trellan::GameState::Start: return "start";
+    case Trellan::GameState::Game: return "playing";
+    case Trellan::GameState::Pause: return "paused";
+    case Trellan::GameState::End: return "ended";
+    case Trellan::GameState::CalendarEnd: return "calendar ended";
+    }
+    return "unknown";
+}
+
+int RunHeadless(const Options& o, engine::Runtime& rt, Trellan::GameApp& game) {
     int frames = o.frames < 0 ? 600 : o.frames;
     rt.RunFrames(frames, kFixedDelta);
+    // A headless run says what it did, so a user sees more than a silent exit.
+    std::printf("%s\n", HeadlessSummary(game, frames).c_str());
     return 0;
 }
 
@@ -79,6 +95,19 @@ int RunWindowed(const Options& o, engine::Runtime& rt, engine::Window& window) {
 
 } // namespace
 
+std::string HeadlessSummary(Trellan::GameApp& game, int frames) {
+    auto& project = game.project().GetContainer();
+    std::string line = "gearrunner: ran " + std::to_string(frames) + " frames headless";
+    auto* levels = project.TryResolve<Trellan::LevelManager>();
+    auto* flow = project.TryResolve<Trellan::GameManager>();
+    auto* wallet = project.TryResolve<Trellan::CurrencyManager>();
+    if (levels) line += "; level " + std::to_string(levels->GetEndlessLevelIndex());
+    if (flow) line += ", " + std::string(StateName(flow->GetState()));
+    if (wallet)
+        line += ", money " + std::to_string(static_cast<long long>(wallet->Get(Trellan::CurrencyType::Money)));
+    return line;
+}
+
 int RunGame(const Options& o) {
     engine::Runtime runtime;
     std::vector<Trellan::SceneEntry> buildList = Trellan::GameBuildList();
@@ -122,7 +151,7 @@ int RunGame(const Options& o) {
 
     game.Start(o.scene == "showcase" ? runtime.SceneIndex("Showcase") : Trellan::GameApp::LoadingSceneIndex);
     int code = screenshot ? RunScreenshot(o, runtime, *gl)
-                          : (o.headless ? RunHeadless(o, runtime) : RunWindowed(o, runtime, window));
+                          : (o.headless ? RunHeadless(o, runtime, game) : RunWindowed(o, runtime, window));
     // GL objects go while the window's context still exists.
     gfx.SetRenderer(nullptr);
     return code;

@@ -18,6 +18,7 @@
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/Signals.h"
 #include "kit/shell/CurrencyManagerLabels.h"
+#include "kit/shell/LevelLabel.h"
 #include "kit/shell/LevelLoadingPopup.h"
 #include "kit/ui/Popups.h"
 #include "kit/ui/TabsUI.h"
@@ -128,7 +129,7 @@ UIPanel* BuildHeader(RectTransform* root, UISettings*& strip) {
     RectTransform* lr = RectOfObj(level);
     lr->anchorMin = lr->anchorMax = {0.5f, 1.f};
     level->raycastTarget = false;
-    Label("LevelText", lr, {0, 0}, {400, 110}, "LEVEL 1", 58)->gameObject().AddComponent<UILevelText>();
+    Label("LevelText", lr, {0, 0}, {400, 110}, "Level 1", 58)->gameObject().AddComponent<LevelLabel>();
 
     // The wallet: a coin and the money total, counting up as the run pays.
     ui::Image* money = Panel("MoneyPill", safe, {170, -110}, {290, 110}, Color(0.08f, 0.1f, 0.18f, 0.75f));
@@ -164,19 +165,22 @@ UIStart* BuildStart(RectTransform* root) {
     // Clear, but it takes the tap anywhere on the screen.
     auto* hit = start->gameObject().AddComponent<ui::Image>();
     hit->SetColor(Color::Clear());
-    ui::Image* track = Panel("Swerve", sr, {0, -420}, {640, 60}, Color(1, 1, 1, 0.55f));
+    ui::Image* track = Panel("Swerve", sr, {0, -620}, {640, 60}, Color(1, 1, 1, 0.55f));
     track->raycastTarget = false;
     auto* hand = CreateUI<ui::Image>("Hand", RectOfObj(track), {120, 0}, {110, 110});
     hand->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
     hand->SetColor(Color::Hex(kOrange));
     hand->raycastTarget = false;
-    Label("StartText", sr, {0, -560}, {1000, 120}, "TAP TO START", 84);
+    Label("StartText", sr, {0, -760}, {1000, 120}, "TAP TO START", 84);
     return start;
 }
 
 UIGame* BuildGame(RectTransform* root) {
     auto* game = PanelObject<UIGame>("GamePanel", root);
-    Label("Hint", RectOfObj(game), {0, -800}, {1000, 80}, "DRAG TO STEER", 48, Color(1, 1, 1, 0.8f));
+    // Under the header, clear of the gun in the lower third.
+    ui::Text* hint = Label("Hint", RectOfObj(game), {0, 560}, {1000, 80}, "DRAG TO STEER", 48, Color(1, 1, 1, 0.8f));
+    hint->gameObject().AddComponent<SteerHint>();
+    game->_shownOnOpen.push_back(&hint->gameObject());
     return game;
 }
 
@@ -307,22 +311,20 @@ bool ShowSettingsPopup() {
     return true;
 }
 
-void UILevelText::Construct(di::SignalBus& signalBus, LevelManager& levelManager) {
-    _signalBus = &signalBus;
-    _levelManager = &levelManager;
-    _signalBus->Subscribe<OnLevelCreatedSignal>(this, &UILevelText::Refresh);
-}
-
-void UILevelText::OnDestroy() {
-    if (_signalBus) _signalBus->TryUnsubscribe<OnLevelCreatedSignal>(this, &UILevelText::Refresh);
-}
-
-void UILevelText::Refresh() {
-    if (!_levelManager) return;
-    const int level = _levelManager->GetEndlessLevelIndex();
-    if (level == _shown) return;
-    _shown = level;
-    if (auto* text = gameObject().GetComponent<Text>()) text->SetText("LEVEL " + std::to_string(level));
+void SteerHint::Update() {
+    const Input& input = Input::Get();
+    const int pointer = input.IsPointerHeld(engine::kTouchPointerBase) ? engine::kTouchPointerBase : 0;
+    if (!input.IsPointerHeld(pointer) || input.IsTakenByUI(pointer)) {
+        _pressed = false;
+        return;
+    }
+    const Vector2 at = input.PointerPosition(pointer);
+    if (!_pressed) {
+        _pressed = true;
+        _from = at;
+    } else if (glm::length(at - _from) > kDragPixels) {
+        gameObject().SetActive(false);
+    }
 }
 
 void DevLevelKeys::Update() {

@@ -3,6 +3,7 @@
 // failed and calendar panels, and the settings popup, each wired to its kit
 // component. Also the developer keys that end a run from the keyboard.
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
 
@@ -27,18 +28,17 @@ void BuildMainCanvas(engine::Scene& scene);
 // Shows the settings popup of the active scene; false when there is none.
 bool ShowSettingsPopup();
 
-// The header's level number: the levels played, refreshed when a level is created.
-class UILevelText : public engine::Component {
+// The steering hint of the run: hidden once the player drags, shown again when the
+// game panel opens for the next run.
+class SteerHint : public engine::Component {
 public:
-    void Construct(engine::di::SignalBus& signalBus, LevelManager& levelManager);
-    void OnEnable() override { Refresh(); }
-    void OnDestroy() override;
-    void Refresh();
+    static constexpr float kDragPixels = 24.f;
+    void OnEnable() override { _pressed = false; }
+    void Update() override;
 
 private:
-    engine::di::SignalBus* _signalBus = nullptr;
-    LevelManager* _levelManager = nullptr;
-    int _shown = -1;
+    bool _pressed = false;
+    engine::Vector2 _from{0};
 };
 
 // Developer keys, until the developer panel exists: C completes the run, F fails it.

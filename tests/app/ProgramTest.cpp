@@ -32,7 +32,7 @@ TEST(Program, OptionsAndExitCodes) {
         const char* says;
     };
     const Case cases[] = {
-        {"--headless --frames 30", 0, ""},
+        {"--headless --frames 30", 0, "ran 30 frames headless; level 1, start, money 0"},
         {"--help", 0, "--headless"},
         {"--frobnicate", 2, "unknown option '--frobnicate'"},
         {"--headless --frames many", 2, "--frames needs a whole number"},

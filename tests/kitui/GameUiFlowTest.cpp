@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "kit/shell/GameManager.h"
+#include "kit/shell/LevelLabel.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/LevelPrefab.h"
 #include "kit/shell/SDKSettingData.h"
@@ -129,8 +130,8 @@ TEST_F(GameUi, CompletionRunsTheLevelEndStepsThenShowsNextWhichReturnsToStart) {
     EXPECT_EQ(loader.built, 1);
     EXPECT_EQ(Active(), (Types{UIType::StartPanel, UIType::HeaderPanel}));
     EXPECT_EQ(Project<GameManager>().GetState(), GameState::Start);
-    EXPECT_EQ(Find<UILevelText>()->gameObject().GetComponent<engine::ui::Text>()->text(),
-              "LEVEL " + std::to_string(Project<LevelManager>().GetEndlessLevelIndex()));
+    EXPECT_EQ(Find<LevelLabel>()->gameObject().GetComponent<engine::ui::Text>()->text(),
+              "Level " + std::to_string(Project<LevelManager>().GetEndlessLevelIndex()));
 }
 
 TEST_F(GameUi, ASecondTapBeforeThePanelClosesStartsNoSecondLevel) {
@@ -240,4 +241,28 @@ TEST_F(GameUi, TheSettingsSignalsGrowAndShrinkTheHeaderStrip) {
     Bus().Fire<OnButtonSettingsCloseSignal>();
     Frames(15);
     EXPECT_FLOAT_EQ(strip->backgroundHeight(), start);
+}
+
+TEST_F(GameUi, SteerHintGoesOnceThePlayerDragsAndComesBackNextRun) {
+    Begin();
+    auto* hint = Find<SteerHint>();
+    ASSERT_NE(hint, nullptr);
+    mouse->Tap(screenCentre);
+    Frames(2);
+    EXPECT_TRUE(hint->gameObject().activeInHierarchy()) << "shown as the run starts";
+    mouse->Press(screenCentre);
+    mouse->Hold(2);
+    EXPECT_TRUE(hint->gameObject().activeSelf()) << "a press alone is no steering";
+    mouse->Drag(screenCentre, screenCentre + Vector2(80, 0), 6);
+    mouse->Release();
+    Frames(1);
+    EXPECT_FALSE(hint->gameObject().activeSelf());
+
+    Key(engine::KeyCode::F);
+    Frames(40);
+    mouse->Tap(Centre(Find<UIFailed>()->_buttonRetry));
+    Frames(3);
+    mouse->Tap(screenCentre);
+    Frames(2);
+    EXPECT_TRUE(hint->gameObject().activeInHierarchy()) << "shown again for the next run";
 }
