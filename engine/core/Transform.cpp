@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 
@@ -37,7 +38,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localRotation_ = glm::inverse(pr) * wr;
         localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                               ps.z != 0 ? ws.z / ps.z : ws.z);
-        localPosition_ = parent_ ? Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(wp, 1)) : wp;
+        localPosition_ = ParentLocal(wp);
     }
     MarkDirty();
 }
@@ -90,12 +91,9 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::MarkDirty() {
-    ++stamp_;
-    if (dirty_) {
-        // Descendants of a dirty transform are dirty already, but their stamps must move.
-        for (Transform* c : children_) c->MarkDirty();
-        return;
-    }
+    // Below a dirty node everything is dirty already; the stamps move when the nodes
+    // are recomputed.
+    if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
@@ -113,7 +111,34 @@ void Transform::Recompute() const {
         worldScale_ = localScale_;
     }
     dirty_ = false;
+    ++stamp_;
 }
+
+namespace {
+// The inverse of a world matrix, or for a singular one (a zero scale somewhere up
+// the chain) the inverse of its rotation and of its non-zero axes, so a point can
+// still be placed: the zero axes collapse to the origin rather than to NaN.
+Matrix4 SafeInverse(const Matrix4& m) {
+    const float det = glm::determinant(m);
+    if (std::isfinite(det) && std::fabs(det) > 1e-12f) return glm::inverse(m);
+    // For m = T R S: the inverse's rows are the axes over their squared lengths.
+    Matrix4 out(0);
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 axis(m[i]);
+        const float len2 = glm::dot(axis, axis);
+        if (!(len2 > 1e-12f) || !std::isfinite(len2)) continue;
+        for (int j = 0; j < 3; ++j) out[j][i] = axis[j] / len2;
+    }
+    out[3] = Vector4(-Vector3(out * Vector4(Vector3(m[3]), 0)), 1);
+    return out;
+}
+} // namespace
+
+Vector3 Transform::ParentLocal(const Vector3& p) const {
+    return parent_ ? Vector3(SafeInverse(parent_->localToWorldMatrix()) * Vector4(p, 1)) : p;
+}
+
+Matrix4 Transform::worldToLocalMatrix() const { return SafeInverse(localToWorldMatrix()); }
 
 const Matrix4& Transform::localToWorldMatrix() const {
     if (dirty_) Recompute();
@@ -149,7 +174,7 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    SetLocalPosition(parent_ ? Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(p, 1)) : p);
+    SetLocalPosition(ParentLocal(p));
 }
 void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);

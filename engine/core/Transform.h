@@ -1,6 +1,12 @@
 #pragma once
 // Position, rotation and scale of a scene object within its parent. The world
 // matrix is cached and recomputed lazily after a change up the hierarchy.
+//
+// A change marks the subtree dirty but stops at nodes already dirty: below a dirty
+// node everything is dirty (a node is only recomputed after its parent), so a
+// subtree nobody reads costs nothing however often its root moves. A parent with a
+// zero scale collapses its children onto its position; the inverses used to set a
+// world pose under it never produce NaN.
 #include <string_view>
 #include <vector>
 
@@ -60,7 +66,8 @@ public:
     Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
 
     const Matrix4& localToWorldMatrix() const;
-    Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    // Singular (a zero scale up the chain): the zero axes map to 0 instead of infinity.
+    Matrix4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1)); }
     Vector3 InverseTransformPoint(const Vector3& p) const { return Vector3(worldToLocalMatrix() * Vector4(p, 1)); }
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
@@ -70,14 +77,20 @@ public:
     void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
     void LookAt(const Vector3& target, const Vector3& worldUp = {0, 1, 0});
 
-    // Bumped on every change of this transform or an ancestor (renderers use it to skip work).
-    unsigned changeStamp() const { return stamp_; }
+    // Moves after every change of this transform or an ancestor (renderers and
+    // physics use it to skip work); reading it brings the world pose up to date.
+    unsigned changeStamp() const {
+        if (dirty_) Recompute();
+        return stamp_;
+    }
 
 private:
     friend class GameObject;
     friend class Scene;
     void MarkDirty();
     void Recompute() const;
+    // Where a world point lies in the parent's space (the world itself without one).
+    Vector3 ParentLocal(const Vector3& worldPoint) const;
     void DetachFromParent();
 
     GameObject& owner_;
@@ -90,7 +103,7 @@ private:
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable Vector3 worldScale_{1};
     mutable bool dirty_ = true;
-    unsigned stamp_ = 0;
+    mutable unsigned stamp_ = 0;
 };
 
 } // namespace engine

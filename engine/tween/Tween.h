@@ -152,6 +152,13 @@ public:
     TweenHandle() = default;
     explicit TweenHandle(TweenId id) : TweenControls(id) {}
     bool operator==(const TweenHandle& o) const { return id_ == o.id_; }
+    // Plays again from the current value towards `end` (transform moves, scales and
+    // rotations), reusing the record instead of killing it and making a new one; a
+    // completed tween kept with SetAutoKill(false) starts again. No-op otherwise.
+    TweenHandle& ChangeEndValue(const Vector3& end) {
+        Do([&](auto& m, auto& c) { m.ChangeEndValue(c, end); });
+        return *this;
+    }
 };
 
 class Sequence : public TweenControls<Sequence> {

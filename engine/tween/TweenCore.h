@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/tween/AnimationCurve.h"
 #include "engine/tween/Ease.h"
@@ -34,6 +35,8 @@ public:
     virtual void Apply(float p, int increments) = 0;
     // Size of the change, for speed-based durations.
     virtual float Distance() const = 0;
+    // Takes a new end value for the next Startup; false when the driver cannot.
+    virtual bool Retarget(const Vector3&) { return false; }
 };
 
 struct SequenceItem {

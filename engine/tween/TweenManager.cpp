@@ -348,6 +348,18 @@ void TweenManager::Restart(TweenCore& t, bool includeDelay) {
     t.playing = true;
 }
 
+void TweenManager::ChangeEndValue(TweenCore& t, const Vector3& end) {
+    // A speed-based tween has turned its speed into a duration already.
+    if (!t.alive || t.parent != kNoParent || t.speedBased || !t.driver || !t.driver->Retarget(end)) return;
+    ++t.version;
+    t.startedUp = false;
+    t.loop = 0;
+    t.pos = 0;
+    t.complete = false;
+    t.delayDone = true;
+    t.playing = true;
+}
+
 void TweenManager::Rewind(TweenCore& t) {
     if (!t.alive || t.parent != kNoParent) return;
     const uint32_t v = ++t.version;

@@ -46,6 +46,8 @@ public:
     void Restart(tween_detail::TweenCore& t, bool includeDelay = true);
     void Rewind(tween_detail::TweenCore& t);
     void Goto(tween_detail::TweenCore& t, float time, bool andPlay);
+    // Starts again from the current value towards `end`, same duration and settings.
+    void ChangeEndValue(tween_detail::TweenCore& t, const Vector3& end);
     // Kills every top-level tween whose target is `target`; returns how many.
     int KillTarget(const void* target, bool complete);
     int KillAll(bool complete = false);

@@ -137,6 +137,12 @@ public:
         }
     }
 
+    bool Retarget(const Vector3& end) override {
+        if (prop_ >= Prop::PunchPosition || quaternion) return false;
+        end_ = end;
+        return true;
+    }
+
     float Distance() const override {
         if (IsRotation(prop_)) {
             if (quaternion || mode == RotateMode::Fast) return glm::degrees(glm::angle(glm::inverse(qStart_) * qEnd));

@@ -54,8 +54,6 @@ void PlayerSwipe::CheckInputState(const OnPlayerInputStateSignal& signal) {
     }
     case PlayerInputState::Hold: Hold(); break;
     case PlayerInputState::Up:
-        _gunRotateTween.Kill();
-        _petRotateTween.Kill();
         TiltBack();
         _moveFactorX = 0;
         break;
@@ -94,25 +92,21 @@ void PlayerSwipe::Hold() {
     if (!(std::sqrt(glm::length(_delta)) > 0.2f) || std::fabs(x0) > lo_hi.y - 0.25f) return;
     const float angle = std::clamp(-_moveFactorX * _swipeData.Sensitivity * _swipeData.LaneAngle,
                                    _swipeData.RotationAngle.x, _swipeData.RotationAngle.y);
-    if (_gunTransform) {
-        _gunRotateTween.Kill();
-        _gunRotateTween = Tweens::LocalRotate(*_gunTransform, {0, 0, angle}, _laneAngleDuration);
-    }
-    if (_petTransform) {
-        _petRotateTween.Kill();
-        _petRotateTween = Tweens::LocalRotate(*_petTransform, {0, 0, angle}, _laneAngleDuration);
-    }
+    TiltTo(angle);
 }
 
-void PlayerSwipe::TiltBack() {
-    if (_gunTransform) {
-        _gunRotateTween.Kill();
-        _gunRotateTween = Tweens::LocalRotate(*_gunTransform, Vector3(0), _laneAngleDuration);
-    }
-    if (_petTransform) {
-        _petRotateTween.Kill();
-        _petRotateTween = Tweens::LocalRotate(*_petTransform, Vector3(0), _laneAngleDuration);
-    }
+void PlayerSwipe::TiltBack() { TiltTo(0); }
+
+// Each call starts the tilt again from where it stands, as a fresh tween would; the
+// tweens are kept and retargeted because this runs every frame of a swipe.
+void PlayerSwipe::TiltTo(float angle) {
+    const auto tilt = [&](engine::Transform* t, engine::TweenHandle& tween) {
+        if (!t) return;
+        if (tween.IsActive()) tween.ChangeEndValue({0, 0, angle});
+        else tween = Tweens::LocalRotate(*t, {0, 0, angle}, _laneAngleDuration).SetAutoKill(false);
+    };
+    tilt(_gunTransform, _gunRotateTween);
+    tilt(_petTransform, _petRotateTween);
 }
 
 // Takes the x just set rather than reading it back: the world position comes back

@@ -24,12 +24,23 @@ public:
 
     void CheckInputState(const Trellan::OnPlayerInputStateSignal& signal);
     void OnReset();
+    void OnDestroy() override {
+        _gunRotateTween.Kill();
+        _petRotateTween.Kill();
+    }
 
     // Scene values.
     void SetSwipeData(const PlayerSwipeData& data) { _swipeData = data; }
     const PlayerSwipeData& SwipeData() const { return _swipeData; }
-    void SetGunTransform(engine::Transform* gun) { _gunTransform = gun; }
-    void SetPetTransform(engine::Transform* pet) { _petTransform = pet; }
+    // A new gun or pet drops the tilt kept on the old one.
+    void SetGunTransform(engine::Transform* gun) {
+        if (gun != _gunTransform) _gunRotateTween.Kill();
+        _gunTransform = gun;
+    }
+    void SetPetTransform(engine::Transform* pet) {
+        if (pet != _petTransform) _petRotateTween.Kill();
+        _petTransform = pet;
+    }
     float Target() const { return _swipeFinal.x; }
 
 private:
@@ -37,6 +48,7 @@ private:
     void Hold();
     void PetFollow(float gunX, float petX);
     void TiltBack();
+    void TiltTo(float angle);
 
     PlayerSwipeData _swipeData;
     engine::Transform* _gunTransform = nullptr;

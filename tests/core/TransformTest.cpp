@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Runtime.h"
 
 using namespace engine;
@@ -51,4 +53,62 @@ TEST(Transform, SiblingOrderAndCyclesRefused) {
     EXPECT_EQ(p->transform().GetChild(0), &a->transform());
     p->transform().SetParent(&a->transform());
     EXPECT_EQ(p->transform().parent(), nullptr);
+}
+
+// Marking stops at nodes already dirty, so the world pose below must still follow
+// every change, however many happen between reads, and stamps must still move.
+TEST(Transform, ChangesReachDescendantsThroughNodesAlreadyDirty) {
+    Runtime rt;
+    GameObject* a = CreateObject("a");
+    GameObject* b = CreateObject("b", &a->transform());
+    GameObject* c = CreateObject("c", &b->transform());
+    c->transform().SetLocalPosition({0, 0, 1});
+    const unsigned before = c->transform().changeStamp();
+
+    a->transform().SetLocalPosition({1, 0, 0}); // b and c dirty, nothing read
+    b->transform().SetLocalPosition({0, 2, 0}); // b dirty already: stops there
+    a->transform().SetLocalScale({2, 2, 2});    // a dirty already: stops at a
+    ExpectNear(c->transform().position(), {1, 4, 2});
+    EXPECT_NE(c->transform().changeStamp(), before);
+
+    const unsigned read = c->transform().changeStamp();
+    ExpectNear(b->transform().position(), {1, 4, 0}); // reading b leaves c as it was
+    EXPECT_EQ(c->transform().changeStamp(), read);
+    a->transform().SetLocalEulerAngles({0, 90, 0}); // all clean again: all marked
+    ExpectNear(c->transform().position(), {3, 4, 0});
+    EXPECT_NE(c->transform().changeStamp(), read);
+}
+
+// A zero scale (a missing scale in a level file reads as 0) collapses the children
+// onto the parent's position; placing one in world space under it never gives NaN,
+// and the child comes back where it belongs once the scale does.
+TEST(Transform, ZeroScaleParentCollapsesChildrenWithoutNaN) {
+    const Vector3 scales[] = {{0, 0, 0}, {0, 1, 1}, {2, 0, 2}};
+    for (const Vector3& s : scales) {
+        SCOPED_TRACE(testing::Message() << s.x << "," << s.y << "," << s.z);
+        Runtime rt;
+        GameObject* p = CreateObject("p");
+        p->transform().SetPosition({3, 1, 0});
+        p->transform().SetLocalEulerAngles({0, 90, 0});
+        p->transform().SetLocalScale(s);
+        GameObject* c = CreateObject("c", &p->transform());
+        c->transform().SetLocalPosition({0, 0, 0});
+
+        c->transform().SetPosition({5, 5, 5});
+        GameObject* loose = CreateObject("loose");
+        loose->transform().SetPosition({4, 2, 7});
+        loose->transform().SetParent(&p->transform(), true);
+        for (Transform* t : {&c->transform(), &loose->transform()}) {
+            const Vector3 w = t->position(), l = t->localPosition();
+            const Vector3 back = t->InverseTransformPoint({1, 1, 1});
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_TRUE(std::isfinite(w[i]) && std::isfinite(l[i]) && std::isfinite(back[i]));
+            }
+        }
+        if (s == Vector3(0)) ExpectNear(c->transform().position(), {3, 1, 0});
+
+        p->transform().SetLocalScale({1, 1, 1});
+        c->transform().SetPosition({5, 5, 5});
+        ExpectNear(c->transform().position(), {5, 5, 5});
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "game/player/gun/Bullet.h"
 #include "tests/gun/GunFixture.h"
@@ -48,8 +49,8 @@ TEST_F(BulletTest, SlotBulletShowsOneModelPerLevelAndResetHidesIt) {
     EXPECT_EQ(b.activeModelIndex(), 0);
     b.SetPower(-4);
     EXPECT_EQ(b.activeModelIndex(), 0);
-    int shown = 0;
-    for (engine::Transform* parent : b._bulletParents)
+    int shown = 0; // models may share a parent
+    for (engine::Transform* parent : std::set<engine::Transform*>(b._bulletParents.begin(), b._bulletParents.end()))
         for (engine::Transform* m : parent->children()) shown += m->gameObject().activeSelf();
     EXPECT_EQ(shown, 1);
     b.ResetValues();

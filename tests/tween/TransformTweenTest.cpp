@@ -212,3 +212,35 @@ TEST_F(TweenTransform, GenericShortcutsOnAnythingThatHasTheValue) {
     EXPECT_FLOAT_EQ(speaker.v, 0.5f);
     EXPECT_EQ(Tweens::Kill(panel), 3);
 }
+
+// A retargeted tween starts again from where the transform stands, over its own
+// duration, without a new record; one kept after completing plays again.
+TEST_F(TweenTransform, ChangeEndValueStartsAgainFromTheCurrentValue) {
+    TweenHandle h = Tweens::LocalMoveX(tr, 4, 1).SetEase(Ease::Linear).SetAutoKill(false);
+    const size_t pool = Tweens::Manager().poolSize();
+    Run(0.5f);
+    EXPECT_NEAR(tr.localPosition().x, 2, 1e-4f);
+    h.ChangeEndValue({0, 0, 0}); // x only: a single-axis move keeps its axis
+    Run(0.5f);
+    EXPECT_NEAR(tr.localPosition().x, 1, 1e-4f);
+    Run(1);
+    EXPECT_NEAR(tr.localPosition().x, 0, 1e-4f);
+    EXPECT_TRUE(h.IsComplete());
+
+    h.ChangeEndValue({-2, 0, 0});
+    EXPECT_TRUE(h.IsPlaying());
+    Run(1);
+    EXPECT_NEAR(tr.localPosition().x, -2, 1e-4f);
+
+    TweenHandle spin = Tweens::LocalRotate(tr, {0, 0, 40}, 1).SetEase(Ease::Linear);
+    Run(0.5f);
+    spin.ChangeEndValue({0, 0, -20});
+    Run(1);
+    EXPECT_NEAR(tr.localEulerAngles().z, 340, 1e-2f);
+    EXPECT_EQ(Tweens::Manager().poolSize(), pool + 1) << "only the rotation took a record";
+
+    TweenHandle punch = Tweens::PunchScale(tr, {1, 1, 1}, 1);
+    punch.ChangeEndValue({5, 5, 5}); // punches and shakes keep their own shape
+    Run(1.25f);
+    ExpectNear(tr.localScale(), {1, 1, 1});
+}

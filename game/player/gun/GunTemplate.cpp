@@ -201,8 +201,9 @@ GunRig BuildGun(engine::Scene& scene, Transform* parent, std::array<Transform*, 
             auto* bullet = b->AddComponent<Bullet>();
             bullet->bulletSettings = t.vfx;
             bullet->_initScale = 0.35f;
-            for (int m = 0; m < kModels; ++m)
-                bullet->_bulletParents.push_back(&Child(scene, "ModelParent", &b->transform())->transform());
+            // The models hang straight off the bullet: a parent each would put hundreds
+            // of idle nodes in the gun's transform tree.
+            bullet->_bulletParents.assign(kModels, &b->transform());
             bullet->BuildModels();
             b->SetActive(false);
             point->bullet = bullet;
