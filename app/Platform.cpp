@@ -1,5 +1,6 @@
 #include "app/Platform.h"
 
+#include "app/FramePacer.h"
 #include "app/Showcase.h"
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/LevelManager.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/MainCanvas.h"
 
 namespace app {
@@ -78,6 +80,7 @@ int RunWindowed(const Options& o, engine::Runtime& rt, engine::Window& window) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frame = 0;
+    FramePacer pacer;
     while (!window.QuitRequested()) {
         for (const engine::InputEvent& e : window.PollEvents()) {
             if (e.type == engine::InputEventType::Resize) ApplySize(rt, {e.width, e.height});
@@ -89,6 +92,8 @@ int RunWindowed(const Options& o, engine::Runtime& rt, engine::Window& window) {
         rt.Step(dt > 0.25f ? 0.25f : dt);
         window.SwapBuffers();
         if (o.frames >= 0 && ++frame >= o.frames) break;
+        pacer.SetTarget(Trellan::Application::targetFrameRate());
+        pacer.Wait();
     }
     return 0;
 }
