@@ -1,6 +1,7 @@
 #pragma once
 // The renderer seam: the scene side fills a RenderFrame and hands it over; the GL
-// backend draws it, the null backend (headless runs, tests) only counts.
+// backend draws it, the null backend (headless runs, tests) draws nothing, so the
+// frame loop does not build frames for it.
 #include <cstdint>
 
 #include "engine/render/Font.h"
@@ -42,6 +43,8 @@ public:
     // Present; an offscreen target keeps its pixels after Present too.
     virtual bool ReadPixels(Image& out) = 0;
     virtual const RenderStats& Stats() const = 0;
+    // False when drawing shows nothing, so the scene need not build its frames.
+    virtual bool DrawsFrames() const { return true; }
 };
 
 class NullRenderer final : public Renderer {
@@ -51,6 +54,7 @@ public:
     void Present() override { ++stats_.frames; }
     bool ReadPixels(Image&) override { return false; }
     const RenderStats& Stats() const override { return stats_; }
+    bool DrawsFrames() const override { return false; }
 
 private:
     RenderStats stats_;

@@ -56,6 +56,29 @@ SceneCamera* Graphics::mainCamera() const {
     return best;
 }
 
+namespace {
+// The six planes of a view-projection's clip volume, normalised, pointing inwards.
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4& m) {
+        const Matrix4 t = glm::transpose(m);
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = t[3] + t[i];
+            planes[2 * i + 1] = t[3] - t[i];
+        }
+        for (Vector4& p : planes) {
+            const float len = glm::length(Vector3(p));
+            if (len > 0) p /= len;
+        }
+    }
+    bool Touches(const Vector3& c, float r) const {
+        for (const Vector4& p : planes)
+            if (glm::dot(Vector3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+} // namespace
+
 void Graphics::BuildFrame() {
     fonts();
     RenderFrame& f = frame_;
@@ -63,7 +86,10 @@ void Graphics::BuildFrame() {
     f.sky = sky;
     f.ambient = ambient;
     f.fog = fog;
-    if (SceneCamera* cam = mainCamera()) f.camera = cam->ToRenderCamera(targetSize_);
+    SceneCamera* cam = mainCamera();
+    if (cam) f.camera = cam->ToRenderCamera(targetSize_);
+    // Without a camera nothing is culled (tests read such frames).
+    const Frustum frustum(f.camera.projection * f.camera.view);
     if (!lights.items.empty()) {
         const DirectionalLightSource* sun = lights.items.front();
         f.light.direction = sun->transform().forward();
@@ -72,8 +98,26 @@ void Graphics::BuildFrame() {
     }
     for (MeshRenderer* m : meshes.items) {
         if (!m->mesh) continue;
-        const Material& mat = m->drawMaterial();
-        f.AddMesh(m->mesh, m->transform().localToWorldMatrix() * m->meshMatrix, mat, m->layerMask);
+        MeshRenderer::DrawCache& c = m->drawCache_;
+        const unsigned stamp = m->transform().changeStamp();
+        const uint32_t version = assets_.meshes.Version(m->mesh);
+        if (c.radius < 0 || stamp != c.stamp || c.mesh != m->mesh.id || c.meshVersion != version ||
+            c.meshMatrix != m->meshMatrix) {
+            c.stamp = stamp;
+            c.mesh = m->mesh.id;
+            c.meshVersion = version;
+            c.meshMatrix = m->meshMatrix;
+            c.model = m->transform().localToWorldMatrix() * m->meshMatrix;
+            const MeshData& data = assets_.meshes.Get(m->mesh);
+            const Vector3 mid = 0.5f * (data.boundsMin + data.boundsMax);
+            const float half = 0.5f * glm::length(data.boundsMax - data.boundsMin);
+            const float scale = std::max({glm::length(Vector3(c.model[0])), glm::length(Vector3(c.model[1])),
+                                          glm::length(Vector3(c.model[2]))});
+            c.center = Vector3(c.model * Vector4(mid, 1));
+            c.radius = half * scale;
+        }
+        if (cam && !frustum.Touches(c.center, c.radius)) continue;
+        f.AddMesh(m->mesh, c.model, m->drawMaterial(), m->layerMask);
     }
     for (WorldText* t : texts.items) {
         if (t->text().empty()) continue;
@@ -90,8 +134,17 @@ void Graphics::BuildFrame() {
 }
 
 void Graphics::Render() {
-    BuildFrame();
     renderer_->Begin();
+    if (!renderer_->DrawsFrames()) {
+        // Nobody looks at a headless frame; the UI still needs its layouts for hit tests.
+        fonts();
+        if (auto* ui = rt_.FindService<ui::UISystem>()) {
+            ui->SetAssets(&assets_);
+            ui->RebuildLayouts();
+        }
+        return;
+    }
+    BuildFrame();
     renderer_->Draw(frame_);
 }
 

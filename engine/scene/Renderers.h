@@ -64,6 +64,19 @@ public:
     int registryIndex_ = -1;
 
 private:
+    friend class Graphics;
+    // What Graphics drew last time: the model matrix and a bounding sphere, kept
+    // while the transform's stamp, the mesh matrix and the mesh stay the same, so a
+    // still object costs a few compares a frame.
+    struct DrawCache {
+        Matrix4 model{1.f};
+        Matrix4 meshMatrix{0.f};
+        Vector3 center{0.f};
+        float radius = -1;
+        unsigned stamp = 0;
+        uint32_t mesh = 0, meshVersion = 0;
+    };
+    DrawCache drawCache_;
     std::shared_ptr<MaterialAsset> shared_;
     std::unique_ptr<MaterialAsset> own_;
     Material fallback_;

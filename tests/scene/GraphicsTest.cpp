@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/Mesh.h"
 #include "engine/scene/Renderers.h"
 
@@ -36,9 +38,51 @@ TEST(Graphics, FrameHoldsWhatIsEnabledWithWorldMatricesAndSharedMaterials) {
 
     Destroy(&a->gameObject());
     c->gameObject().SetActive(true);
-    rt.Step(1.f / 60); // renders through the null renderer
+    rt.Step(1.f / 60); // the null renderer draws nothing, so no frame is built for it
+    EXPECT_EQ(g.stats().meshDraws, 0u);
+    EXPECT_EQ(g.frame().meshes[0].material.color, Color::Red()) << "still the frame built above";
+    g.BuildFrame();
+    ASSERT_EQ(g.frame().meshes.size(), 2u);
+    for (const MeshDraw& d : g.frame().meshes) EXPECT_NE(d.material.color, Color::Red()) << "a is gone";
+}
+
+// Meshes outside the camera's view are left out; a still one keeps its matrix from
+// frame to frame, and a move, a new mesh matrix or a new mesh is seen at once.
+TEST(Graphics, TheCameraCullsAndStillMeshesKeepTheirMatrices) {
+    Runtime rt;
+    auto* cam = CreateObject("cam")->AddComponent<SceneCamera>();
+    cam->farClip = 100;
+    MeshRenderer* ahead = Box({0, 0, 10});
+    MeshRenderer* behind = Box({0, 0, -10});
+    MeshRenderer* far = Box({0, 0, 150});
+    MeshRenderer* edge = Box({0, 0, 10});
+    edge->meshMatrix = glm::scale(Matrix4(1), Vector3(1, 1, 1));
+    auto& g = Graphics::Get();
+    const auto drawnAt = [&](float z) {
+        int n = 0;
+        for (const MeshDraw& d : g.frame().meshes) n += std::abs(d.model[3][2] - z) < 1e-3f;
+        return n;
+    };
+    g.BuildFrame();
     EXPECT_EQ(g.frame().meshes.size(), 2u);
-    EXPECT_EQ(g.stats().meshDraws, 2u);
+    EXPECT_EQ(drawnAt(10), 2);
+
+    behind->transform().SetPosition({0, 0, 20}); // into view
+    edge->meshMatrix = glm::translate(Matrix4(1), Vector3(0, 0, 5));
+    g.BuildFrame();
+    EXPECT_EQ(drawnAt(20), 1);
+    EXPECT_EQ(drawnAt(15), 1) << "a new mesh matrix is used at once";
+    EXPECT_EQ(drawnAt(10), 1);
+
+    far->meshMatrix = glm::scale(Matrix4(1), Vector3(200)); // big enough to reach into view
+    ahead->mesh = MeshLibrary::Builtin(BuiltinMesh::Sphere);
+    g.BuildFrame();
+    EXPECT_EQ(g.frame().meshes.size(), 4u);
+
+    cam->SetEnabled(false); // no camera: nothing culled
+    behind->transform().SetPosition({0, 0, -10});
+    g.BuildFrame();
+    EXPECT_EQ(g.frame().meshes.size(), 4u);
 }
 
 TEST(Graphics, TheDeepestCameraViewsAndLabelsParticlesTrailsAreBuilt) {
@@ -59,6 +103,7 @@ TEST(Graphics, TheDeepestCameraViewsAndLabelsParticlesTrailsAreBuilt) {
         trail->transform().SetPosition({0, 0, float(i)});
         rt.Step(1.f / 60);
     }
+    Graphics::Get().BuildFrame();
     auto& f = Graphics::Get().frame();
     EXPECT_EQ(f.labels.size(), 1u);
     EXPECT_EQ(f.Text(f.labels[0].textOffset, f.labels[0].textLength), "x2");
