@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -46,17 +47,35 @@ Image Gradient(int w, int h) {
 
 Image SpriteLibrary::Shape(int size, const std::function<bool(float, float)>& inside) {
     Image img(size, size);
+    if (size <= 0) return img;
+    // Sixteen samples a pixel only where the shape's edge crosses it: a pixel whose
+    // four corners and centre agree is taken as wholly in or out. Corners are shared
+    // with the neighbours, so the inside and outside cost about two tests a pixel.
     const int n = 4;
+    const float inv = 1.f / float(size);
+    std::vector<uint8_t> corner(size_t(size + 1) * size_t(size + 1));
+    for (int y = 0; y <= size; ++y)
+        for (int x = 0; x <= size; ++x)
+            corner[size_t(y) * size_t(size + 1) + size_t(x)] = inside(float(x) * inv, 1.f - float(y) * inv) ? 1 : 0;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < n; ++sy)
-                for (int sx = 0; sx < n; ++sx) {
-                    float fx = (float(x) + (float(sx) + 0.5f) / n) / float(size);
-                    float fy = 1.f - (float(y) + (float(sy) + 0.5f) / n) / float(size);
-                    hits += inside(fx, fy) ? 1 : 0;
-                }
-            img.Set(x, y, {255, 255, 255, uint8_t((hits * 255 + n * n / 2) / (n * n))});
+            const size_t c = size_t(y) * size_t(size + 1) + size_t(x);
+            const int corners = corner[c] + corner[c + 1] + corner[c + size_t(size) + 1] + corner[c + size_t(size) + 2];
+            uint8_t alpha;
+            if ((corners == 0 || corners == 4) &&
+                inside((float(x) + 0.5f) * inv, 1.f - (float(y) + 0.5f) * inv) == (corners == 4)) {
+                alpha = corners == 4 ? 255 : 0;
+            } else {
+                int hits = 0;
+                for (int sy = 0; sy < n; ++sy)
+                    for (int sx = 0; sx < n; ++sx) {
+                        float fx = (float(x) + (float(sx) + 0.5f) / n) * inv;
+                        float fy = 1.f - (float(y) + (float(sy) + 0.5f) / n) * inv;
+                        hits += inside(fx, fy) ? 1 : 0;
+                    }
+                alpha = uint8_t((hits * 255 + n * n / 2) / (n * n));
+            }
+            img.Set(x, y, {255, 255, 255, alpha});
         }
     return img;
 }
