@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/Signals.h"
+#include "tests/level/LevelText.h"
 #include "tests/player/RunDriver.h"
 #include "tests/storage/TempDir.h"
 
@@ -29,14 +32,24 @@ constexpr int kFrameBudget = 60 * 90;
 constexpr int kWarmFrames = 180;
 
 struct LevelRun {
-    testutil::TempDir dir;
+    testutil::TempDir dir, res;
     std::unique_ptr<engine::Runtime> rt;
     std::unique_ptr<Trellan::GameApp> app;
     bool done = false;
+    double buildSeconds = 0;
 
-    explicit LevelRun(int level) {
+    // With a text, the level is that text, beside the shipped settings.
+    explicit LevelRun(int level, const std::string& text = {}) {
         engine::Log::SetLevel(engine::LogLevel::Warning);
         engine::Resources::SetRoot(GR_SOURCE_RESOURCES);
+        if (!text.empty()) {
+            namespace fs = std::filesystem;
+            for (const auto& e : fs::directory_iterator(GR_SOURCE_RESOURCES))
+                if (e.path().filename() != "levels") fs::create_directory_symlink(e.path(), res / e.path().filename());
+            fs::create_directories(res / "levels");
+            std::ofstream(res / "levels" / ("Level_" + std::to_string(level) + ".json")) << text;
+            engine::Resources::SetRoot(res.Path());
+        }
         engine::Resources::ClearCache();
         engine::Paths::SetDataDir(dir.Path());
         engine::PlayerPrefs::Open(dir / "prefs.db");
@@ -47,8 +60,10 @@ struct LevelRun {
         auto& bus = app->project().Bus();
         bus.Subscribe<Trellan::OnLevelCompletedSignal>([this] { done = true; });
         bus.Subscribe<Trellan::OnLevelFailedSignal>([this] { done = true; });
+        const auto t0 = std::chrono::steady_clock::now();
         app->project().GetContainer().Resolve<Trellan::LevelManager>().LoadLevel(level);
         rt->RunFrames(3, playertest::RunDriver::kDt);
+        buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     ~LevelRun() {
         app.reset();
@@ -103,5 +118,44 @@ void BM_LevelPlay_WholeLevel(benchmark::State& state) {
     state.counters["completed"] = completed ? 1 : 0;
 }
 BENCHMARK(BM_LevelPlay_WholeLevel)->DenseRange(1, 30)->ArgName("level")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+namespace {
+
+// A synthetic level of N records packed along the road (money, barrels, obstacles,
+// gate pairs): its build (load to the third frame) per record, and the game work per
+// frame over the first five seconds of play. Build time per record should stay flat
+// as N grows; so should the frame, since only what is near the player does anything.
+void BM_LevelPlay_Synthetic(benchmark::State& state) {
+    const int records = int(state.range(0));
+    const std::string text = testutil::SyntheticLevel(records);
+    constexpr int kLevel = 9001, kFrames = 300;
+    double build = 0, stepSeconds = 0, frames = 0, allocs = 0, steadyFrames = 0;
+    for (auto _ : state) {
+        auto run = std::make_unique<LevelRun>(kLevel, text);
+        build += run->buildSeconds;
+        playertest::RunDriver driver(*run->rt);
+        if (!driver.Start()) return state.SkipWithError("no player in the game scene");
+        const auto weave = playertest::Weave(1.5f, 120);
+        driver.Run(kWarmFrames, weave);
+        const long long before = benchutil::AllocationCount();
+        const int warm = driver.report().frames;
+        driver.Run(kFrames - kWarmFrames, weave);
+        allocs += double(benchutil::AllocationCount() - before);
+        steadyFrames += driver.report().frames - warm;
+        stepSeconds += driver.report().stepSeconds;
+        frames += driver.report().frames;
+        state.PauseTiming();
+        run.reset();
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["build_ms"] = 1e3 * build / n;
+    state.counters["build_us_per_record"] = 1e6 * build / n / records;
+    state.counters["game_us_per_frame"] = frames > 0 ? 1e6 * stepSeconds / frames : 0;
+    state.counters["allocs_per_frame"] = steadyFrames > 0 ? allocs / steadyFrames : 0;
+}
+BENCHMARK(BM_LevelPlay_Synthetic)->Arg(1000)->Arg(10000)->ArgName("records")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

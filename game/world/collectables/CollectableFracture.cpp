@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PrefabPool.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -18,8 +19,16 @@
 namespace Game {
 
 // ---- piece ---------------------------------------------------------------------
-void FracturePart::Start() {
-    if (_rbody) _rbody->AddForce({0, 0, -kPush}, engine::ForceMode::Impulse);
+void FracturePart::Launch() {
+    // The fly shrinks the piece: a reused one takes back the template's scale.
+    if (_launched) transform().SetLocalScale(_restScale);
+    else _restScale = transform().localScale();
+    _launched = true;
+    if (_rbody) {
+        _rbody->isKinematic = false;
+        _rbody->ResetVelocity();
+        _rbody->AddForce({0, 0, -kPush}, engine::ForceMode::Impulse);
+    }
     Trellan::ComponentExtension::Delay(this, kFlyWait, [this] { Fly(); });
 }
 
@@ -34,7 +43,7 @@ void FracturePart::Fly() {
     engine::Transform* to = target.Get();
     auto done = [this] {
         links.AddGunYears(CollectValue);
-        engine::Destroy(&gameObject());
+        engine::Runtime::Current().Service<engine::PrefabPool>().Give(gameObject());
     };
     if (!to) {
         _jumpTween = Tweens::Scale(self, 0.f, kFlyTime).SetEase(engine::Ease::InOutCubic).OnComplete(done);
@@ -126,11 +135,9 @@ void CollectableFracture::DropPieces(float val, const engine::Vector3& pos) {
     engine::Transform* needle = EvolveNeedle;
     if (!needle)
         if (GearController* gear = links.Gear()) needle = gear->JumpPoint ? gear->JumpPoint : &gear->transform();
-    engine::Runtime& rt = engine::Runtime::Current();
+    auto& pool = engine::Runtime::Current().Service<engine::PrefabPool>();
     for (int i = 0; i < n; ++i) {
-        const engine::Prefab* prefab = _fractures[size_t(i) % _fractures.size()].get();
-        if (!prefab) continue;
-        engine::GameObject* go = rt.Instantiate(*prefab, root);
+        engine::GameObject* go = pool.Take(_fractures[size_t(i) % _fractures.size()], root);
         if (!go) continue;
         const engine::Vector3 at = pos + engine::Vector3(engine::Random::Range(-1.5f, 1.5f), 0, engine::Random::Range(-3.f, 0.f));
         go->transform().SetPositionAndRotation(at, engine::Quaternion(1, 0, 0, 0));
@@ -139,6 +146,7 @@ void CollectableFracture::DropPieces(float val, const engine::Vector3& pos) {
             piece->links = links;
             piece->target.Reset(needle);
             if (size_t(_materialIndex) < _materials.size()) piece->SetColor(_materials[size_t(_materialIndex)]);
+            piece->Launch();
         }
     }
 }

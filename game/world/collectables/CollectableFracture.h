@@ -31,6 +31,7 @@ struct CollectableFractureDatas {
 };
 
 // One dropped piece: pushed back, then flies to the year bar and adds its years.
+// Pieces come from the runtime's template pool and go back to it when they land.
 class FracturePart : public engine::Component {
 public:
     static constexpr float kFlyWait = 1.f, kFlyTime = 0.6f, kPush = 0.2f;
@@ -44,12 +45,15 @@ public:
     PickupLinks links;
     engine::Ref<engine::Transform> target; // the year bar's needle; none: shrinks in place
 
-    void Start() override;
+    // Sends the piece off from where it was placed, as new.
+    void Launch();
     void SetColor(const engine::Color& c);
 
 private:
     void Fly();
     engine::TweenHandle _jumpTween;
+    engine::Vector3 _restScale{1};
+    bool _launched = false;
 };
 
 class CollectableFracture : public CollectableAnimated, public IHit {
