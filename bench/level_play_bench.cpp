@@ -130,7 +130,7 @@ namespace {
 void BM_LevelPlay_Synthetic(benchmark::State& state) {
     const int records = int(state.range(0));
     const std::string text = testutil::SyntheticLevel(records);
-    constexpr int kLevel = 9001, kFrames = 300;
+    constexpr int kLevel = 1, kFrames = 300; // in the level list, so no random pick
     double build = 0, stepSeconds = 0, frames = 0, allocs = 0, steadyFrames = 0;
     for (auto _ : state) {
         auto run = std::make_unique<LevelRun>(kLevel, text);
