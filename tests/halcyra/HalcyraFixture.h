@@ -3,7 +3,9 @@
 // service, a first scene loaded and the SDK's static state reset afterwards.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -21,6 +23,7 @@ protected:
     static constexpr float kFrame = 1.f / 60;
 
     void SetUp() override {
+        attached = false;
         Halcyra::ResetForTests();
         engine::Paths::SetDataDir(dir.Path());
         engine::PlayerPrefs::Open(dir / "prefs.db");
@@ -41,6 +44,7 @@ protected:
 
     // Applies the settings, attaches the SDK and loads the first scene.
     void Attach() {
+        attached = true;
         HalcyraSettings::UseForTests(settings);
         HalcyraBuildSettings::UseForTests(build);
         Halcyra::Attach(*runtime, sdks);
@@ -65,9 +69,20 @@ protected:
         }
         return condition();
     }
+    // Runs frames, a few milliseconds of wall time apart, until the condition holds:
+    // for waits on other threads (a download). At most `seconds` of wall time.
+    template <class F> bool WallUntil(F condition, double seconds = 5) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            runtime->Step(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
     // Attaches, lets the delay pass and makes the mediation SDK ready.
     void StartSdk() {
-        Attach();
+        if (!attached) Attach();
         Seconds(settings.initializationDelay + 0.1f);
         mediation.BecomeReady();
         Frames(2);
@@ -86,6 +101,7 @@ protected:
     RecordingHeaderBidding bidding;
     OutsideSdks sdks = Fakes();
     std::unique_ptr<engine::Runtime> runtime;
+    bool attached = false;
 };
 
 } // namespace halcyra::testing
