@@ -1,0 +1,320 @@
+#include "halcyra/offline/OfflineSdks.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <thread>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiFactory.h"
+
+namespace halcyra {
+
+// ---- delayed worker -----------------------------------------------------------
+
+struct DelayedWorker::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> due;
+    bool stop = false;
+    std::thread thread;
+};
+
+DelayedWorker::DelayedWorker() : state_(std::make_shared<State>()) {
+    state_->thread = std::thread([s = state_.get()] {
+        std::unique_lock lock(s->mutex);
+        while (!s->stop) {
+            if (s->due.empty()) {
+                s->wake.wait(lock);
+                continue;
+            }
+            auto first = s->due.begin();
+            if (s->wake.wait_until(lock, first->first) == std::cv_status::no_timeout) continue;
+            first = s->due.begin();
+            if (first == s->due.end() || first->first > std::chrono::steady_clock::now()) continue;
+            std::function<void()> action = std::move(first->second);
+            s->due.erase(first);
+            lock.unlock();
+            action();
+            lock.lock();
+        }
+    });
+}
+
+DelayedWorker::~DelayedWorker() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stop = true;
+    }
+    state_->wake.notify_all();
+    state_->thread.join();
+}
+
+void DelayedWorker::After(double seconds, std::function<void()> action) {
+    const auto when = std::chrono::steady_clock::now() +
+                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->due.emplace(when, std::move(action));
+    }
+    state_->wake.notify_all();
+}
+
+// ---- the test ad on screen ------------------------------------------------------
+
+class TestAdOverlay final : public engine::Component {
+public:
+    OfflineMediation* mediation = nullptr;
+    std::shared_ptr<bool> mediationAlive;
+    std::string adUnitId;
+    bool rewarded = false;
+    float remaining = 5;
+    bool ended = false;
+    engine::Ref<engine::ui::Text> countdown;
+    engine::Ref<engine::ui::Text> status;
+    int shownSecond = -1;
+
+    void Update() override {
+        if (ended) return;
+        remaining -= engine::Time::unscaledDeltaTime();
+        const int second = remaining > 0 ? int(remaining) + 1 : 0;
+        if (second != shownSecond && countdown) {
+            shownSecond = second;
+            countdown->SetText(std::to_string(second));
+        }
+        if (remaining > 0) return;
+        ended = true;
+        if (status) status->SetText(rewarded ? "Reward earned - you may close the ad" : "You may close the ad");
+        if (mediationAlive && *mediationAlive) mediation->OnCountdownEnded(adUnitId, rewarded);
+    }
+    void OnDestroy() override {
+        if (mediationAlive && *mediationAlive && mediation->shown_ == this) mediation->shown_ = nullptr;
+    }
+};
+
+namespace {
+
+engine::ui::Text* AddText(engine::ui::RectTransform* parent, const char* name, const std::string& text, float size,
+                          engine::Vector2 pos, engine::Vector2 box, engine::Color color) {
+    auto* t = engine::ui::CreateUI<engine::ui::Text>(name, parent, pos, box);
+    t->fontSize = size;
+    t->raycastTarget = false;
+    t->SetColor(color);
+    t->SetText(text);
+    return t;
+}
+
+} // namespace
+
+// ---- mediation ------------------------------------------------------------------
+
+OfflineMediation::OfflineMediation(Options options) : options_(options) {}
+
+OfflineMediation::~OfflineMediation() { *alive_ = false; }
+
+void OfflineMediation::InitializeSdk(const std::vector<std::string>&) {
+    worker_.After(options_.initializeSeconds, [this] {
+        initialized_ = true;
+        OnSdkInitialized.Raise();
+    });
+}
+
+bool OfflineMediation::Loaded(const std::string& id) const {
+    std::lock_guard lock(mutex_);
+    return loaded_.count(id) > 0;
+}
+
+void OfflineMediation::SetLoaded(const std::string& id, bool loaded) {
+    std::lock_guard lock(mutex_);
+    if (loaded) loaded_.insert(id);
+    else loaded_.erase(id);
+}
+
+AdInfo OfflineMediation::Info(const std::string& id, bool rewarded) const {
+    return AdInfo{id, rewarded ? "REWARDED" : "INTER", "OfflineTestNetwork", "", 0.0};
+}
+
+void OfflineMediation::CreateBanner(const std::string& adUnitId, BannerPosition) {
+    worker_.After(options_.loadSeconds, [this, adUnitId] {
+        if (failing_) OnBannerAdLoadFailed.Raise(adUnitId, ErrorInfo{ErrorCode::NoFill, "No fill"});
+        else OnBannerAdLoaded.Raise(adUnitId, AdInfo{adUnitId, "BANNER", "OfflineTestNetwork", "", 0.0});
+    });
+}
+
+void OfflineMediation::Load(const std::string& id, bool rewarded) {
+    worker_.After(options_.loadSeconds, [this, id, rewarded] {
+        if (failing_) {
+            ErrorInfo error{ErrorCode::NoFill, "No fill"};
+            if (rewarded) OnRewardedAdLoadFailed.Raise(id, error);
+            else OnInterstitialLoadFailed.Raise(id, error);
+            return;
+        }
+        SetLoaded(id, true);
+        if (rewarded) OnRewardedAdLoaded.Raise(id, Info(id, true));
+        else OnInterstitialLoaded.Raise(id, Info(id, false));
+    });
+}
+
+void OfflineMediation::LoadInterstitial(const std::string& adUnitId) { Load(adUnitId, false); }
+void OfflineMediation::LoadRewardedAd(const std::string& adUnitId) { Load(adUnitId, true); }
+void OfflineMediation::ShowInterstitial(const std::string& adUnitId) { Show(adUnitId, false); }
+void OfflineMediation::ShowRewardedAd(const std::string& adUnitId) { Show(adUnitId, true); }
+
+void OfflineMediation::Show(const std::string& id, bool rewarded) {
+    if (!Loaded(id) || shown_ || !engine::Runtime::HasCurrent()) {
+        ErrorInfo error{ErrorCode::Unspecified, "The test ad is not loaded"};
+        if (rewarded) OnRewardedAdFailedToDisplay.Raise(id, error, Info(id, true));
+        else OnInterstitialAdFailedToDisplay.Raise(id, error, Info(id, false));
+        return;
+    }
+    SetLoaded(id, false);
+
+    using namespace engine;
+    Runtime& rt = Runtime::Current();
+    ui::Canvas* canvas = ui::CreateCanvas("TestAdCanvas", 1000, Vector2(1080, 1920), 0.5f);
+    rt.DontDestroyOnLoad(&canvas->gameObject());
+    auto* root = canvas->gameObject().GetComponent<ui::RectTransform>();
+    auto* back = ui::CreateUI<ui::Image>("Backdrop", root);
+    back->rectTransform()->Stretch();
+    back->SetColor(Color{0.06f, 0.07f, 0.12f, 0.96f});
+    const Color white{1, 1, 1, 1};
+    const Color amber{1.f, 0.75f, 0.2f, 1};
+    ui::RectTransform* r = back->rectTransform();
+    AddText(r, "Title", "TEST AD", 120, {0, 620}, {1000, 160}, amber);
+    AddText(r, "Marking", std::string(rewarded ? "Rewarded" : "Interstitial") + " test ad - not a real advertisement", 40,
+            {0, 470}, {1000, 80}, white);
+    auto* count = AddText(r, "Countdown", "", 220, {0, 40}, {600, 300}, white);
+    auto* status = AddText(r, "Status", rewarded ? "Watch to the end to earn the reward" : "The ad ends in a moment", 44,
+                           {0, -300}, {1000, 90}, white);
+
+    auto* closeButton = ui::CreateUI<ui::Button>("Close", r, {390, 850}, {240, 110});
+    auto* closeBack = closeButton->gameObject().AddComponent<ui::Image>();
+    closeBack->SetColor(Color{0.85f, 0.2f, 0.25f, 1});
+    AddText(closeButton->gameObject().GetComponent<ui::RectTransform>(), "Label", "Close X", 44, {0, 0}, {240, 110}, white);
+
+    auto* overlay = canvas->gameObject().AddComponent<TestAdOverlay>();
+    overlay->mediation = this;
+    overlay->mediationAlive = alive_;
+    overlay->adUnitId = id;
+    overlay->rewarded = rewarded;
+    overlay->remaining = options_.countdownSeconds;
+    overlay->countdown = count;
+    overlay->status = status;
+    shown_ = overlay;
+    std::weak_ptr<bool> alive = alive_;
+    closeButton->onClick.AddListener([this, alive] {
+        if (auto a = alive.lock(); a && *a) CloseShownAd();
+    });
+
+    AdInfo info = Info(id, rewarded);
+    if (rewarded) {
+        OnRewardedAdDisplayed.Raise(id, info);
+        OnRewardedAdRevenuePaid.Raise(id, info);
+    } else {
+        OnInterstitialAdRevenuePaid.Raise(id, info);
+    }
+}
+
+void OfflineMediation::OnCountdownEnded(const std::string& id, bool rewarded) {
+    if (rewarded) OnRewardedAdReceivedReward.Raise(id, Reward{"test reward", 1}, Info(id, true));
+    if (options_.closeAtEnd) CloseShownAd();
+}
+
+bool OfflineMediation::IsShowing() const { return shown_ != nullptr; }
+
+void OfflineMediation::CloseShownAd() {
+    TestAdOverlay* overlay = shown_;
+    if (!overlay) return;
+    shown_ = nullptr;
+    const std::string id = overlay->adUnitId;
+    const bool rewarded = overlay->rewarded;
+    engine::Destroy(&overlay->gameObject());
+    OnClosed(id, rewarded);
+}
+
+void OfflineMediation::OnClosed(const std::string& id, bool rewarded) {
+    if (rewarded) OnRewardedAdHidden.Raise(id, Info(id, true));
+    else OnInterstitialHidden.Raise(id, Info(id, false));
+}
+
+// ---- attribution and analytics ----------------------------------------------------
+
+namespace {
+
+nlohmann::json ToJson(const AttributeValue& v) {
+    switch (v.index()) {
+    case 0: return std::get<std::string>(v);
+    case 1: return std::get<int64_t>(v);
+    case 2: return std::get<double>(v);
+    default: return std::get<bool>(v);
+    }
+}
+
+nlohmann::json Line(const char* sdk, const std::string& name) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return nlohmann::json{{"t", std::chrono::duration_cast<std::chrono::milliseconds>(now).count()}, {"sdk", sdk}, {"event", name}};
+}
+
+} // namespace
+
+void OfflineAttribution::Initialize(const std::string&, const std::string&) {
+    // The credentials are not written anywhere.
+    log_.Append(Line("attribution", "initialize"));
+}
+
+void OfflineAttribution::Event(const std::string& name) { log_.Append(Line("attribution", name)); }
+
+void OfflineAttribution::Event(const std::string& name, const std::vector<AttributeValue>& kv) {
+    nlohmann::json line = Line("attribution", name);
+    nlohmann::json attributes = nlohmann::json::object();
+    for (size_t i = 0; i + 1 < kv.size(); i += 2) {
+        const std::string key = kv[i].index() == 0 ? std::get<std::string>(kv[i]) : ToJson(kv[i]).dump();
+        attributes[key] = ToJson(kv[i + 1]);
+    }
+    line["attributes"] = std::move(attributes);
+    log_.Append(std::move(line));
+}
+
+void OfflineAttribution::EventWithAttributes(const std::string& name, const Attributes& a) {
+    nlohmann::json line = Line("attribution", name);
+    nlohmann::json attributes = nlohmann::json::object();
+    for (auto& [k, v] : a) attributes[k] = ToJson(v);
+    line["attributes"] = std::move(attributes);
+    log_.Append(std::move(line));
+}
+
+void OfflineAttribution::AdRevenue(const AdRevenueRecord& r) {
+    nlohmann::json line = Line("attribution", "ad_revenue");
+    line["attributes"] = {{"ad_platform", r.adPlatform}, {"currency", r.currency},     {"revenue", r.revenue},
+                          {"ad_unit_id", r.adUnitId},   {"network", r.networkName}, {"placement", r.placementName}};
+    log_.Append(std::move(line));
+}
+
+void OfflineAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+    worker_.After(0.05, [done = std::move(done)] {
+        if (done) done(DependencyStatus::Available);
+    });
+}
+
+void OfflineAnalytics::LogEvent(const std::string& name) { log_.Append(Line("analytics", name)); }
+
+void OfflineAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
+    nlohmann::json line = Line("analytics", name);
+    nlohmann::json p = nlohmann::json::object();
+    for (auto& parameter : parameters)
+        std::visit([&](const auto& value) { p[parameter.name] = value; }, parameter.value);
+    line["parameters"] = std::move(p);
+    log_.Append(std::move(line));
+}
+
+void OfflineAnalytics::LogAppOpen() { log_.Append(Line("analytics", "app_open")); }
+
+void OfflineSocial::Init(std::function<void(bool)> done) {
+    initialized_ = true;
+    if (done) done(true);
+}
+
+} // namespace halcyra
