@@ -62,6 +62,7 @@ GameApp::~GameApp() {
 void GameApp::Start(int firstScene) {
     if (started_) return;
     started_ = true;
+    for (engine::di::Installer* installer : projectInstallers_) project_.AddInstaller(*installer);
     project_.AddInstaller<ProjectSettingsInstaller>();
     project_.AddInstaller<GameSettingsInstaller>();
     project_.AddInstaller<ProjectInstaller>();

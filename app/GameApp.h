@@ -42,6 +42,10 @@ public:
     // The game scene's context while the game scene is loaded, else null.
     engine::di::SceneContext* sceneContext() { return sceneContext_; }
 
+    // An installer for the project, run before the kit's (the publisher SDK's
+    // bindings); it must outlive the app.
+    void AddProjectInstaller(engine::di::Installer& installer) { projectInstallers_.push_back(&installer); }
+
     // Extra installers for the game scene, run after the game's own (tests use it).
     using SceneInstallerHook = std::function<void(engine::di::SceneContext&)>;
     void AddSceneInstallerHook(SceneInstallerHook hook) { sceneHooks_.push_back(std::move(hook)); }
@@ -52,6 +56,7 @@ private:
     engine::di::ProjectContext project_;
     engine::di::SceneContext* sceneContext_ = nullptr;
     std::vector<SceneInstallerHook> sceneHooks_;
+    std::vector<engine::di::Installer*> projectInstallers_;
     std::shared_ptr<GameApp*> self_; // what the build list's entries reach the app through
     bool started_ = false;
 };

@@ -1,5 +1,6 @@
 #include "app/Platform.h"
 
+#include "app/DesktopServices.h"
 #include "app/FramePacer.h"
 #include "app/Showcase.h"
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Graphics.h"
+#include "halcyra/Halcyra.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/LevelManager.h"
@@ -84,6 +86,8 @@ int RunWindowed(const Options& o, engine::Runtime& rt, engine::Window& window) {
     while (!window.QuitRequested()) {
         for (const engine::InputEvent& e : window.PollEvents()) {
             if (e.type == engine::InputEventType::Resize) ApplySize(rt, {e.width, e.height});
+            if (e.type == engine::InputEventType::FocusLost) halcyra::Halcyra::OnApplicationPause(true);
+            if (e.type == engine::InputEventType::FocusGained) halcyra::Halcyra::OnApplicationPause(false);
             input.Push(e);
         }
         auto now = Clock::now();
@@ -95,6 +99,7 @@ int RunWindowed(const Options& o, engine::Runtime& rt, engine::Window& window) {
         pacer.SetTarget(Trellan::Application::targetFrameRate());
         pacer.Wait();
     }
+    halcyra::Halcyra::OnApplicationQuit();
     return 0;
 }
 
@@ -115,9 +120,14 @@ std::string HeadlessSummary(Trellan::GameApp& game, int frames) {
 
 int RunGame(const Options& o) {
     engine::Runtime runtime;
+    DesktopServices::Options sdkOptions;
+    sdkOptions.mediation.closeAtEnd = o.headless; // nobody presses a headless close button
+    DesktopServices services(sdkOptions);
     std::vector<Trellan::SceneEntry> buildList = Trellan::GameBuildList();
     buildList.push_back({"Showcase", [](Trellan::GameApp&, engine::Scene& scene) { BuildShowcaseScene(scene); }});
     Trellan::GameApp game(runtime, std::move(buildList));
+    services.Attach(runtime);
+    game.AddProjectInstaller(services.ProjectInstaller());
     auto& gfx = runtime.Service<engine::Graphics>();
     glm::ivec2 size{o.width, o.height};
     ApplySize(runtime, size);

@@ -35,6 +35,11 @@ std::string BoolText(bool b) { return b ? "True" : "False"; }
 
 const OutsideSdks& Halcyra::Sdks() { return State().sdks; }
 
+void Halcyra::UseSdksForTests(const OutsideSdks& sdks) {
+    SetMainThread();
+    State().sdks = sdks;
+}
+
 void Halcyra::Attach(engine::Runtime& runtime, const OutsideSdks& sdks) {
     StartState& s = State();
     SetMainThread();
@@ -171,7 +176,7 @@ void Halcyra::OnApplicationQuit() {
     if (IAttributionSdk* a = State().sdks.attribution) a->Event("Session_End");
 }
 
-void Halcyra::ResetForTests() {
+void Halcyra::Detach() {
     HttpClient::Shared().Wait();
     StartState& s = State();
     const int generation = s.generation + 1;

@@ -32,13 +32,17 @@ public:
     // Binds the outside services and hooks the first scene load of this runtime.
     static void Attach(engine::Runtime& runtime, const OutsideSdks& sdks);
     static const OutsideSdks& Sdks();
+    // Binds the services without a runtime (tests of the layers above).
+    static void UseSdksForTests(const OutsideSdks& sdks);
 
     // The app's pause, resume and quit go straight to the attribution SDK.
     static void OnApplicationPause(bool paused);
     static void OnApplicationQuit();
 
-    // Forgets every piece of the SDK's static state (tests; a detached SDK).
-    static void ResetForTests();
+    // Lets go of the outside services and forgets every piece of the SDK's static
+    // state; the app calls it before its services go.
+    static void Detach();
+    static void ResetForTests() { Detach(); }
 
 private:
     static void AfterSceneLoad();

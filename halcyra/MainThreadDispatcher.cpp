@@ -65,7 +65,10 @@ void MainThreadDispatcher::Awake() {
 }
 
 void MainThreadDispatcher::Update() {
-    if (g_instance != this) return;
+    if (g_instance == this) RunQueued();
+}
+
+void MainThreadDispatcher::RunQueued() {
     Queue& q = TheQueue();
     std::lock_guard guard(q.lock);
     while (!q.actions.empty()) {

@@ -32,6 +32,8 @@ public:
 
     // Drops whatever is queued (tests).
     static void ClearQueue();
+    // Runs what is queued now, on the calling thread (the component's frame step; tests).
+    static void RunQueued();
 
     void Awake() override;
     void Update() override;

@@ -294,7 +294,7 @@ void OfflineAttribution::AdRevenue(const AdRevenueRecord& r) {
 }
 
 void OfflineAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
-    worker_.After(0.05, [done = std::move(done)] {
+    worker_.After(readySeconds_, [done = std::move(done)] {
         if (done) done(DependencyStatus::Available);
     });
 }

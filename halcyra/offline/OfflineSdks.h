@@ -104,7 +104,7 @@ private:
 
 class OfflineAnalytics final : public IAnalyticsSdk {
 public:
-    explicit OfflineAnalytics(EventLog& log) : log_(log) {}
+    explicit OfflineAnalytics(EventLog& log, double readySeconds = 0.05) : log_(log), readySeconds_(readySeconds) {}
     void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) override;
     const void* DefaultInstance() override { return this; }
     void LogEvent(const std::string& name) override;
@@ -113,6 +113,7 @@ public:
 
 private:
     EventLog& log_;
+    double readySeconds_;
     DelayedWorker worker_;
 };
 

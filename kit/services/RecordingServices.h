@@ -67,3 +67,27 @@ public:
 };
 
 } // namespace Trellan
+
+#include "kit/services/IGameAnalyticsSdk.h"
+
+namespace Trellan {
+
+// The analytics SDK behind ByteBrewAnalytics, recorded.
+class RecordingGameAnalyticsSdk : public IGameAnalyticsSdk {
+public:
+    std::vector<std::string> calls; // "Progression:Completed:Level:Level_12", "Custom:name:k=v", "Ad:Reward:loc:id"
+    void Initialize() override { calls.push_back("Initialize"); }
+    void ProgressionEvent(ProgressionStatus s, const std::string& env, const std::string& stage) override {
+        calls.push_back(std::string("Progression:") + ProgressionStatusName(s) + ":" + env + ":" + stage);
+    }
+    void CustomEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& params) override {
+        std::string s = "Custom:" + name + ":";
+        for (size_t i = 0; i < params.size(); ++i) s += (i ? "," : "") + params[i].first + "=" + params[i].second;
+        calls.push_back(s);
+    }
+    void AdEvent(AdEventKind kind, const std::string& location, const std::string& adId) override {
+        calls.push_back(std::string("Ad:") + (kind == AdEventKind::Reward ? "Reward" : "Interstitial") + ":" + location + ":" + adId);
+    }
+};
+
+} // namespace Trellan

@@ -24,7 +24,9 @@ void ProjectInstaller::InstallBindings(Container& c, SignalBus& bus) {
     DeclareProjectSignals(bus);
     c.BindFactory<IAdvertisement>([](Container& k) { return AdvertisementFactory(k).Create(); }).NonLazy();
     c.BindFactory<IRemoteConfig>([](Container& k) { return RemoteConfigFactory(k).Create(); }).NonLazy();
-    c.BindFactory<IAnalytics>([](Container& k) { return k.Instantiate<RecordingAnalytics>(); }).NonLazy();
+    // The app binds the real facade first when it runs with the publisher SDK.
+    if (!c.HasBinding<IAnalytics>())
+        c.BindFactory<IAnalytics>([](Container& k) { return k.Instantiate<RecordingAnalytics>(); }).NonLazy();
     c.BindInterfacesAndSelfTo<GameManager>().NonLazy();
     c.BindInterfacesAndSelfTo<LevelManager>().NonLazy();
     c.BindInterfacesAndSelfTo<OnlineServicesInitializer>().NonLazy();
