@@ -22,8 +22,9 @@ const char* Usage() {
            "  --frames N           run N frames, then exit 0\n"
            "  --screenshot FILE    render offscreen and write the last frame as PNG\n"
            "                       (with --frames N, default 60)\n"
-           "  --screenshot-at S    capture the loading scene, the start panel or the\n"
-           "                       settings popup (loading|start|settings; sets --frames)\n"
+           "  --screenshot-at S    capture the loading scene, the start panel, the\n"
+           "                       settings popup or the offline test ad\n"
+           "                       (loading|start|settings|test-ad; sets --frames)\n"
            "  --size WxH           window or screenshot size in pixels (default 540x960)\n"
            "  --data-dir DIR       keep the save file and preferences in DIR\n"
            "                       (default: $GR_DATA_DIR, else $XDG_DATA_HOME/gearrunner)\n"
@@ -71,8 +72,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             const char* v = value("--screenshot-at");
             if (!v) return std::nullopt;
             o.screenshotAt = v;
-            if (o.screenshotAt != "loading" && o.screenshotAt != "start" && o.screenshotAt != "settings") {
-                error = "--screenshot-at knows 'loading', 'start' and 'settings', not '" + o.screenshotAt + "'";
+            if (o.screenshotAt != "loading" && o.screenshotAt != "start" && o.screenshotAt != "settings" &&
+                o.screenshotAt != "test-ad") {
+                error = "--screenshot-at knows 'loading', 'start', 'settings' and 'test-ad', not '" + o.screenshotAt + "'";
                 return std::nullopt;
             }
         } else if (a == "--data-dir") {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/GameApp.h"
@@ -18,6 +19,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Graphics.h"
+#include "halcyra/AdsManager.h"
 #include "halcyra/Halcyra.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
@@ -59,6 +61,15 @@ int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl)
     if (o.screenshotAt == "settings") {
         if (!Trellan::ShowSettingsPopup()) std::fprintf(stderr, "gearrunner: no settings popup to show\n");
         rt.RunFrames(3, kFixedDelta);
+    }
+    if (o.screenshotAt == "test-ad") {
+        // The SDK's threads load the test ad in wall time; the frames wait for it.
+        for (int i = 0; i < 600 && !halcyra::AdsManager::IsRewardedReady(); ++i) {
+            rt.Step(kFixedDelta);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!halcyra::AdsManager::ShowRewarded([] {})) std::fprintf(stderr, "gearrunner: no test ad to show\n");
+        rt.RunFrames(60, kFixedDelta);
     }
     // Draw once more explicitly so the pixels read are this frame's.
     auto& gfx = rt.Service<engine::Graphics>();
