@@ -12,6 +12,7 @@
 #include "app/GameApp.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -131,6 +132,7 @@ std::string HeadlessSummary(Trellan::GameApp& game, int frames) {
 
 int RunGame(const Options& o) {
     engine::Runtime runtime;
+    if (o.hasSeed) runtime.Service<engine::Random>().Seed(o.seed);
     DesktopServices::Options sdkOptions;
     sdkOptions.mediation.closeAtEnd = o.headless; // nobody presses a headless close button
     DesktopServices services(sdkOptions);

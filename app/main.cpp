@@ -6,7 +6,6 @@
 #include "app/Options.h"
 #include "app/Platform.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/storage/Paths.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +25,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!options->dataDir.empty()) engine::Paths::SetDataDir(options->dataDir);
-    if (options->hasSeed) engine::Random::Seed(options->seed);
 
     return app::RunGame(*options);
 }

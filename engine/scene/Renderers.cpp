@@ -66,11 +66,12 @@ void SceneCamera::ScreenPointToRay(Vector2 pixel, Vector3& origin, Vector3& dire
 void ParticleBurst::Emit(int count) { Emit(count, transform().position()); }
 
 void ParticleBurst::Emit(int count, const Vector3& at) {
+    Random& random = Runtime::Current().Service<Random>();
     for (int i = 0; i < count && count_ < kCapacity; ++i) {
-        Vector3 dir{Random::Range(-1.f, 1.f) * settings.spread, 1.f, Random::Range(-1.f, 1.f) * settings.spread};
+        Vector3 dir{random.Range(-1.f, 1.f) * settings.spread, 1.f, random.Range(-1.f, 1.f) * settings.spread};
         dir = glm::normalize(dir);
-        parts_[size_t(count_++)] = {at, dir * settings.speed * Random::Range(0.6f, 1.f), 0.f,
-                                    settings.lifetime * Random::Range(0.7f, 1.f)};
+        parts_[size_t(count_++)] = {at, dir * settings.speed * random.Range(0.6f, 1.f), 0.f,
+                                    settings.lifetime * random.Range(0.7f, 1.f)};
     }
 }
 

@@ -333,7 +333,7 @@ public:
     static TweenHandle PunchRotation(Transform& t, const Vector3& punch, float duration, int vibrato = 10, float elasticity = 1);
     // Shakes jitter around the start and end on it: about `vibrato` moves per second,
     // each turned up to `randomness` degrees away from the reverse of the last one;
-    // fadeOut shrinks them towards the end. Random draws come from engine::Random.
+    // fadeOut shrinks them towards the end. Random draws come from the runtime's engine::Random.
     static TweenHandle ShakePosition(Transform& t, float duration, const Vector3& strength, int vibrato = 10,
                                      float randomness = 90, bool fadeOut = true);
     static TweenHandle ShakePosition(Transform& t, float duration, float strength = 1, int vibrato = 10,

@@ -95,7 +95,7 @@ public:
         case Prop::ShakeScale:
         case Prop::ShakeRotation:
             segments_ = std::max(2, int(std::lround(float(std::max(1, count)) * duration)));
-            seed_ = uint32_t(Random::Engine()());
+            seed_ = Runtime::Current().Service<Random>().Next();
             break;
         default: break;
         }

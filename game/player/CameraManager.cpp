@@ -28,9 +28,10 @@ float Wave(float t, float phase) {
 }
 unsigned g_activationCounter = 0;
 
-Vector3 InsideUnitSphere() {
+Vector3 InsideUnitSphere(engine::Random& random) {
     for (;;) {
-        Vector3 p(engine::Random::Range(-1.f, 1.f), engine::Random::Range(-1.f, 1.f), engine::Random::Range(-1.f, 1.f));
+        // Braces: the three draws happen left to right on every compiler.
+        Vector3 p{random.Range(-1.f, 1.f), random.Range(-1.f, 1.f), random.Range(-1.f, 1.f)};
         if (glm::dot(p, p) <= 1.f) return p;
     }
 }
@@ -252,7 +253,8 @@ void CameraShaker::Start() {
 void CameraShaker::Update() {
     if (!_shouldShake || !_camera) return;
     _changingPosition = _camera->localPosition();
-    _camera->SetLocalPosition(_camera->localPosition() + InsideUnitSphere() * _power);
+    engine::Random& random = engine::Runtime::Current().Service<engine::Random>();
+    _camera->SetLocalPosition(_camera->localPosition() + InsideUnitSphere(random) * _power);
 }
 
 void CameraShaker::SetShake(float waitTime) {

@@ -1,10 +1,9 @@
 #pragma once
 // Picks, shuffles and conversions over lists. Every random draw comes from the
-// engine's one seedable generator, so a seeded headless run repeats exactly.
+// caller's engine::Random (the runtime's), so a seeded headless run repeats exactly.
 #include <cstdint>
 #include <deque>
 #include <queue>
-#include <random>
 #include <stack>
 #include <string>
 #include <stdexcept>
@@ -35,25 +34,25 @@ public:
     }
 
     template <class M>
-    static const M& GetRandom(const std::vector<M>& list) {
+    static const M& GetRandom(engine::Random& random, const std::vector<M>& list) {
         RequireItems(list.size(), "GetRandom");
-        return list[size_t(GetRandomIndex(list))];
+        return list[size_t(GetRandomIndex(random, list))];
     }
 
     // 0 for an empty list.
     template <class M>
-    static int GetRandomIndex(const std::vector<M>& list) {
-        return engine::Random::Range(0, int(list.size()));
+    static int GetRandomIndex(engine::Random& random, const std::vector<M>& list) {
+        return random.Range(0, int(list.size()));
     }
 
     // One element with probability proportional to its Weight(). Elements are
     // weighted items or pointers to them; the list must not be empty.
     template <class M>
-    static const M& GetWeightedRandom(const std::vector<M>& list) {
+    static const M& GetWeightedRandom(engine::Random& random, const std::vector<M>& list) {
         RequireItems(list.size(), "GetWeightedRandom");
         long long total = 0; // wide so many large weights cannot overflow
         for (const M& item : list) total += WeightOf(item);
-        float r = float(total) * UnitFraction();
+        float r = float(total) * random.Value();
         for (const M& item : list) {
             const int weight = WeightOf(item);
             if (r < float(weight)) return item;
@@ -64,10 +63,10 @@ public:
 
     // A shuffled copy; source is left as it was.
     template <class M>
-    static std::vector<M> Shuffle(const std::vector<M>& source) {
+    static std::vector<M> Shuffle(engine::Random& random, const std::vector<M>& source) {
         std::vector<M> list = source;
         for (size_t i = list.size(); i > 1;) {
-            const size_t j = size_t(engine::Random::Range(0, int(i)));
+            const size_t j = size_t(random.Range(0, int(i)));
             --i;
             std::swap(list[j], list[i]);
         }
@@ -96,11 +95,6 @@ public:
 private:
     static void RequireItems(size_t count, const char* what) {
         if (count == 0) throw std::out_of_range(std::string("ListExtension::") + what + ": empty list");
-    }
-
-    // Uniform in [0, 1): 24 random bits, so the answer is never 1.
-    static float UnitFraction() {
-        return float(engine::Random::Engine()() >> 8) * (1.f / 16777216.f);
     }
 
     template <class M>

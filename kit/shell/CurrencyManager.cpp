@@ -81,8 +81,9 @@ void CurrencyManager::OnLevelCreate(const OnLevelCreatedSignal&) {
 void CurrencyManager::SetLevelCompleteRewardMoney() {
     const float earn = GetLevelEarn(CurrencyType::Money) / 5.f;
     // Both bounds are drawn on every completion, low first.
-    const int low = engine::Random::Range(RewardLowMin, RewardLowMax + 1);
-    const int high = engine::Random::Range(RewardHighMin, RewardHighMax + 1);
+    engine::Random& random = engine::Runtime::Current().Service<engine::Random>();
+    const int low = random.Range(RewardLowMin, RewardLowMax + 1);
+    const int high = random.Range(RewardHighMin, RewardHighMax + 1);
     if (earn < float(low)) _rewardMoney = float(low);
     else if (earn > float(high)) _rewardMoney = float(high);
     else _rewardMoney = earn;

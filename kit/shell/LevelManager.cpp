@@ -97,13 +97,14 @@ void LevelManager::CreateLevel(int index) {
 }
 
 int LevelManager::DrawRandomIndex() const {
+    engine::Random& random = engine::Runtime::Current().Service<engine::Random>();
     const int count = _levelContainer.Count();
     if (count < 3) {
         // 1..count-2 is empty here: any file of the list will do.
         engine::Log::Warning("LevelManager: only ", count, " level files; the random level is drawn from all of them");
-        return engine::Random::Range(1, count + 1);
+        return random.Range(1, count + 1);
     }
-    return engine::Random::Range(1, count - 1);
+    return random.Range(1, count - 1);
 }
 
 void LevelManager::CreateRandomLevel() {
@@ -118,7 +119,7 @@ int LevelManager::CreateCalendarLevel(int day) {
     const auto& days = _calendarRepository.Levels;
     int used = day;
     if (!days.empty() && std::none_of(days.begin(), days.end(), [day](const CalendarLevelData& d) { return d.day == day; }))
-        used = days[size_t(engine::Random::Range(0, int(days.size())))].day;
+        used = days[size_t(engine::Runtime::Current().Service<engine::Random>().Range(0, int(days.size())))].day;
     else if (days.empty())
         engine::Log::Warning("LevelManager: the calendar list is empty; day ", day, " plays its own file");
 

@@ -26,8 +26,9 @@ TEST(ListExtension, ClampedPicks) {
 TEST(ListExtension, EmptyListsAndBadIndices) {
     const std::vector<int> empty;
     EXPECT_THROW(ListExtension::GetClamped(empty, 0), std::out_of_range);
-    EXPECT_THROW(ListExtension::GetRandom(empty), std::out_of_range);
-    EXPECT_EQ(ListExtension::GetRandomIndex(empty), 0);
+    engine::Random random;
+    EXPECT_THROW(ListExtension::GetRandom(random, empty), std::out_of_range);
+    EXPECT_EQ(ListExtension::GetRandomIndex(random, empty), 0);
     std::vector<int> list{1, 2};
     EXPECT_THROW(ListExtension::Swap(list, 0, 2), std::out_of_range);
     EXPECT_THROW(ListExtension::Swap(list, -1, 0), std::out_of_range);
@@ -44,38 +45,38 @@ struct Weighted : IWeightedItem<char> {
 };
 
 TEST(ListExtension, WeightedRandomFollowsTheWeights) {
-    engine::Random::Seed(7);
+    engine::Random random(7);
     const std::vector<Weighted> items{{'a', 1}, {'b', 0}, {'c', 3}};
     int counts[3] = {};
     const int draws = 8000;
-    for (int i = 0; i < draws; ++i) ++counts[ListExtension::GetWeightedRandom(items).Value() - 'a'];
+    for (int i = 0; i < draws; ++i) ++counts[ListExtension::GetWeightedRandom(random, items).Value() - 'a'];
     EXPECT_EQ(counts[1], 0);
     EXPECT_NEAR(double(counts[2]) / draws, 0.75, 0.03);
 
     // Pointers to items work too; weights all zero fall through to the last.
     Weighted x{'x', 0}, y{'y', 0};
     const std::vector<const IWeightedItem<char>*> zero{&x, &y};
-    EXPECT_EQ(ListExtension::GetWeightedRandom(zero)->Value(), 'y');
+    EXPECT_EQ(ListExtension::GetWeightedRandom(random, zero)->Value(), 'y');
 }
 
 TEST(ListExtension, RandomPicksRepeatUnderASeed) {
     const std::vector<int> list{1, 2, 3, 4, 5, 6, 7, 8};
     auto run = [&] {
-        engine::Random::Seed(42);
+        engine::Random random(42);
         std::vector<int> seen;
-        for (int i = 0; i < 5; ++i) seen.push_back(ListExtension::GetRandom(list));
-        for (int v : ListExtension::Shuffle(list)) seen.push_back(v);
+        for (int i = 0; i < 5; ++i) seen.push_back(ListExtension::GetRandom(random, list));
+        for (int v : ListExtension::Shuffle(random, list)) seen.push_back(v);
         return seen;
     };
     EXPECT_EQ(run(), run());
 }
 
 TEST(ListExtension, ShuffleCopiesAndEveryOrderOccurs) {
-    engine::Random::Seed(3);
+    engine::Random random(3);
     const std::vector<int> source{1, 2, 3};
     std::vector<std::vector<int>> orders;
     for (int i = 0; i < 200; ++i) {
-        auto shuffled = ListExtension::Shuffle(source);
+        auto shuffled = ListExtension::Shuffle(random, source);
         auto sorted = shuffled;
         std::sort(sorted.begin(), sorted.end());
         ASSERT_EQ(sorted, source);

@@ -85,7 +85,7 @@ TEST_F(Wallet, KindsAreKeptApartAndNonNumbersAreRefused) {
 }
 
 TEST_F(Wallet, LevelRewardIsTheEarningsFifthBetweenTwoRandomBounds) {
-    engine::Random::Seed(3);
+    runtime->Service<engine::Random>().Seed(3);
     // Nothing earned: always the low bound, a whole number in 3..7, drawn anew.
     bool varied = false;
     float first = -1;

@@ -61,7 +61,7 @@ protected:
     void SetUp() override {
         HideShippedLevels();
         GameFixture::SetUp();
-        engine::Random::Seed(7);
+        runtime->Service<engine::Random>().Seed(7);
         Boot(30);
     }
     void TearDown() override {

@@ -111,13 +111,13 @@ void CollectableAmmoBox::ThrowBullets(int count) {
 
 void CollectableAmmoBox::ThrowBullet() {
     using engine::Tweens;
-    using engine::Random;
+    engine::Random& random = engine::Runtime::Current().Service<engine::Random>();
     if (_collectableBullet.empty()) return;
     CollectableRuloBullet* b = _collectableBullet.back();
     _collectableBullet.pop_back();
     if (!b) return;
     const int lo = int(std::trunc(_powerRandomRange.x)), hi = int(std::trunc(_powerRandomRange.y));
-    const int power = Random::Range(std::min(lo, hi), std::max(lo, hi) + 1);
+    const int power = random.Range(std::min(lo, hi), std::max(lo, hi) + 1);
     const BulletMaterials* m = MaterialsForPower(_materials, power);
     b->links = links;
     b->SetPower(power, m ? *m : BulletMaterials{});
@@ -127,11 +127,11 @@ void CollectableAmmoBox::ThrowBullet() {
     engine::Transform& t = b->transform();
     t.SetParent(links.LevelRoot(*this), true);
     const engine::Vector3 box = transform().position();
-    const engine::Vector3 to{box.x + float(Random::Range(-2, 2)), 0.3f, box.z + float(Random::Range(-4, -1))};
+    const engine::Vector3 to{box.x + float(random.Range(-2, 2)), 0.3f, box.z + float(random.Range(-4, -1))};
     Tweens::Jump(t, to, 3, 1, 0.5f).SetEase(engine::Ease::Linear);
     const engine::Vector3 e = transform().eulerAngles();
-    const engine::Vector3 spin{(Random::Range(-0.8f, 1.2f) + e.x) * 1.5f, (Random::Range(-180.f, 180.f) + e.y) * 1.5f,
-                               (Random::Range(-0.8f, 1.15f) + e.z) * 1.5f};
+    const engine::Vector3 spin{(random.Range(-0.8f, 1.2f) + e.x) * 1.5f, (random.Range(-180.f, 180.f) + e.y) * 1.5f,
+                               (random.Range(-0.8f, 1.15f) + e.z) * 1.5f};
     Tweens::Rotate(t, spin, 0.45f, engine::RotateMode::WorldAxisAdd).SetEase(engine::Ease::OutSine);
 }
 

@@ -135,11 +135,13 @@ void CollectableFracture::DropPieces(float val, const engine::Vector3& pos) {
     engine::Transform* needle = EvolveNeedle;
     if (!needle)
         if (GearController* gear = links.Gear()) needle = gear->JumpPoint ? gear->JumpPoint : &gear->transform();
-    auto& pool = engine::Runtime::Current().Service<engine::PrefabPool>();
+    engine::Runtime& rt = engine::Runtime::Current();
+    auto& pool = rt.Service<engine::PrefabPool>();
+    engine::Random& random = rt.Service<engine::Random>();
     for (int i = 0; i < n; ++i) {
         engine::GameObject* go = pool.Take(_fractures[size_t(i) % _fractures.size()], root);
         if (!go) continue;
-        const engine::Vector3 at = pos + engine::Vector3(engine::Random::Range(-1.5f, 1.5f), 0, engine::Random::Range(-3.f, 0.f));
+        const engine::Vector3 at = pos + engine::Vector3{random.Range(-1.5f, 1.5f), 0, random.Range(-3.f, 0.f)};
         go->transform().SetPositionAndRotation(at, engine::Quaternion(1, 0, 0, 0));
         if (auto* piece = go->GetComponent<FracturePart>()) {
             piece->CollectValue = _evolveValuePerCube;

@@ -320,10 +320,10 @@ void GateLock::Throw() {
     }
     if (_collider) _collider->isTrigger = false;
     if (_rbody) {
-        using engine::Random;
-        _rbody->AddForce({Random::Range(_xForceRange.x, _xForceRange.y) * _forcePower,
-                          Random::Range(_yForceRange.x, _yForceRange.y) * _forcePower,
-                          Random::Range(_zForceRange.x, _zForceRange.y) * _forcePower},
+        engine::Random& random = engine::Runtime::Current().Service<engine::Random>();
+        _rbody->AddForce({random.Range(_xForceRange.x, _xForceRange.y) * _forcePower,
+                          random.Range(_yForceRange.x, _yForceRange.y) * _forcePower,
+                          random.Range(_zForceRange.x, _zForceRange.y) * _forcePower},
                          engine::ForceMode::Force);
     }
     if (_rotator) _rotator->IsDisable = false;
