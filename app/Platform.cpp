@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "app/Lifecycle.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/AppLifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -89,18 +91,28 @@ int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl)
     return 0;
 }
 
-int RunWindowed(const Options& o, engine::Runtime& rt, engine::Window& window) {
+int RunWindowed(const Options& o, engine::Runtime& rt, engine::Window& window, engine::GLRenderer* gl) {
     auto& input = rt.Service<engine::Input>();
+    auto& life = rt.Service<engine::AppLifecycle>();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frame = 0;
     FramePacer pacer;
     while (!window.QuitRequested()) {
         for (const engine::InputEvent& e : window.PollEvents()) {
-            if (e.type == engine::InputEventType::Resize) ApplySize(rt, {e.width, e.height});
-            if (e.type == engine::InputEventType::FocusLost) halcyra::Halcyra::OnApplicationPause(true);
-            if (e.type == engine::InputEventType::FocusGained) halcyra::Halcyra::OnApplicationPause(false);
+            if (e.type == engine::InputEventType::EnterBackground || e.type == engine::InputEventType::FocusLost)
+                halcyra::Halcyra::OnApplicationPause(true);
+            if (e.type == engine::InputEventType::EnterForeground || e.type == engine::InputEventType::FocusGained)
+                halcyra::Halcyra::OnApplicationPause(false);
+            if (HandleAppEvent(e, rt, &window, gl)) continue;
+            if (e.type == engine::InputEventType::Resize) ApplyDisplay(rt, window);
             input.Push(e);
+        }
+        if (life.paused()) {
+            // In the background: no frames, and no jump in time on the way back.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            last = Clock::now();
+            continue;
         }
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
@@ -170,7 +182,7 @@ int RunGame(const Options& o) {
             renderer->SetOffscreenTarget(o.width, o.height);
         } else {
             renderer->SetWindowTarget(&window);
-            ApplySize(runtime, window.DrawableSize());
+            ApplyDisplay(runtime, window);
             runtime.Service<engine::AudioSystem>().OpenDevice();
         }
         gl = renderer.get();
@@ -179,7 +191,7 @@ int RunGame(const Options& o) {
 
     game.Start(o.scene == "showcase" ? runtime.SceneIndex("Showcase") : Trellan::GameApp::LoadingSceneIndex);
     int code = screenshot ? RunScreenshot(o, runtime, *gl)
-                          : (o.headless ? RunHeadless(o, runtime, game) : RunWindowed(o, runtime, window));
+                          : (o.headless ? RunHeadless(o, runtime, game) : RunWindowed(o, runtime, window, gl));
     // GL objects go while the window's context still exists.
     gfx.SetRenderer(nullptr);
     return code;

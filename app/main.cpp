@@ -2,6 +2,9 @@
 // headless with a fixed delta.
 #include <cstdio>
 
+// On the phone SDL starts the app: main becomes SDL_main in the shared library "main".
+#include <SDL2/SDL_main.h>
+
 #include "app/LevelsCommand.h"
 #include "app/Options.h"
 #include "app/Platform.h"

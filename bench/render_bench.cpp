@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include <epoxy/gl.h>
+#include "engine/render/GL.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Offscreen.h"

@@ -67,6 +67,10 @@ bool AudioSystem::OpenDevice(int sampleRate, int bufferFrames) {
     return true;
 }
 
+void AudioSystem::SetDevicePaused(bool paused) {
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void AudioSystem::CloseDevice() {
     if (!device_) return;
     SDL_CloseAudioDevice(device_); // waits for the callback to return

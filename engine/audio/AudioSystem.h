@@ -24,6 +24,8 @@ public:
     bool OpenDevice(int sampleRate = 48000, int bufferFrames = 1024);
     void CloseDevice();
     bool deviceOpen() const { return device_ != 0; }
+    // Silences the device while the app is in the background; the voices keep their place.
+    void SetDevicePaused(bool paused);
 
     // Mixes frames (interleaved, channels() per frame) as the device would. Only
     // without an open device: the device thread owns mixing while one is open.

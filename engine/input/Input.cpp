@@ -28,7 +28,12 @@ void Input::Push(const InputEvent& e) {
     // Releases can be lost while unfocused; let go of everything rather than stick.
     case InputEventType::FocusLost: pendingFocusLost_ = true; break;
     case InputEventType::FocusGained:
-    case InputEventType::Quit: break;
+    case InputEventType::Quit:
+    case InputEventType::EnterBackground:
+    case InputEventType::EnterForeground:
+    case InputEventType::LowMemory:
+    case InputEventType::Terminating:
+    case InputEventType::RenderDeviceReset: break;
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
+
+#include <SDL2/SDL_rwops.h>
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -16,6 +17,8 @@
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
+
+#include "engine/resources/Resources.h"
 
 namespace engine {
 
@@ -51,16 +54,16 @@ Font::~Font() = default;
 bool Font::Loaded() const { return impl_ != nullptr; }
 
 bool Font::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
         if (error) *error = "cannot open font " + path;
         return false;
     }
-    in.seekg(0, std::ios::end);
-    std::streamoff length = in.tellg();
-    in.seekg(0, std::ios::beg);
+    const Sint64 length = SDL_RWsize(rw);
     std::vector<uint8_t> data(length > 0 ? size_t(length) : 0);
-    if (!data.empty()) in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
+    const size_t read = data.empty() ? 0 : SDL_RWread(rw, data.data(), 1, data.size());
+    SDL_RWclose(rw);
+    data.resize(read);
     if (!LoadMemory(std::move(data), error)) {
         if (error) *error += " (" + path + ")";
         return false;
@@ -258,10 +261,21 @@ FontLibrary::FontLibrary() {
 }
 
 std::string FontLibrary::LoadDefaults(const std::string& fontDir) {
-    std::string dir = fontDir.empty() ? "/usr/share/fonts/truetype/dejavu" : fontDir;
+    constexpr const char* kFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+    constexpr BuiltinFont kFonts[2] = {BuiltinFont::Regular, BuiltinFont::Bold};
     std::string error;
-    if (!fonts_[uint32_t(BuiltinFont::Regular)]->LoadFile(dir + "/DejaVuSans.ttf", &error)) return error;
-    if (!fonts_[uint32_t(BuiltinFont::Bold)]->LoadFile(dir + "/DejaVuSans-Bold.ttf", &error)) return error;
+    for (int i = 0; i < 2; ++i) {
+        Font& font = *fonts_[uint32_t(kFonts[i])];
+        if (!fontDir.empty()) {
+            if (!font.LoadFile(fontDir + "/" + kFiles[i], &error)) return error;
+            continue;
+        }
+        // The copy shipped under resources/fonts (tools/copy-fonts).
+        const std::string name = std::string("fonts/") + kFiles[i];
+        const std::string* bytes = Resources::LoadFile(name);
+        if (!bytes) return "cannot open font " + name + " under " + Resources::Root().string();
+        if (!font.LoadMemory(std::vector<uint8_t>(bytes->begin(), bytes->end()), &error)) return error + " (" + name + ")";
+    }
     return {};
 }
 

@@ -137,8 +137,8 @@ enum class BuiltinFont : uint32_t { Regular = 1, Bold, Count };
 class FontLibrary {
 public:
     FontLibrary();
-    // Loads DejaVu Sans and DejaVu Sans Bold from fontDir, or from the system font
-    // folder when fontDir is empty. Returns an error text, empty on success.
+    // Loads DejaVu Sans and DejaVu Sans Bold from fontDir, or from the resources'
+    // fonts folder when fontDir is empty. Returns an error text, empty on success.
     std::string LoadDefaults(const std::string& fontDir = "");
     static FontHandle Builtin(BuiltinFont f) { return FontHandle(uint32_t(f)); }
     FontHandle Add(std::unique_ptr<Font> font);

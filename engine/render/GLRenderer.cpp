@@ -4,17 +4,15 @@
 #include <cmath>
 #include <cstddef>
 
-#include <epoxy/gl.h>
-
 #include "engine/core/Log.h"
+#include "engine/render/GL.h"
 #include "engine/render/Window.h"
 
 namespace engine {
 namespace {
 
-// Shaders use only what GLSL ES 3.00 also has; an ES build swaps this header for
-// "#version 300 es" plus default precisions.
-constexpr const char* kShaderHeader = "#version 330 core\n";
+// Shaders use only what GLSL ES 3.00 also has; the context picks their first lines
+// (gl::ShaderHeader).
 
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -171,9 +169,9 @@ struct QuadBatch {
     uint32_t firstQuad, quadCount;
 };
 
-GLuint Compile(GLenum type, const char* body, std::string& error) {
+GLuint Compile(GLenum type, const char* header, const char* body, std::string& error) {
     GLuint s = glCreateShader(type);
-    const char* parts[2] = {kShaderHeader, body};
+    const char* parts[2] = {header, body};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -188,10 +186,10 @@ GLuint Compile(GLenum type, const char* body, std::string& error) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+GLuint Link(const char* header, const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, header, vs, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, header, fs, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -259,25 +257,41 @@ struct GLRenderer::Impl {
 
     explicit Impl(RenderAssets& a) : assets(a) {}
 
-    ~Impl() {
-        if (!ready) return;
-        for (auto& m : meshes) {
-            glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ebo);
+    ~Impl() { Release(true); }
+
+    // Forgets every GL object; deletes them only while their context lives, since a
+    // lost context took them along and their names may be reused by the next one.
+    void Release(bool deleteThem) {
+        if (ready && deleteThem) {
+            for (auto& m : meshes) {
+                glDeleteVertexArrays(1, &m.vao);
+                glDeleteBuffers(1, &m.vbo);
+                glDeleteBuffers(1, &m.ebo);
+            }
+            for (auto& t : sprites)
+                if (t.texture) glDeleteTextures(1, &t.texture);
+            for (auto& a : atlases) glDeleteTextures(1, &a.second);
+            GLuint samplers[] = {samplerAtlas, samplerNearest, samplerClamp, samplerRepeat, samplerRepeatNearest};
+            glDeleteSamplers(5, samplers);
+            glDeleteBuffers(1, &instanceVbo);
+            glDeleteVertexArrays(1, &quadVao);
+            glDeleteBuffers(1, &quadVbo);
+            glDeleteBuffers(1, &quadEbo);
+            glDeleteProgram(litProgram);
+            glDeleteProgram(quadProgram);
+            DeleteOffscreen();
         }
-        for (auto& t : sprites)
-            if (t.texture) glDeleteTextures(1, &t.texture);
-        for (auto& a : atlases) glDeleteTextures(1, &a.second);
-        GLuint samplers[] = {samplerAtlas, samplerNearest, samplerClamp, samplerRepeat, samplerRepeatNearest};
-        glDeleteSamplers(5, samplers);
-        glDeleteBuffers(1, &instanceVbo);
-        glDeleteVertexArrays(1, &quadVao);
-        glDeleteBuffers(1, &quadVbo);
-        glDeleteBuffers(1, &quadEbo);
-        glDeleteProgram(litProgram);
-        glDeleteProgram(quadProgram);
-        DeleteOffscreen();
+        meshes.clear();
+        sprites.clear();
+        atlases.clear();
+        litProgram = quadProgram = 0;
+        instanceVbo = quadVao = quadVbo = quadEbo = 0;
+        instanceCapacity = quadVboCapacity = 0;
+        quadIndexCapacity = 0;
+        samplerAtlas = samplerNearest = samplerClamp = samplerRepeat = samplerRepeatNearest = 0;
+        fbo = colorRb = depthRb = 0;
+        offscreenSize = {0, 0};
+        ready = false;
     }
 
     void DeleteOffscreen() {
@@ -373,8 +387,11 @@ struct GLRenderer::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
                      atlas.alpha.data());
         // white glyphs whose coverage is the alpha, so the quad shader needs no text mode
-        GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        // (one parameter at a time: OpenGL ES has no GL_TEXTURE_SWIZZLE_RGBA)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         atlases.push_back({atlas.id, tex});
         return tex;
@@ -466,11 +483,13 @@ GLRenderer::~GLRenderer() = default;
 std::string GLRenderer::Init() {
     Impl& m = *impl_;
     if (m.ready) return {};
-    if (epoxy_gl_version() < 33) return "OpenGL 3.3 context required";
+    const gl::ContextVersion version = gl::CurrentVersion();
+    if (!gl::Supported(version)) return "an OpenGL 3.3 or OpenGL ES 3.0 context is required";
+    const char* header = gl::ShaderHeader(version);
     std::string error;
-    m.litProgram = Link(kLitVertex, kLitFragment, error);
+    m.litProgram = Link(header, kLitVertex, kLitFragment, error);
     if (!m.litProgram) return error;
-    m.quadProgram = Link(kQuadVertex, kQuadFragment, error);
+    m.quadProgram = Link(header, kQuadVertex, kQuadFragment, error);
     if (!m.quadProgram) return error;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     m.lit = {u(m.litProgram, "u_viewProj"), u(m.litProgram, "u_cameraPos"), u(m.litProgram, "u_texture"),
@@ -507,6 +526,15 @@ std::string GLRenderer::Init() {
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) return "OpenGL error during set-up: " + std::to_string(err);
     m.ready = true;
+    return {};
+}
+
+std::string GLRenderer::Rebuild(bool contextLost) {
+    Impl& m = *impl_;
+    const glm::ivec2 offscreen = m.offscreenSize;
+    m.Release(!contextLost);
+    if (std::string error = Init(); !error.empty()) return error;
+    if (offscreen.x > 0 && !SetOffscreenTarget(offscreen.x, offscreen.y)) return "cannot make an offscreen framebuffer";
     return {};
 }
 

@@ -31,6 +31,10 @@ public:
     // Draw into an offscreen framebuffer of this size (screenshots, tests, benchmarks).
     bool SetOffscreenTarget(int width, int height);
     glm::ivec2 TargetSize() const;
+    // Drops every GL object and makes what it needs again (programs, buffers, the
+    // offscreen target; meshes and textures on their next draw). After a lost context
+    // (contextLost, with the new one current) the old names are forgotten, not deleted.
+    std::string Rebuild(bool contextLost);
 
     void Begin() override;
     void Draw(const RenderFrame& frame) override;

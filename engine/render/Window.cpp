@@ -1,12 +1,13 @@
 #include "engine/render/Window.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/GL.h"
 
 namespace engine {
 namespace {
@@ -62,6 +63,16 @@ int MouseButton(uint8_t b) {
     }
 }
 
+bool WantsES(GLApi api) {
+    if (api != GLApi::Default) return api == GLApi::ES;
+#if !GR_GL_EPOXY
+    return true; // the GLES headers offer nothing else
+#else
+    const char* asked = std::getenv("GR_GL");
+    return asked && std::strcmp(asked, "es") == 0;
+#endif
+}
+
 bool HeadlessDriver(const char* name) {
     return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
@@ -75,6 +86,11 @@ bool Window::Translate(const SDL_Event& e, glm::vec2 scale, glm::ivec2 drawable,
     case SDL_QUIT:
         out.type = InputEventType::Quit;
         return true;
+    case SDL_APP_WILLENTERBACKGROUND: out.type = InputEventType::EnterBackground; return true;
+    case SDL_APP_DIDENTERFOREGROUND: out.type = InputEventType::EnterForeground; return true;
+    case SDL_APP_LOWMEMORY: out.type = InputEventType::LowMemory; return true;
+    case SDL_APP_TERMINATING: out.type = InputEventType::Terminating; return true;
+    case SDL_RENDER_DEVICE_RESET: out.type = InputEventType::RenderDeviceReset; return true;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -157,9 +173,10 @@ std::string Window::Open(const WindowOptions& options) {
         Close();
         return std::string("no display to open a window on (video driver ") + (driver ? driver : "none") + ")";
     }
+    es_ = WantsES(options.api);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es_ ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -172,21 +189,31 @@ std::string Window::Open(const WindowOptions& options) {
         Close();
         return err;
     }
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-        std::string err = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+    if (std::string err = CreateContext(); !err.empty()) {
         Close();
         return err;
-    }
-    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    if (epoxy_gl_version() < 33) {
-        Close();
-        return "OpenGL 3.3 is not available";
     }
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
         Log::Info("vsync unavailable: ", SDL_GetError());
     Log::Info("window open: driver ", VideoDriver(), ", GL ", GLRendererName());
     return {};
+}
+
+std::string Window::CreateContext() {
+    const char* wanted = es_ ? "OpenGL ES 3.0" : "OpenGL 3.3";
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) return std::string("cannot create an ") + wanted + " context: " + SDL_GetError();
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    const gl::ContextVersion v = gl::CurrentVersion();
+    if (v.es != es_ || !gl::Supported(v)) return std::string(wanted) + " is not available";
+    return {};
+}
+
+std::string Window::RecreateContext() {
+    if (!window_) return "no window";
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    return CreateContext();
 }
 
 void Window::Close() {
@@ -214,7 +241,7 @@ std::span<const InputEvent> Window::PollEvents() {
         }
         InputEvent ev;
         if (!Translate(e, scale, drawable, ev)) continue;
-        if (ev.type == InputEventType::Quit) quit_ = true;
+        if (ev.type == InputEventType::Quit || ev.type == InputEventType::Terminating) quit_ = true;
         events_.push_back(ev);
     }
     if (listener_)
@@ -230,6 +257,29 @@ glm::ivec2 Window::DrawableSize() const {
     glm::ivec2 s(0);
     if (window_) SDL_GL_GetDrawableSize(window_, &s.x, &s.y);
     return s;
+}
+
+float Window::DisplayDpi() const {
+    float dpi = 0;
+    if (!window_) return 0;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0) return 0;
+    return dpi > 0 ? dpi : 0;
+}
+
+namespace {
+// Written by the activity's thread, read by the main loop.
+std::atomic<int> g_insets[4] = {0, 0, 0, 0};
+} // namespace
+
+void Window::SetSystemInsets(int left, int top, int right, int bottom) {
+    const int v[4] = {left, top, right, bottom};
+    for (int i = 0; i < 4; ++i) g_insets[i].store(v[i] > 0 ? v[i] : 0, std::memory_order_relaxed);
+}
+
+glm::ivec4 Window::SystemInsets() {
+    return {g_insets[0].load(std::memory_order_relaxed), g_insets[1].load(std::memory_order_relaxed),
+            g_insets[2].load(std::memory_order_relaxed), g_insets[3].load(std::memory_order_relaxed)};
 }
 
 glm::ivec2 Window::WindowSize() const {
@@ -251,3 +301,13 @@ std::string Window::GLRendererName() const {
 }
 
 } // namespace engine
+
+#ifdef __ANDROID__
+#include <jni.h>
+// The activity reports the display cutout insets whenever they change.
+extern "C" JNIEXPORT void JNICALL Java_com_gearrunner_game_GameActivity_nativeSetSafeInsets(JNIEnv*, jclass, jint left,
+                                                                                          jint top, jint right,
+                                                                                          jint bottom) {
+    engine::Window::SetSystemInsets(left, top, right, bottom);
+}
+#endif

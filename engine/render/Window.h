@@ -1,7 +1,9 @@
 #pragma once
-// The desktop window over SDL2 with an OpenGL 3.3 core context (shaders stay within
-// what OpenGL ES 3.0 offers). Hidden windows serve offscreen rendering and
-// screenshots; without a display they fall back to SDL's offscreen video driver.
+// The window over SDL2 with an OpenGL 3.3 core or an OpenGL ES 3.0 context (the
+// phone's; the renderer uses only what both offer). Hidden windows serve offscreen
+// rendering and screenshots; without a display they fall back to SDL's offscreen
+// video driver.
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -16,6 +18,12 @@ struct SDL_Window;
 
 namespace engine {
 
+enum class GLApi : uint8_t {
+    Default, // ES where the build has only the GLES headers or GR_GL=es is set, else desktop
+    Desktop, // OpenGL 3.3 core
+    ES,      // OpenGL ES 3.0
+};
+
 struct WindowOptions {
     std::string title = "Gear Runner";
     int width = 540; // portrait phone shape
@@ -24,6 +32,7 @@ struct WindowOptions {
     bool vsync = true;
     // Not shown; for offscreen rendering. May run without any display.
     bool hidden = false;
+    GLApi api = GLApi::Default;
 };
 
 class Window {
@@ -45,7 +54,18 @@ public:
     bool QuitRequested() const { return quit_; }
 
     void SwapBuffers();
+    // True when the open context is OpenGL ES.
+    bool IsES() const { return es_; }
+    // Drops the GL context and makes a new one, as a phone does when the app comes
+    // back from the background; every GL object of the old one is gone.
+    std::string RecreateContext();
     glm::ivec2 DrawableSize() const;
+    // The display's density from SDL; 0 when SDL cannot tell.
+    float DisplayDpi() const;
+    // Pixels of the drawable the system draws over (display cutout, bars): left, top,
+    // right, bottom. The phone's activity reports them; zero on the desktop.
+    static void SetSystemInsets(int left, int top, int right, int bottom);
+    static glm::ivec4 SystemInsets();
     glm::ivec2 WindowSize() const;
     // "x11", "wayland", "offscreen", ...
     std::string VideoDriver() const;
@@ -56,9 +76,12 @@ public:
     static bool Translate(const SDL_Event& e, glm::vec2 pixelScale, glm::ivec2 drawable, InputEvent& out);
 
 private:
+    std::string CreateContext();
+
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool ownsVideo_ = false;
+    bool es_ = false;
     bool quit_ = false;
     std::vector<InputEvent> events_;
     std::function<void(const InputEvent&)> listener_;

@@ -29,6 +29,12 @@ enum class InputEventType : uint8_t {
     FocusLost,
     FocusGained,
     Quit,
+    // The app's life on a phone; the window loop handles these, the input system does not.
+    EnterBackground, // about to be hidden: pause
+    EnterForeground, // shown again: resume
+    LowMemory,
+    Terminating,       // the system ends the app
+    RenderDeviceReset, // the GL context was lost: every GL object must be made again
 };
 
 // Mouse buttons are pointers 0 (left), 1 (right), 2 (middle); touches are

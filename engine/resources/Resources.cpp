@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <system_error>
 #include <unordered_map>
+
+#include <SDL2/SDL_rwops.h>
 
 #include "engine/core/Log.h"
 
@@ -89,7 +90,7 @@ std::optional<fs::path> FindUnder(const fs::path& root, const std::string& relat
     return std::nullopt;
 }
 
-bool Inside(const fs::path& file, const fs::path& root) {
+[[maybe_unused]] bool Inside(const fs::path& file, const fs::path& root) {
     std::error_code ec;
     const fs::path f = fs::canonical(file, ec);
     if (ec) return false;
@@ -99,13 +100,86 @@ bool Inside(const fs::path& file, const fs::path& root) {
     return ri == r.end();
 }
 
+// Through SDL, which reads the APK's assets on the phone and files elsewhere.
 std::string ReadFile(const fs::path& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
-    ok = bool(in);
-    if (!ok) return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    ok = false;
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!rw) return {};
+    std::string text;
+    const Sint64 size = SDL_RWsize(rw);
+    if (size > 0) text.reserve(size_t(size));
+    char buffer[16384];
+    for (;;) {
+        const size_t n = SDL_RWread(rw, buffer, 1, sizeof buffer);
+        if (n == 0) break;
+        text.append(buffer, n);
+    }
+    SDL_RWclose(rw);
+    ok = true;
+    return text;
+}
+
+// The root's index, read once per root; absent when the root has no index file.
+struct Index {
+    bool present = false;
+    std::vector<std::string> files;
+};
+std::unordered_map<std::string, Index> g_indexes; // by root, under g_lock
+
+const Index& IndexOf(const fs::path& root) {
+    const std::string key = root.string();
+    if (auto it = g_indexes.find(key); it != g_indexes.end()) return it->second;
+    Index index;
+    bool ok = false;
+    const std::string text = ReadFile(root / Resources::kIndexFile, ok);
+    if (ok) {
+        index.present = true;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty() || line[0] == '#') continue;
+            if (const std::string_view why = Unsafe(line); !why.empty()) {
+                Log::Warning("Resources: index entry '", line, "' skipped: ", why);
+                continue;
+            }
+            index.files.push_back(std::move(line));
+        }
+    }
+    return g_indexes.emplace(key, std::move(index)).first->second;
+}
+
+// The index entry a relative path names, letter case aside.
+const std::string* FindIndexed(const Index& index, std::string_view relative) {
+    for (const std::string& f : index.files)
+        if (EqualNoCase(f, relative)) return &f;
+    return nullptr;
+}
+
+// The file under the root for a relative path: through the index when the root has
+// one, else on disk. Refuses a file that resolves outside the root.
+std::optional<fs::path> Locate(const fs::path& root, const std::string& relative, std::string_view name, bool& refused) {
+    refused = false;
+    std::optional<fs::path> file;
+    bool indexed = false;
+    {
+        std::lock_guard g(g_lock);
+        const Index& index = IndexOf(root);
+        indexed = index.present;
+        if (indexed)
+            if (const std::string* entry = FindIndexed(index, relative)) file = root / *entry;
+    }
+    if (!indexed) file = FindUnder(root, relative);
+    if (!file) return std::nullopt;
+#ifndef __ANDROID__
+    // APK assets have no real path to check; a desktop file may be a link leading out.
+    std::error_code ec;
+    if (fs::exists(*file, ec) && !Inside(*file, root)) {
+        Log::Error("Resources: refused the name '", name, "': its file lies outside the resources folder");
+        refused = true;
+        return std::nullopt;
+    }
+#endif
+    return file;
 }
 
 // "line L, column C" of a byte offset, counted from 1 as editors do.
@@ -138,6 +212,9 @@ fs::path Resources::Root() {
         if (!g_override.empty()) return g_override;
     }
     if (const char* env = std::getenv("GR_RESOURCES_DIR"); env && *env) return fs::path(env);
+#ifdef __ANDROID__
+    return {}; // relative paths name the APK's assets
+#endif
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
@@ -168,26 +245,27 @@ std::optional<fs::path> Resources::Resolve(std::string_view name) {
 
     const fs::path root = Root();
     for (int i = 0; i < count; ++i) {
-        std::optional<fs::path> file = FindUnder(root, candidates[i]);
-        if (!file) continue;
-        if (!Inside(*file, root)) {
-            Log::Error("Resources: refused the name '", name, "': its file lies outside the resources folder");
-            return std::nullopt;
-        }
-        return file;
+        bool refused = false;
+        std::optional<fs::path> file = Locate(root, candidates[i], name, refused);
+        if (refused) return std::nullopt;
+        if (file) return file;
     }
     return std::nullopt;
 }
 
-const std::string* Resources::LoadText(std::string_view name) {
-    std::string nameKey = Root().string();
+namespace {
+// The cached bytes of `name` (prefixed by kind), resolving it with `resolve` on a miss.
+template <class ResolveFn>
+const std::string* LoadCached(std::string_view kind, std::string_view name, ResolveFn resolve) {
+    std::string nameKey = Resources::Root().string();
     nameKey += '\n';
+    nameKey += kind;
     nameKey += name;
     {
         std::lock_guard g(g_lock);
         if (auto it = g_byName.find(nameKey); it != g_byName.end()) return it->second;
     }
-    const std::optional<fs::path> file = Resolve(name);
+    const std::optional<fs::path> file = resolve();
     if (!file) return nullptr;
     const std::string key = file->string();
     std::lock_guard g(g_lock);
@@ -204,11 +282,36 @@ const std::string* Resources::LoadText(std::string_view name) {
     g_byName[std::move(nameKey)] = it->second.get();
     return it->second.get();
 }
+} // namespace
+
+const std::string* Resources::LoadText(std::string_view name) {
+    return LoadCached("text:", name, [&] { return Resolve(name); });
+}
+
+const std::string* Resources::LoadFile(std::string_view relativePath) {
+    return LoadCached("file:", relativePath, [&]() -> std::optional<fs::path> {
+        if (const std::string_view why = Unsafe(relativePath); !why.empty()) {
+            Log::Error("Resources: refused the file '", relativePath, "': ", why);
+            return std::nullopt;
+        }
+        std::string relative(relativePath);
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        bool refused = false;
+        return Locate(Root(), relative, relativePath, refused);
+    });
+}
+
+std::vector<std::string> Resources::IndexedFiles() {
+    const fs::path root = Root();
+    std::lock_guard g(g_lock);
+    return IndexOf(root).files;
+}
 
 void Resources::ClearCache() {
     std::lock_guard g(g_lock);
     g_byName.clear();
     g_cache.clear();
+    g_indexes.clear();
 }
 
 void Resources::WarnSettings(std::string_view name, std::string_view file, std::string_view problem) {

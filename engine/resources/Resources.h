@@ -8,12 +8,17 @@
 // with an error line.
 //
 // The root: SetRoot, else $GR_RESOURCES_DIR, else "resources" next to the running
-// program, else the source tree's resources folder. Loaded texts are cached; load
-// once at start-up, never per frame.
+// program, else the source tree's resources folder; on the phone, the APK's assets.
+// Every file is read through SDL_RWFromFile, which reads APK assets on the phone
+// and plain files elsewhere. A root with an index (index.txt: one relative path a
+// line, made by tools/make-resource-index) is never listed: names resolve against
+// the index. A root without one (a test's scratch folder) is looked up on disk.
+// Loaded texts are cached; load once at start-up, never per frame.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +36,12 @@ public:
     // The text of a resource, or null when it is missing or refused. The pointer
     // stays valid until ClearCache.
     static const std::string* LoadText(std::string_view name);
+    // The bytes of a file by its relative path under the root ("fonts/DejaVuSans.ttf"),
+    // or null; cached like texts.
+    static const std::string* LoadFile(std::string_view relativePath);
+    // The files the root's index lists (empty without an index).
+    static std::vector<std::string> IndexedFiles();
+    static constexpr const char* kIndexFile = "index.txt";
 
     // A settings asset parsed into T with from_json. The parse starts from
     // `builtIn`, so a from_json that reads only the members present keeps the

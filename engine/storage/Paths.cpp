@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <system_error>
 
+#ifdef __ANDROID__
+#include <SDL2/SDL_filesystem.h>
+#include <SDL2/SDL_stdinc.h>
+#endif
+
 namespace engine {
 namespace {
 std::filesystem::path& Override() {
@@ -31,6 +36,14 @@ void Paths::SetDataDir(const std::filesystem::path& dir) {
 std::filesystem::path Paths::ResolveDataDir() {
     if (!Override().empty()) return Override();
     if (const char* dir = Env("GR_DATA_DIR")) return Absolute(dir);
+#ifdef __ANDROID__
+    // The app's own internal storage, which SDL asks the activity for.
+    if (char* pref = SDL_GetPrefPath("gearrunner", "gearrunner")) {
+        std::filesystem::path dir(pref);
+        SDL_free(pref);
+        return dir;
+    }
+#endif
     // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
     if (const char* xdg = Env("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute())
         return std::filesystem::path(xdg) / "gearrunner";

@@ -42,3 +42,12 @@ void Deactivater::Start() {
 }
 
 } // namespace Trellan
+
+namespace Trellan {
+
+void ApplicationStateListener::OnEnable() { engine::Runtime::Current().Service<engine::AppLifecycle>().Add(this); }
+void ApplicationStateListener::OnDisable() {
+    if (auto* life = engine::Runtime::Current().FindService<engine::AppLifecycle>()) life->Remove(this);
+}
+
+} // namespace Trellan

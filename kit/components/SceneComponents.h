@@ -1,6 +1,7 @@
 #pragma once
 // Small self-contained scene components: a spinner, a camera-facing billboard, a
 // delayed deactivator, an application-pause hook and a level-item range record.
+#include "engine/core/AppLifecycle.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -51,10 +52,13 @@ public:
     void Start() override;
 };
 
-// Hook for the application being paused or resumed; nothing needs it yet.
-class ApplicationStateListener : public engine::Component {
+// Hears the application being paused (sent to the background) or resumed while
+// enabled; a component that cares derives from it and overrides OnApplicationPause.
+class ApplicationStateListener : public engine::Component, public engine::IAppLifecycleListener {
 public:
-    void OnApplicationPause(bool /*paused*/) {}
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnApplicationPause(bool /*paused*/) override {}
 };
 
 struct LevelItemRange {

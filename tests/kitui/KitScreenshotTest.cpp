@@ -3,6 +3,7 @@
 // regions must have the colours they should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -40,20 +41,31 @@ bool Green(int r, int g, int b) { return g > 160 && r < 110 && b < 140; }
 bool White(int r, int g, int b) { return r > 220 && g > 220 && b > 220; }
 bool Ink(int r, int g, int b) { return r < 40 && g < 45 && b > 30 && b < 70; }
 
-void CheckScreen(const char* screen, const std::vector<Region>& regions) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    testutil::TempDir dir;
-    const std::string png = (dir / "shot.png").string();
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// Runs the program to capture `screen` into dir/name; `gl`, if given, is the GR_GL
+// the program sees (else it inherits ours).
+void Capture(const testutil::TempDir& dir, const char* screen, const std::string& name, Shot& img,
+             const char* gl = "") {
+    const std::string png = (dir / name).string();
     // The GL and D-Bus libraries leak at exit; that is not ours to report.
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 640x1024x24' " + std::string(GR_GAME_BINARY) + " --data-dir " +
-                            dir.Path().string() + " --screenshot-at " + screen + " --screenshot " + png + " > " +
-                            (dir / "log.txt").string() + " 2>&1";
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + (*gl ? "GR_GL=" + std::string(gl) + " " : "") +
+                            "xvfb-run -a -s '-screen 0 640x1024x24' " + std::string(GR_GAME_BINARY) + " --data-dir " +
+                            (dir / name).string() + ".data --screenshot-at " + screen + " --screenshot " + png + " > " +
+                            (dir / name).string() + ".log 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "the program failed; see its log";
-    Shot img;
     img.px = stbi_load(png.c_str(), &img.w, &img.h, nullptr, 4);
     ASSERT_NE(img.px, nullptr) << "no PNG written";
     ASSERT_EQ(img.w, 540);
     ASSERT_EQ(img.h, 960);
+}
+
+void CheckScreen(const char* screen, const std::vector<Region>& regions) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    testutil::TempDir dir;
+    Shot img;
+    Capture(dir, screen, "shot.png", img);
+    if (::testing::Test::HasFatalFailure()) return;
     for (const Region& reg : regions) {
         int r, g, b;
         img.Mean(reg.x, reg.y, r, g, b);
@@ -96,4 +108,30 @@ TEST(KitScreens, SettingsPopupShowsWindowTitleTogglesAndClose) {
                                 {"close button", 442, 232, [](int r, int g, int b) { return r > 180 && g < 90 && b < 90; }},
                                 {"dimmed screen", 20, 900, [](int r, int g, int b) { return r < 110 && g < 110 && b < 110; }},
                             });
+}
+
+// The phone's OpenGL ES 3.0 draws the kit's screens as the desktop's OpenGL 3.3 does:
+// the two drivers may round a channel differently here and there, nothing more.
+TEST(KitScreens, OpenGLES3DrawsTheStartPanelAndSettingsAsOpenGL33) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    testutil::TempDir dir;
+    for (const char* screen : {"start", "settings"}) {
+        SCOPED_TRACE(screen);
+        Shot desktop, es;
+        Capture(dir, screen, std::string(screen) + "-gl.png", desktop, "desktop");
+        Capture(dir, screen, std::string(screen) + "-es.png", es, "es");
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::string log = (dir / (std::string(screen) + "-es.png.log")).string();
+        EXPECT_EQ(std::system(("grep -q 'OpenGL ES' " + log).c_str()), 0) << "not drawn on an ES context";
+        size_t differing = 0;
+        int worst = 0;
+        const size_t n = size_t(desktop.w) * size_t(desktop.h) * 4;
+        for (size_t i = 0; i < n; ++i) {
+            const int d = std::abs(int(desktop.px[i]) - int(es.px[i]));
+            differing += d != 0;
+            worst = std::max(worst, d);
+        }
+        EXPECT_LE(worst, 2);
+        EXPECT_LT(differing, n / 1000);
+    }
 }

@@ -456,6 +456,34 @@ TEST_F(GLRendererTest, ReplacedSpritesAndMeshesAreUploadedAgain) {
     EXPECT_EQ(Render(g, 32, 32).At(int(probe.x), int(probe.y)).r, 0);
 }
 
+// A phone may take the GL context away (the device reset after the app was in the
+// background): every GL object is made again and the next frame is the same.
+TEST_F(GLRendererTest, ARebuildAfterALostContextDrawsTheSameFrame) {
+    const int w = 96, h = 160;
+    RenderFrame f = StreetFrame(w, h);
+    Image stripes(2, 1, {255, 0, 0, 255});
+    stripes.Set(1, 0, {0, 0, 255, 255});
+    f.AddRect({8, 8, 40, 20}, Color::White(), assets_->sprites.Create(stripes.width, stripes.height, stripes.pixels.data()));
+    f.AddText("Reset", {0, 120, float(w), 30}, 20, Color::White());
+    const Image before = Render(f, w, h);
+
+    struct Case {
+        const char* what;
+        bool loseContext;
+    };
+    for (const Case c : {Case{"objects dropped, context kept", false}, Case{"context lost", true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.loseContext) {
+            ASSERT_EQ(offscreen_->GetWindow().RecreateContext(), "");
+        }
+        ASSERT_EQ(renderer_->Rebuild(c.loseContext), "");
+        EXPECT_EQ(renderer_->TargetSize(), glm::ivec2(w, h)) << "the offscreen target comes back at its size";
+        const Image& after = Render(f, w, h);
+        ASSERT_EQ(after.pixels.size(), before.pixels.size());
+        EXPECT_TRUE(after.pixels == before.pixels);
+    }
+}
+
 } // namespace
 } // namespace engine
 

@@ -1,0 +1,37 @@
+# cmake -DGR_DEPS_DIR=<dir> -P fetch-deps.cmake
+# Downloads and unpacks the pinned sources (deps.cmake) once, checking each file.
+include(${CMAKE_CURRENT_LIST_DIR}/deps.cmake)
+if(NOT GR_DEPS_DIR)
+  message(FATAL_ERROR "GR_DEPS_DIR is not set")
+endif()
+
+function(gr_fetch name url algo hash)
+  set(done ${GR_DEPS_DIR}/${name}.done)
+  if(EXISTS ${done})
+    return()
+  endif()
+  if(NOT hash)
+    message(FATAL_ERROR "${name}: no ${algo} checksum pinned in deps.cmake; take it from the project's release page")
+  endif()
+  get_filename_component(file ${url} NAME)
+  set(archive ${GR_DEPS_DIR}/downloads/${name}-${file})
+  file(DOWNLOAD ${url} ${archive} EXPECTED_HASH ${algo}=${hash} TLS_VERIFY ON STATUS status)
+  list(GET status 0 code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "${name}: download failed: ${status}")
+  endif()
+  file(MAKE_DIRECTORY ${GR_DEPS_DIR}/${name})
+  file(ARCHIVE_EXTRACT INPUT ${archive} DESTINATION ${GR_DEPS_DIR}/${name})
+  file(TOUCH ${done})
+endfunction()
+
+gr_fetch(sdl2 ${GR_SDL2_URL} SHA256 "${GR_SDL2_SHA256}")
+gr_fetch(sqlite ${GR_SQLITE_URL} SHA3_256 "${GR_SQLITE_SHA3_256}")
+gr_fetch(stb ${GR_STB_URL} SHA256 "${GR_STB_SHA256}")
+gr_fetch(json ${GR_JSON_URL} SHA256 "${GR_JSON_SHA256}")
+gr_fetch(glm ${GR_GLM_URL} SHA256 "${GR_GLM_SHA256}")
+
+# SDL's Java glue sits where app/build.gradle looks for it.
+if(NOT EXISTS ${GR_DEPS_DIR}/SDL2-${GR_SDL2_VERSION})
+  file(CREATE_LINK ${GR_DEPS_DIR}/sdl2/SDL2-${GR_SDL2_VERSION} ${GR_DEPS_DIR}/SDL2-${GR_SDL2_VERSION} SYMBOLIC)
+endif()
