@@ -12,6 +12,7 @@
 #include <SDL2/SDL_rwops.h>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Json.h"
 
 #ifndef GR_SOURCE_RESOURCES
 #define GR_SOURCE_RESOURCES "resources"
@@ -100,22 +101,43 @@ std::optional<fs::path> FindUnder(const fs::path& root, const std::string& relat
     return ri == r.end();
 }
 
-// Through SDL, which reads the APK's assets on the phone and files elsewhere.
-std::string ReadFile(const fs::path& file, bool& ok) {
-    ok = false;
+// Through SDL, which reads the APK's assets on the phone and files elsewhere. At
+// most `maxBytes` are read, so a huge file cannot exhaust the game; on the desktop
+// only a regular file is opened, so a FIFO or a device cannot block or flood it.
+// Empty `problem` when read.
+std::string ReadFile(const fs::path& file, size_t maxBytes, std::string& problem) {
+#ifndef __ANDROID__
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        problem = "is not a regular file";
+        return {};
+    }
+#endif
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-    if (!rw) return {};
+    if (!rw) {
+        problem = "cannot be opened";
+        return {};
+    }
     std::string text;
     const Sint64 size = SDL_RWsize(rw);
+    if (size > 0 && uint64_t(size) > maxBytes) {
+        SDL_RWclose(rw);
+        problem = "is " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " allowed";
+        return {};
+    }
     if (size > 0) text.reserve(size_t(size));
     char buffer[16384];
     for (;;) {
         const size_t n = SDL_RWread(rw, buffer, 1, sizeof buffer);
         if (n == 0) break;
         text.append(buffer, n);
+        if (text.size() > maxBytes) {
+            SDL_RWclose(rw);
+            problem = "is more than the " + std::to_string(maxBytes) + " bytes allowed";
+            return {};
+        }
     }
     SDL_RWclose(rw);
-    ok = true;
     return text;
 }
 
@@ -130,9 +152,9 @@ const Index& IndexOf(const fs::path& root) {
     const std::string key = root.string();
     if (auto it = g_indexes.find(key); it != g_indexes.end()) return it->second;
     Index index;
-    bool ok = false;
-    const std::string text = ReadFile(root / Resources::kIndexFile, ok);
-    if (ok) {
+    std::string problem;
+    const std::string text = ReadFile(root / Resources::kIndexFile, Resources::kMaxTextBytes, problem);
+    if (problem.empty()) {
         index.present = true;
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
@@ -182,22 +204,6 @@ std::optional<fs::path> Locate(const fs::path& root, const std::string& relative
     return file;
 }
 
-// "line L, column C" of a byte offset, counted from 1 as editors do.
-std::string Position(const std::string& text, size_t byte) {
-    byte = std::min(byte, text.size());
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    std::ostringstream s;
-    s << "line " << line << ", column " << column;
-    return s.str();
-}
 
 } // namespace
 
@@ -256,7 +262,7 @@ std::optional<fs::path> Resources::Resolve(std::string_view name) {
 namespace {
 // The cached bytes of `name` (prefixed by kind), resolving it with `resolve` on a miss.
 template <class ResolveFn>
-const std::string* LoadCached(std::string_view kind, std::string_view name, ResolveFn resolve) {
+const std::string* LoadCached(std::string_view kind, std::string_view name, size_t maxBytes, ResolveFn resolve) {
     std::string nameKey = Resources::Root().string();
     nameKey += '\n';
     nameKey += kind;
@@ -271,25 +277,28 @@ const std::string* LoadCached(std::string_view kind, std::string_view name, Reso
     std::lock_guard g(g_lock);
     auto it = g_cache.find(key);
     if (it == g_cache.end()) {
-        bool ok = false;
-        std::string text = ReadFile(*file, ok);
-        if (!ok) {
-            Log::Error("Resources: cannot read ", key);
+        std::string problem;
+        std::string text = ReadFile(*file, maxBytes, problem);
+        if (!problem.empty()) {
+            Log::Error("Resources: ", key, " ", problem);
             return nullptr;
         }
         it = g_cache.emplace(key, std::make_unique<std::string>(std::move(text))).first;
+    } else if (it->second->size() > maxBytes) {
+        Log::Error("Resources: ", key, " is ", it->second->size(), " bytes, more than the ", maxBytes, " allowed");
+        return nullptr;
     }
     g_byName[std::move(nameKey)] = it->second.get();
     return it->second.get();
 }
 } // namespace
 
-const std::string* Resources::LoadText(std::string_view name) {
-    return LoadCached("text:", name, [&] { return Resolve(name); });
+const std::string* Resources::LoadText(std::string_view name, size_t maxBytes) {
+    return LoadCached("text:", name, maxBytes, [&] { return Resolve(name); });
 }
 
 const std::string* Resources::LoadFile(std::string_view relativePath) {
-    return LoadCached("file:", relativePath, [&]() -> std::optional<fs::path> {
+    return LoadCached("file:", relativePath, kMaxTextBytes, [&]() -> std::optional<fs::path> {
         if (const std::string_view why = Unsafe(relativePath); !why.empty()) {
             Log::Error("Resources: refused the file '", relativePath, "': ", why);
             return std::nullopt;
@@ -318,23 +327,32 @@ void Resources::WarnSettings(std::string_view name, std::string_view file, std::
     Log::Warning("Settings '", name, "' (", file, "): ", problem, "; using the built-in values");
 }
 
-bool Resources::LoadSettingsJson(std::string_view name, nlohmann::json& out, std::string& file) {
+const std::string* Resources::LoadSettingsText(std::string_view name, std::string& file) {
     const std::optional<fs::path> path = Resolve(name);
     if (!path) {
         // A refused name has its error line already; a missing one gets the warning.
         if (Unsafe(name).empty()) WarnSettings(name, (Root() / std::string(name)).string() + ".json", "file missing");
-        return false;
+        return nullptr;
     }
     file = path->string();
     const std::string* text = LoadText(name);
-    if (!text) {
-        WarnSettings(name, file, "file unreadable");
+    if (!text) WarnSettings(name, file, "file unreadable");
+    return text;
+}
+
+bool Resources::ParseSettingsJson(std::string_view name, std::string_view file, std::string_view text,
+                                  nlohmann::json& out) {
+    if (auto e = ParseJson(text, out, kMaxSettingsNesting)) {
+        WarnSettings(name, file, e->Describe(text));
         return false;
     }
-    try {
-        out = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        WarnSettings(name, file, "malformed JSON at " + Position(*text, e.byte) + " (" + e.what() + ")");
+    if (!out.is_object()) {
+        const char* what = out.is_array()     ? "an array"
+                           : out.is_string()  ? "a string"
+                           : out.is_boolean() ? "a boolean"
+                           : out.is_null()    ? "null"
+                                              : "a number";
+        WarnSettings(name, file, std::string("the top level is ") + what + ", not an object");
         return false;
     }
     return true;

@@ -22,6 +22,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/resources/SettingsReader.h"
+
 namespace engine {
 
 class Resources {
@@ -33,9 +35,10 @@ public:
     // The file a name maps to, if it exists and stays inside the root.
     static std::optional<std::filesystem::path> Resolve(std::string_view name);
 
-    // The text of a resource, or null when it is missing or refused. The pointer
-    // stays valid until ClearCache.
-    static const std::string* LoadText(std::string_view name);
+    // Largest text a resource may have; a bigger file is refused with an error line.
+    static constexpr size_t kMaxTextBytes = size_t(4) << 20;
+    // Deepest nesting of a settings asset.
+    static constexpr int kMaxSettingsNesting = 32;
     // The bytes of a file by its relative path under the root ("fonts/DejaVuSans.ttf"),
     // or null; cached like texts.
     static const std::string* LoadFile(std::string_view relativePath);
@@ -43,29 +46,48 @@ public:
     static std::vector<std::string> IndexedFiles();
     static constexpr const char* kIndexFile = "index.txt";
 
-    // A settings asset parsed into T with from_json. The parse starts from
-    // `builtIn`, so a from_json that reads only the members present keeps the
-    // built-in values for the rest. A missing or malformed file gives `builtIn`
-    // back, with one warning naming the file and where the JSON went wrong.
+    // The text of a resource, or null when it is missing, refused or larger than
+    // `maxBytes`. The pointer stays valid until ClearCache.
+    static const std::string* LoadText(std::string_view name, size_t maxBytes = kMaxTextBytes);
+
+    // A settings asset read by its ReadSettings(const SettingsNode&, T&), found by
+    // ADL (SettingsReader.h has the rules). The read starts from `builtIn`. A
+    // missing, unreadable or malformed file, a top level that is not an object, or a
+    // member of the wrong type gives `builtIn` back, with one warning naming the
+    // file and what is wrong; an out-of-range number warns and keeps its field's
+    // built-in value.
     template <class T>
     static T LoadSettings(std::string_view name, const T& builtIn) {
-        nlohmann::json j;
         std::string file;
-        if (!LoadSettingsJson(name, j, file)) return builtIn;
+        const std::string* text = LoadSettingsText(name, file);
+        if (!text) return builtIn;
+        return SettingsFromText(name, file, *text, builtIn);
+    }
+
+    // The same from a text in hand; `file` names it in the warnings.
+    template <class T>
+    static T SettingsFromText(std::string_view name, std::string_view file, std::string_view text, const T& builtIn) {
+        nlohmann::json j;
+        if (!ParseSettingsJson(name, file, text, j)) return builtIn;
+        SettingsSource source{std::string(name), std::string(file)};
         try {
             T out = builtIn;
-            j.get_to(out);
+            ReadSettings(SettingsNode(source, &j), out);
             return out;
+        } catch (const SettingsTypeError& e) {
+            WarnSettings(name, file, e.what());
         } catch (const nlohmann::json::exception& e) {
             WarnSettings(name, file, e.what());
-            return builtIn;
         }
+        return builtIn;
     }
 
     static void ClearCache();
 
-    // Used by LoadSettings; warns and answers false on a missing or malformed file.
-    static bool LoadSettingsJson(std::string_view name, nlohmann::json& out, std::string& file);
+    // Used by LoadSettings; each warns once and answers null or false on failure.
+    static const std::string* LoadSettingsText(std::string_view name, std::string& file);
+    static bool ParseSettingsJson(std::string_view name, std::string_view file, std::string_view text,
+                                  nlohmann::json& out);
     static void WarnSettings(std::string_view name, std::string_view file, std::string_view problem);
 };
 

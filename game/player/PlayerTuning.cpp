@@ -2,70 +2,58 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/resources/Resources.h"
 
 namespace Game {
 
 namespace {
-// Vectors are stored as {"x":..,"y":..,"z":..}; missing members keep their value.
-void Read(const nlohmann::json& j, const char* key, engine::Vector2& v) {
-    if (!j.contains(key) || !j[key].is_object()) return;
-    const auto& o = j[key];
-    v.x = o.value("x", v.x);
-    v.y = o.value("y", v.y);
-}
-void Read(const nlohmann::json& j, const char* key, engine::Vector3& v) {
-    if (!j.contains(key) || !j[key].is_object()) return;
-    const auto& o = j[key];
-    v.x = o.value("x", v.x);
-    v.y = o.value("y", v.y);
-    v.z = o.value("z", v.z);
-}
-template <class T> void Read(const nlohmann::json& j, const char* key, T& v) { v = j.value(key, v); }
-
 // Limits given the wrong way round would make every clamp meaningless.
 void Order(engine::Vector2& v) {
     if (v.x > v.y) std::swap(v.x, v.y);
 }
+
+// Positions and offsets in world units: far beyond any road, but never near the
+// float limits, where the camera and the hands would turn NaN.
+constexpr float kReach = 1000.f;
 } // namespace
 
-void from_json(const nlohmann::json& j, PlayerSwipeData& d) {
-    Read(j, "XMinMaxValue", d.XMinMaxValue);
-    Read(j, "RotationAngle", d.RotationAngle);
-    Read(j, "LaneSwipeSpeed", d.LaneSwipeSpeed);
-    Read(j, "LaneSmoothSpeed", d.LaneSmoothSpeed);
-    Read(j, "IsRotate", d.IsRotate);
-    Read(j, "Sensitivity", d.Sensitivity);
-    Read(j, "LaneAngle", d.LaneAngle);
+// Vectors are stored as {"x":..,"y":..,"z":..}; missing members keep their value.
+void ReadSettings(const engine::SettingsNode& n, PlayerSwipeData& d) {
+    n.Vector("XMinMaxValue", d.XMinMaxValue, -100.f, 100.f);
+    n.Vector("RotationAngle", d.RotationAngle, -180.f, 180.f);
+    n.Float("LaneSwipeSpeed", d.LaneSwipeSpeed, 0.f, 100.f);
+    n.Float("LaneSmoothSpeed", d.LaneSmoothSpeed, 0.f, 1000.f);
+    n.Bool("IsRotate", d.IsRotate);
+    n.Float("Sensitivity", d.Sensitivity, 0.f, 100.f);
+    n.Float("LaneAngle", d.LaneAngle, -90.f, 90.f);
     Order(d.XMinMaxValue);
     Order(d.RotationAngle);
 }
 
-void from_json(const nlohmann::json& j, VirtualCameraTuning& d) {
-    Read(j, "FollowOffset", d.FollowOffset);
-    Read(j, "Rotation", d.Rotation);
-    Read(j, "FieldOfView", d.FieldOfView);
-    Read(j, "Damping", d.Damping);
-    Read(j, "NoiseAmplitude", d.NoiseAmplitude);
-    Read(j, "NoiseFrequency", d.NoiseFrequency);
+void ReadSettings(const engine::SettingsNode& n, VirtualCameraTuning& d) {
+    n.Vector("FollowOffset", d.FollowOffset, -kReach, kReach);
+    n.Vector("Rotation", d.Rotation, -360.f, 360.f);
+    n.Float("FieldOfView", d.FieldOfView, 1.f, 179.f);
+    n.Float("Damping", d.Damping, 0.f, 1000.f);
+    n.Float("NoiseAmplitude", d.NoiseAmplitude, 0.f, 100.f);
+    n.Float("NoiseFrequency", d.NoiseFrequency, 0.f, 1000.f);
 }
 
-void from_json(const nlohmann::json& j, PlayerTuning& d) {
-    if (j.contains("Player") && j["Player"].is_object()) {
-        Read(j["Player"], "MovementSpeed", d.Player.MovementSpeed);
-        Read(j["Player"], "MovementMiniSpeed", d.Player.MovementMiniSpeed);
-    }
-    Read(j, "FireSpeedDivisionValue", d.FireSpeedDivisionValue);
-    Read(j, "MainHandPosition", d.MainHandPosition);
-    Read(j, "SecondHandMoveX", d.SecondHandMoveX);
-    Read(j, "ThirdHandMoveX", d.ThirdHandMoveX);
-    Read(j, "CameraBlendSeconds", d.CameraBlendSeconds);
+void ReadSettings(const engine::SettingsNode& n, PlayerTuning& d) {
+    // A speed of zero or less would never reach the level's end.
+    const engine::SettingsNode player = n.Child("Player");
+    player.Float("MovementSpeed", d.Player.MovementSpeed, 0.1f, 1000.f);
+    player.Float("MovementMiniSpeed", d.Player.MovementMiniSpeed, 0.1f, 1000.f);
+    n.Float("FireSpeedDivisionValue", d.FireSpeedDivisionValue, 0.1f, 100.f);
+    n.Vector("MainHandPosition", d.MainHandPosition, -kReach, kReach);
+    n.Float("SecondHandMoveX", d.SecondHandMoveX, -kReach, kReach);
+    n.Float("ThirdHandMoveX", d.ThirdHandMoveX, -kReach, kReach);
+    n.Float("CameraBlendSeconds", d.CameraBlendSeconds, 0.f, 60.f);
     static constexpr const char* kCameraNames[5] = {"Start", "Game", "GameMini", "End", "EndReward"};
-    if (j.contains("Cameras") && j["Cameras"].is_object())
-        for (size_t i = 0; i < d.Cameras.size(); ++i)
-            if (j["Cameras"].contains(kCameraNames[i])) from_json(j["Cameras"][kCameraNames[i]], d.Cameras[i]);
+    const engine::SettingsNode cameras = n.Child("Cameras");
+    for (size_t i = 0; i < d.Cameras.size(); ++i) ReadSettings(cameras.Child(kCameraNames[i]), d.Cameras[i]);
 }
 
 PlayerSwipeData PlayerSwipeData::Load() { return engine::Resources::LoadSettings(ResourceName, PlayerSwipeData{}); }

@@ -4,9 +4,11 @@
 #include <array>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/Math.h"
+
+namespace engine {
+class SettingsNode;
+}
 
 namespace Game {
 
@@ -61,8 +63,8 @@ struct PlayerTuning {
     static PlayerTuning BuiltIn();
 };
 
-void from_json(const nlohmann::json& j, PlayerSwipeData& d);
-void from_json(const nlohmann::json& j, VirtualCameraTuning& d);
-void from_json(const nlohmann::json& j, PlayerTuning& d);
+void ReadSettings(const engine::SettingsNode& n, PlayerSwipeData& d);
+void ReadSettings(const engine::SettingsNode& n, VirtualCameraTuning& d);
+void ReadSettings(const engine::SettingsNode& n, PlayerTuning& d);
 
 } // namespace Game

@@ -13,32 +13,34 @@ GameSettingData GameSettingData::BuiltIn() {
 
 GameSettingData GameSettingData::Load() { return engine::Resources::LoadSettings(ResourceName, BuiltIn()); }
 
-void from_json(const nlohmann::json& j, GameSettingData& d) {
-    if (auto it = j.find("General"); it != j.end()) d.General = it->get<bool>();
-    if (auto it = j.find("LoadingScreenData"); it != j.end()) {
-        if (it->is_null()) d.LoadingScreenData.reset();
-        else it->get_to(d.LoadingScreenData.emplace());
+void ReadSettings(const engine::SettingsNode& n, GameSettingData& d) {
+    n.Bool("General", d.General);
+    // Null turns the loading screen off; absent keeps the built-in one.
+    if (const nlohmann::json* l = n.Raw("LoadingScreenData")) {
+        if (l->is_null()) d.LoadingScreenData.reset();
+        else ReadSettings(n.Child("LoadingScreenData"), d.LoadingScreenData ? *d.LoadingScreenData : d.LoadingScreenData.emplace());
     }
-    if (auto it = j.find("RateUsData"); it != j.end()) d.RateUsData = *it;
-    if (auto it = j.find("Sounds"); it != j.end()) d.Sounds = it->get<bool>();
-    if (auto it = j.find("SoundData"); it != j.end()) {
-        if (it->is_null()) d.SoundData.reset();
-        else d.SoundData = *it;
+    // Read by their own features, which check them there.
+    if (const nlohmann::json* r = n.Raw("RateUsData")) d.RateUsData = *r;
+    n.Bool("Sounds", d.Sounds);
+    if (const nlohmann::json* sd = n.Raw("SoundData")) {
+        if (sd->is_null()) d.SoundData.reset();
+        else d.SoundData = *sd;
     }
-    if (auto it = j.find("MusicData"); it != j.end()) {
-        if (it->is_null()) d.MusicData.reset();
-        else d.MusicData = *it;
+    if (const nlohmann::json* md = n.Raw("MusicData")) {
+        if (md->is_null()) d.MusicData.reset();
+        else d.MusicData = *md;
     }
-    if (auto it = j.find("Haptics"); it != j.end()) d.Haptics = it->get<bool>();
+    n.Bool("Haptics", d.Haptics);
 }
 
 SDKSettingData SDKSettingData::Load() { return engine::Resources::LoadSettings(ResourceName, SDKSettingData{}); }
 
-void from_json(const nlohmann::json& j, SDKSettingData& d) {
-    if (auto it = j.find("IsUpgradeButtonRewardedActive"); it != j.end()) d.IsUpgradeButtonRewardedActive = it->get<bool>();
-    if (auto it = j.find("IsInfiniteUpgradeRewarded"); it != j.end()) d.IsInfiniteUpgradeRewarded = it->get<bool>();
-    if (auto it = j.find("InterstitialStartLevel"); it != j.end()) d.InterstitialStartLevel = it->get<int>();
-    if (auto it = j.find("PrivacyUrl"); it != j.end() && it->is_string()) d.PrivacyUrl = it->get<std::string>();
+void ReadSettings(const engine::SettingsNode& n, SDKSettingData& d) {
+    n.Bool("IsUpgradeButtonRewardedActive", d.IsUpgradeButtonRewardedActive);
+    n.Bool("IsInfiniteUpgradeRewarded", d.IsInfiniteUpgradeRewarded);
+    n.Int("InterstitialStartLevel", d.InterstitialStartLevel, 0, 1000000);
+    n.String("PrivacyUrl", d.PrivacyUrl);
 }
 
 } // namespace Trellan

@@ -29,6 +29,6 @@ struct GameSettingData {
     static GameSettingData BuiltIn();
 };
 
-void from_json(const nlohmann::json& j, GameSettingData& d);
+void ReadSettings(const engine::SettingsNode& n, GameSettingData& d);
 
 } // namespace Trellan

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/resources/SettingsReader.h"
 
 namespace Trellan {
 
@@ -33,16 +33,21 @@ struct CalendarLevelRepository {
     static CalendarLevelRepository Days(int first, int last);
 };
 
-// Members absent from the JSON keep their current values.
-inline void from_json(const nlohmann::json& j, LevelContainerData& d) {
-    if (auto it = j.find("Levels"); it != j.end() && !it->is_null()) d.Levels = it->get<std::vector<std::string>>();
-    if (auto it = j.find("folderPath"); it != j.end() && it->is_string()) d.folderPath = it->get<std::string>();
+// Members absent from the JSON keep their current values. Past 999 files the
+// numbers would run into the calendar's 1000 + day.
+inline void ReadSettings(const engine::SettingsNode& n, LevelContainerData& d) {
+    std::vector<std::string> levels;
+    if (n.List("Levels", 1, 999, [&](const engine::SettingsNode& e) { e.StringValue(levels.emplace_back()); }))
+        d.Levels = std::move(levels);
+    n.String("folderPath", d.folderPath);
 }
-inline void from_json(const nlohmann::json& j, CalendarLevelData& d) {
-    if (auto it = j.find("day"); it != j.end()) d.day = it->get<int>();
-}
-inline void from_json(const nlohmann::json& j, CalendarLevelRepository& r) {
-    if (auto it = j.find("Levels"); it != j.end() && !it->is_null()) r.Levels = it->get<std::vector<CalendarLevelData>>();
+inline void ReadSettings(const engine::SettingsNode& n, CalendarLevelRepository& r) {
+    std::vector<CalendarLevelData> days;
+    if (n.List("Levels", 0, 366, [&](const engine::SettingsNode& e) {
+            e.ExpectObject();
+            e.Int("day", days.emplace_back().day, 1, 31);
+        }))
+        r.Levels = std::move(days);
 }
 
 inline LevelContainerData LevelContainerData::Numbered(int count) {

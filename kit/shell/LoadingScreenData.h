@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Math.h"
+#include "engine/resources/SettingsReader.h"
 
 namespace Trellan {
 
@@ -19,14 +18,11 @@ struct LoadingScreenData {
     engine::Color FadeColor = engine::Color::Black();
 };
 
-inline void from_json(const nlohmann::json& j, LoadingScreenData& d) {
-    if (auto it = j.find("Splash"); it != j.end() && it->is_string()) d.Splash = it->get<std::string>();
-    if (auto it = j.find("Fade"); it != j.end()) d.Fade = it->get<bool>();
-    if (auto it = j.find("FadeDuration"); it != j.end()) d.FadeDuration = it->get<float>();
-    if (auto it = j.find("FadeColor"); it != j.end() && it->is_array() && it->size() >= 3) {
-        d.FadeColor = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
-                       it->size() > 3 ? (*it)[3].get<float>() : 1.f};
-    }
+inline void ReadSettings(const engine::SettingsNode& n, LoadingScreenData& d) {
+    n.String("Splash", d.Splash);
+    n.Bool("Fade", d.Fade);
+    n.Float("FadeDuration", d.FadeDuration, 0.f, 60.f);
+    n.ColorArray("FadeColor", d.FadeColor);
 }
 
 } // namespace Trellan

@@ -2,7 +2,7 @@
 // The ad-related switches the game reads, and the privacy policy's address.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "engine/resources/SettingsReader.h"
 
 namespace Trellan {
 
@@ -17,6 +17,6 @@ struct SDKSettingData {
     static SDKSettingData Load();
 };
 
-void from_json(const nlohmann::json& j, SDKSettingData& d);
+void ReadSettings(const engine::SettingsNode& n, SDKSettingData& d);
 
 } // namespace Trellan

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/resources/Resources.h"
 #include "game/world/gates/Gate.h"
+#include "game/world/levelfile/LevelFileReader.h"
 #include "game/world/levelfile/LevelLoader.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "game/world/money/Money.h"
@@ -158,6 +159,10 @@ TEST_F(LevelLoading, BadFilesAreReportedRemovedAndTheNextGoodLevelIsBuilt) {
         {"kind without a template", Level({Money(5), Placed(99, 0, 9)}), "no template for kind 99", 0},
         {"wrong value type", Level({Placed(44, 0, 1, "\"RewardedMoney\":\"lots\"")}), "Level_2.json", 0},
         {"more records than anchors", tooMany, "record 1", 1},
+        {"a number too large for a double", Level({Placed(44, 0, 1, "\"RewardedMoney\":1e400")}),
+         "number overflow parsing '1e400'", 0},
+        {"larger than a level may be", Level({Money(5)}) + std::string(Game::kMaxLevelFileBytes, ' '),
+         "a level may have", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +191,36 @@ TEST_F(LevelLoading, BadFilesAreReportedRemovedAndTheNextGoodLevelIsBuilt) {
         EXPECT_EQ(LevelRoots(), 1) << "the half-built root is gone";
         EXPECT_EQ(Project<SaveManager>().Load<int>(SaveKeys::Level, 0), 2) << "the counters do not move";
     }
+}
+
+TEST_F(LevelLoading, ShippedLevelOneWithOneOverflowingNumberIsSkippedForTheNextGoodFile) {
+    auto shipped = [](const char* name) {
+        std::ifstream in(std::filesystem::path(GR_SOURCE_RESOURCES) / "levels" / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string one = shipped("Level_1.json");
+    const std::string z = "\"Z\":14.0";
+    const size_t at = one.find(z);
+    ASSERT_NE(at, std::string::npos);
+    one.replace(at, z.size(), "\"Z\":1e400");
+    Write("levels/Level_1.json", one);
+    const std::string two = shipped("Level_2.json");
+    Write("levels/Level_2.json", two);
+    engine::Resources::ClearCache();
+
+    engine::LogCapture log;
+    Start();
+    Frames(2);
+    EXPECT_TRUE(log.Contains("Level_1.json: malformed JSON at byte " + std::to_string(at + 5))) << loader().LastError();
+    EXPECT_TRUE(log.Contains("number overflow parsing '1e400'"));
+    EXPECT_TRUE(log.Contains("built level 2 in its place"));
+    EXPECT_EQ(created, 1);
+    engine::GameObject* level = Project<LevelManager>().GetActiveLevelGameObject();
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->name(), "Level_2");
+    EXPECT_EQ(int(level->transform().children().size()), Game::ReadLevelFile(two, "Level_2.json")
+                                                              .container.SaveableObjectList.size())
+        << "the road is the whole of the next file, not empty";
 }
 
 TEST_F(LevelLoading, TemplateTableLooksUpGatesByTypeAndRefusesKindsOutsideIt) {

@@ -129,6 +129,28 @@ TEST(LevelFileFormat, KindsWithoutAClassOfTheirOwnReadAsJumpers) {
     }
 }
 
+TEST(LevelFileFormat, MissingTransformMembersReadAsTheIdentity) {
+    const struct {
+        const char* record;
+        Scale scale;
+    } cases[] = {
+        {R"({"Type":9})", {1, 1, 1}},
+        {R"({"Type":9,"TransformVariabels":{"Scale":{"X":2,"Y":2,"Z":2}}})", {1, 1, 1}}, // a typo in the key
+        {R"({"Type":9,"TransformVariables":{"Position":{"X":3}}})", {1, 1, 1}},
+        {R"({"Type":9,"TransformVariables":{"Scale":{"X":2,"Z":4}}})", {2, 1, 4}},
+        {R"({"Type":9,"TransformVariables":{"Scale":{"X":0,"Y":0,"Z":0}}})", {0, 0, 0}}, // written: kept as written
+    };
+    for (const auto& c : cases) {
+        LevelReadResult r = Read(std::string(R"({"SaveableObjectList":[)") + c.record + "]}");
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.container.SaveableObjectList[0]->TransformVariables.Scale, c.scale) << c.record;
+    }
+    LevelReadResult mg = Read(R"({"SaveableObjectList":[{"Type":16,"MGTransformVariables":[{}]}]})");
+    ASSERT_TRUE(mg.ok) << mg.error;
+    EXPECT_EQ(static_cast<const MiniGameManagerSL&>(*mg.container.SaveableObjectList[0]).MGTransformVariables[0].Scale,
+              (Scale{1, 1, 1}));
+}
+
 TEST(LevelFileFormat, NestedRecordsKeepTheirOwnClassesAtEveryDepth) {
     const std::string cyl = R"({"Type":11,"Health":9.5,"BulletPower":2})";
     const std::string text = R"({"LevelID":1,"SaveableObjectList":[)"
@@ -207,6 +229,9 @@ TEST(LevelFileFormat, BadInputGivesOneClearErrorNamingFileAndFault) {
         {R"({"SaveableObjectList":[{"Type":38,"SaveableLevelObject":{"Health":1}}]})",
          "SaveableObjectList[0].SaveableLevelObject: the record has no Type"},
         {deep, "nesting deeper than 32 levels at byte 54"},
+        {R"({"LevelID": 1e400})", "malformed JSON at byte 13 (line 1, column 13): number overflow parsing '1e400'"},
+        {R"({"SaveableObjectList":[{"Type":9,"TotalHit":-1e400}]})", "number overflow parsing '-1e400'"},
+        {std::string(kMaxLevelFileBytes + 1, ' '), "more than the 1048576 a level may have"},
     };
     for (const auto& c : cases) {
         LevelReadResult r = Read(c.text);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "tests/storage/TempDir.h"
@@ -27,10 +29,10 @@ struct Tuning {
 };
 
 // Reads what is there, so a partial file keeps the rest of the built-in values.
-void from_json(const nlohmann::json& j, Tuning& t) {
-    if (j.contains("speed")) j.at("speed").get_to(t.speed);
-    if (j.contains("lives")) j.at("lives").get_to(t.lives);
-    if (j.contains("title")) j.at("title").get_to(t.title);
+void ReadSettings(const SettingsNode& n, Tuning& t) {
+    n.Float("speed", t.speed, 0.1f, 10.f);
+    n.Int("lives", t.lives, 1, 9);
+    n.String("title", t.title);
 }
 
 struct ResourcesTest : ::testing::Test {
@@ -45,6 +47,13 @@ struct ResourcesTest : ::testing::Test {
         Write(dir / "res/Settings/Partial.json", "{\"lives\": 9}");
         Write(dir / "res/Settings/Broken.json", "{\n  \"speed\": 2,\n  \"lives\": ,\n}");
         Write(dir / "res/Settings/WrongType.json", "{\"speed\": \"fast\"}");
+        Write(dir / "res/Settings/Overflow.json", "{\"lives\": 5,\n \"speed\": 1e400}");
+        Write(dir / "res/Settings/TopArray.json", "[1, 2]");
+        Write(dir / "res/Settings/TopNumber.json", "7");
+        Write(dir / "res/Settings/Deep.json", "{\"title\": " + std::string(40, '[') + std::string(40, ']') + "}");
+        Write(dir / "res/Settings/OutOfRange.json", "{\"speed\": 0, \"lives\": 2147483648, \"title\": \"kept\"}");
+        Write(dir / "res/Settings/Huge.json", "{\"speed\": 1e308, \"lives\": -1e308}");
+        Write(dir / "res/Settings/NotWhole.json", "{\"lives\": 2.5}");
         Write(dir / "res/notes.txt", "plain text");
         Write(dir / "res/both.json", "json wins");
         Write(dir / "res/both.txt", "txt loses");
@@ -129,7 +138,12 @@ TEST_F(ResourcesTest, SettingsParseOrFallBackWithOneWarning) {
         {"Settings/Partial", 0.5f, 9, "built-in", nullptr, nullptr},
         {"Settings/Missing", 0.5f, 1, "built-in", "Missing.json", "missing"},
         {"Settings/Broken", 0.5f, 1, "built-in", "Broken.json", "line 3, column 12"},
-        {"Settings/WrongType", 0.5f, 1, "built-in", "WrongType.json", "type must be number"},
+        {"Settings/WrongType", 0.5f, 1, "built-in", "WrongType.json", "speed: expected a number, got a string"},
+        {"Settings/Overflow", 0.5f, 1, "built-in", "Overflow.json", "line 2, column 11"},
+        {"Settings/TopArray", 0.5f, 1, "built-in", "TopArray.json", "the top level is an array, not an object"},
+        {"Settings/TopNumber", 0.5f, 1, "built-in", "TopNumber.json", "the top level is a number"},
+        {"Settings/Deep", 0.5f, 1, "built-in", "Deep.json", "nesting deeper than 32"},
+        {"Settings/NotWhole", 0.5f, 1, "built-in", "lives = 2.5 is out of range (1 to 9)", "using the built-in 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +161,36 @@ TEST_F(ResourcesTest, SettingsParseOrFallBackWithOneWarning) {
         EXPECT_TRUE(log.Contains(c.warning)) << log.Lines()[0].text;
         EXPECT_TRUE(log.Contains(c.where)) << log.Lines()[0].text;
     }
+}
+
+TEST_F(ResourcesTest, OutOfRangeNumbersKeepTheirBuiltInValueWithOneWarningEach) {
+    const Tuning builtIn{0.5f, 1, "built-in"};
+    LogCapture log(LogLevel::Warning);
+    const Tuning t = Resources::LoadSettings("Settings/OutOfRange", builtIn);
+    EXPECT_EQ(t.speed, 0.5f);
+    EXPECT_EQ(t.lives, 1);
+    EXPECT_EQ(t.title, "kept") << "the good members are still read";
+    ASSERT_EQ(log.Count(LogLevel::Warning), 2);
+    EXPECT_TRUE(log.Contains("OutOfRange.json): speed = 0 is out of range (0.1 to 10); using the built-in 0.5"));
+    EXPECT_TRUE(log.Contains("lives = 2147483648 is out of range (1 to 9); using the built-in 1"));
+
+    // Values no float or int can hold are never converted.
+    LogCapture huge(LogLevel::Warning);
+    const Tuning h = Resources::LoadSettings("Settings/Huge", builtIn);
+    EXPECT_EQ(h.speed, 0.5f);
+    EXPECT_EQ(h.lives, 1);
+    EXPECT_EQ(huge.Count(LogLevel::Warning), 2);
+}
+
+TEST_F(ResourcesTest, FilesThatAreNotRegularOrTooLargeAreRefused) {
+    Write(dir / "res/big.txt", std::string(64, 'x'));
+    EXPECT_NE(Resources::LoadText("big", 64), nullptr);
+    Resources::ClearCache();
+    LogCapture log(LogLevel::Warning);
+    EXPECT_EQ(Resources::LoadText("big", 63), nullptr);
+    EXPECT_TRUE(log.Contains("is 64 bytes, more than the 63 allowed")) << log.Lines()[0].text;
+    ASSERT_EQ(::mkfifo((dir / "res/pipe.txt").c_str(), 0600), 0);
+    EXPECT_EQ(Resources::LoadText("pipe"), nullptr) << "a FIFO would block the read for ever";
 }
 
 TEST(ResourcesRoot, OverrideThenEnvironmentThenNextToTheProgram) {

@@ -1,6 +1,6 @@
 #include "game/player/gun/GunSettings.h"
 
-#include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/resources/Resources.h"
 
@@ -17,55 +17,62 @@ GunSettings GunSettings::BuiltIn() {
 
 GunSettings GunSettings::Load() { return engine::Resources::LoadSettings(ResourceName, BuiltIn()); }
 
-namespace {
-template <class T> void Read(const nlohmann::json& j, const char* key, T& out) {
-    if (auto it = j.find(key); it != j.end() && !it->is_null()) it->get_to(out);
-}
-} // namespace
-
-void from_json(const nlohmann::json& j, GunSettings& s) {
-    if (auto g = j.find("Gear"); g != j.end()) {
-        Read(*g, "HolderCount", s.HolderCount);
-        Read(*g, "SlotsPerGear", s.SlotsPerGear);
-        Read(*g, "Radius", s.GearRadius);
-        Read(*g, "Spacing", s.GearSpacing);
-        Read(*g, "ActivateIndexOrder", s.ActivateIndexOrder);
-        Read(*g, "InitBulletCount", s.InitBulletCount);
-        Read(*g, "StepLength", s.StepLength);
-        Read(*g, "FireEventTime", s.FireEventTime);
-        Read(*g, "WaitPointEventTime", s.WaitPointEventTime);
-        Read(*g, "FireSpeedDivisionValue", s.FireSpeedDivisionValue);
-    }
-    if (auto sh = j.find("Shooter"); sh != j.end()) {
-        Read(*sh, "DefaultFireSpeed", s.Shooter.DefaultFireSpeed);
-        Read(*sh, "DefaultShooterObjectSpeed", s.Shooter.DefaultShooterObjectSpeed);
-        Read(*sh, "DefaultFireDamage", s.Shooter.DefaultFireDamage);
-        Read(*sh, "DefaultFireRange", s.Shooter.DefaultFireRange);
-        Read(*sh, "BulletXDistance", s.BulletXDistance);
-    }
-    if (auto c = j.find("CharmDataDivider"); c != j.end()) {
-        Read(*c, "FireRateDivider", s.CharmDivider.FireRateDivider);
-        Read(*c, "FireRangeDivider", s.CharmDivider.FireRangeDivider);
-    }
-    if (auto b = j.find("Bullet"); b != j.end()) {
-        Read(*b, "Radius", s.ProjectileRadius);
-        Read(*b, "InitScale", s.BulletInitScale);
-        Read(*b, "TrailTime", s.TrailTime);
-        Read(*b, "TrailWidth", s.TrailWidth);
-        if (auto cs = b->find("Colors"); cs != b->end() && cs->is_array()) {
-            s.BulletColors.clear();
-            for (const auto& c : *cs)
-                if (c.is_array() && c.size() >= 3)
-                    s.BulletColors.push_back({c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
-                                              c.size() > 3 ? c[3].get<float>() : 1.f});
+// Ranges wide enough for any tuning, narrow enough that no value can stall a level,
+// exhaust memory or overflow the sums built from it.
+void ReadSettings(const engine::SettingsNode& n, GunSettings& s) {
+    const engine::SettingsNode g = n.Child("Gear");
+    g.Int("HolderCount", s.HolderCount, 1, 16);
+    g.Int("SlotsPerGear", s.SlotsPerGear, 1, 64);
+    g.Float("Radius", s.GearRadius, 0.01f, 10.f);
+    g.Float("Spacing", s.GearSpacing, 0.f, 10.f);
+    {
+        // The fill order is a permutation of the ten slots of a gear.
+        std::vector<int> order;
+        bool seen[10] = {};
+        bool unique = true;
+        if (g.List("ActivateIndexOrder", 10, 10, [&](const engine::SettingsNode& e) {
+                int slot = 0;
+                e.IntValue(slot, 0, 9);
+                unique = unique && !seen[slot];
+                seen[slot] = true;
+                order.push_back(slot);
+            })) {
+            if (unique) s.ActivateIndexOrder = std::move(order);
+            else g.Warn("ActivateIndexOrder", "names a slot twice", "order");
         }
     }
-    if (auto p = j.find("Pools"); p != j.end()) {
-        Read(*p, "Projectiles", s.ProjectilePoolSize);
-        Read(*p, "ProjectilesExpand", s.ProjectilePoolExpand);
-        Read(*p, "Trails", s.TrailPoolSize);
-        Read(*p, "TrailsExpand", s.TrailPoolExpand);
-    }
+    g.Int("InitBulletCount", s.InitBulletCount, 0, 10);
+    g.Float("StepLength", s.StepLength, 0.1f, 60.f);
+    // Points of the step, as fractions of it.
+    g.Float("FireEventTime", s.FireEventTime, 0.f, 1.f);
+    g.Float("WaitPointEventTime", s.WaitPointEventTime, 0.f, 1.f);
+    g.Float("FireSpeedDivisionValue", s.FireSpeedDivisionValue, 0.1f, 100.f);
+
+    const engine::SettingsNode sh = n.Child("Shooter");
+    sh.Float("DefaultFireSpeed", s.Shooter.DefaultFireSpeed, 0.01f, 20.f);
+    sh.Float("DefaultShooterObjectSpeed", s.Shooter.DefaultShooterObjectSpeed, 0.1f, 1000.f);
+    sh.Float("DefaultFireDamage", s.Shooter.DefaultFireDamage, 0.f, 1e6f);
+    sh.Float("DefaultFireRange", s.Shooter.DefaultFireRange, 0.1f, 10000.f);
+    sh.Float("BulletXDistance", s.BulletXDistance, 0.f, 10.f);
+
+    const engine::SettingsNode c = n.Child("CharmDataDivider");
+    c.Int("FireRateDivider", s.CharmDivider.FireRateDivider, 1, 1000000);
+    c.Int("FireRangeDivider", s.CharmDivider.FireRangeDivider, 1, 1000000);
+
+    const engine::SettingsNode b = n.Child("Bullet");
+    b.Float("Radius", s.ProjectileRadius, 0.001f, 10.f);
+    b.Float("InitScale", s.BulletInitScale, 0.01f, 100.f);
+    b.Float("TrailTime", s.TrailTime, 0.f, 10.f);
+    b.Float("TrailWidth", s.TrailWidth, 0.f, 10.f);
+    std::vector<engine::Color> colors;
+    if (b.List("Colors", 1, 64, [&](const engine::SettingsNode& e) { e.ColorValue(colors.emplace_back()); }))
+        s.BulletColors = std::move(colors);
+
+    const engine::SettingsNode p = n.Child("Pools");
+    p.Int("Projectiles", s.ProjectilePoolSize, 0, 10000);
+    p.Bool("ProjectilesExpand", s.ProjectilePoolExpand);
+    p.Int("Trails", s.TrailPoolSize, 0, 10000);
+    p.Bool("TrailsExpand", s.TrailPoolExpand);
 }
 
 } // namespace Game

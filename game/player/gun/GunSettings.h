@@ -4,10 +4,12 @@
 // built-in values.
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/Math.h"
 #include "game/player/gun/PlayerShooter.h"
+
+namespace engine {
+class SettingsNode;
+}
 
 namespace Game {
 
@@ -48,6 +50,6 @@ struct GunSettings {
     static GunSettings BuiltIn();
 };
 
-void from_json(const nlohmann::json& j, GunSettings& s);
+void ReadSettings(const engine::SettingsNode& n, GunSettings& s);
 
 } // namespace Game

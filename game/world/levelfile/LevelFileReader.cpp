@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/resources/Json.h"
 #include "game/world/levelfile/LevelRecords.h"
 
 namespace Game {
@@ -50,6 +51,14 @@ private:
     Reader& r_;
     const Json& obj_;
 };
+
+// What a transform read from a file starts from: a member left out of the file
+// places the object as the identity would, never at scale 0.
+TransformVariables Identity() {
+    TransformVariables t;
+    t.Scale = {1, 1, 1};
+    return t;
+}
 
 const char* TypeName(const Json& j) {
     switch (j.type()) {
@@ -167,6 +176,7 @@ public:
         SaveableLevelObjectPtr record = CreateRecordForType(static_cast<LevelObjectTypes>(kind));
         record->Type = static_cast<LevelObjectTypes>(kind);
         JsonFields f(*this, j);
+        record->TransformVariables = Identity();
         f.Transform("TransformVariables", record->TransformVariables);
         record->VisitFields(f);
         return record;
@@ -217,6 +227,7 @@ void JsonFields::Vector(std::string_view key, float& x, float& y, float& z) {
 void JsonFields::Transform(std::string_view key, TransformVariables& value) {
     if (const Json* j = Find(key)) {
         r_.path.push_back({key});
+        value = Identity();
         r_.ReadTransform(*j, value);
         r_.path.pop_back();
     }
@@ -228,7 +239,7 @@ void JsonFields::TransformList(std::string_view key, std::vector<TransformVariab
     if (j->is_null()) return;
     r_.path.push_back({key});
     if (!j->is_array()) r_.WrongType("an array", *j);
-    value.resize(j->size());
+    value.assign(j->size(), Identity());
     for (size_t i = 0; i < j->size(); ++i) {
         r_.path.push_back({{}, int(i)});
         r_.ReadTransform((*j)[i], value[i]);
@@ -280,60 +291,19 @@ void JsonFields::RecordList(std::string_view key, SaveableLevelObjectList& value
     }
 }
 
-// nlohmann builds the whole tree before we see it, so the depth is checked on the
-// raw text first: a hostile file cannot make the tree (or our walk) arbitrarily deep.
-bool NestingTooDeep(std::string_view text, size_t& where) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '{' || c == '[') {
-            if (++depth > kMaxLevelNesting) {
-                where = i;
-                return true;
-            }
-        } else if (c == '}' || c == ']') --depth;
-    }
-    return false;
-}
-
 } // namespace
 
 LevelReadResult ReadLevelFile(std::string_view text, std::string_view fileName) {
     LevelReadResult result;
     const std::string prefix = std::string(fileName) + ": ";
-    // A UTF-8 byte-order mark is allowed in front of the JSON.
-    size_t offset = 0;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
-        offset = 3;
-    }
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        result.error = prefix + "the file is empty";
-        return result;
-    }
-    size_t where = 0;
-    if (NestingTooDeep(text, where)) {
-        result.error = prefix + "nesting deeper than " + std::to_string(kMaxLevelNesting) + " levels at byte " +
-                       std::to_string(offset + where + 1);
+    if (text.size() > kMaxLevelFileBytes) {
+        result.error = prefix + "the file is " + std::to_string(text.size()) + " bytes, more than the " +
+                       std::to_string(kMaxLevelFileBytes) + " a level may have";
         return result;
     }
     Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        const bool truncated = e.byte >= text.size();
-        // nlohmann's text starts with its own exception id; the reader needs only the reason.
-        std::string_view why = e.what();
-        if (auto cut = why.find("] "); cut != std::string_view::npos) why.remove_prefix(cut + 2);
-        result.error = prefix + (truncated ? "truncated JSON" : "malformed JSON") + " at byte " +
-                       std::to_string(offset + e.byte) + ": " + std::string(why);
+    if (auto e = engine::ParseJson(text, root, kMaxLevelNesting)) {
+        result.error = prefix + e->Describe(text);
         return result;
     }
     Reader reader;
@@ -351,6 +321,12 @@ LevelReadResult ReadLevelFile(std::string_view text, std::string_view fileName) 
         }
     } catch (const ReadError& e) {
         result.error = prefix + e.what;
+        result.container = {};
+        return result;
+    } catch (const Json::exception& e) {
+        // The walk checks every value before converting it; this only keeps a library
+        // error from ever leaving the reader.
+        result.error = prefix + e.what();
         result.container = {};
         return result;
     }

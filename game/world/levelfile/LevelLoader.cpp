@@ -1,6 +1,8 @@
 #include "game/world/levelfile/LevelLoader.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -63,7 +65,7 @@ void LevelLoader::Dispose() {
 
 const std::string* LevelLoader::LoadResourceString(std::string path) {
     if (path.size() >= 5 && path.compare(path.size() - 5, 5, ".json") == 0) path.resize(path.size() - 5);
-    return engine::Resources::LoadText("Levels/JSON/" + path);
+    return engine::Resources::LoadText("Levels/JSON/" + path, kMaxLevelFileBytes);
 }
 
 engine::GameObject* LevelLoader::Instantiate(const engine::Prefab& prefab, engine::Transform* parent) {
@@ -84,8 +86,16 @@ Trellan::LevelPrefab* LevelLoader::Fail(int id, const std::string& problem, engi
 
 Trellan::LevelPrefab* LevelLoader::LoadLevel(int id) {
     const std::string fileName = LevelFileName(id);
+    // A file past the cap is refused before it is read, with the loader's one line.
+    const std::optional<std::filesystem::path> file = engine::Resources::Resolve(LevelResourceName(id));
+    if (!file) return Fail(id, fileName + ": the level file is missing", nullptr);
+    std::error_code ec;
+    if (const uintmax_t size = std::filesystem::file_size(*file, ec); !ec && size > kMaxLevelFileBytes)
+        return Fail(id, fileName + ": the file is " + std::to_string(size) + " bytes, more than the " +
+                            std::to_string(kMaxLevelFileBytes) + " a level may have",
+                    nullptr);
     const std::string* text = LoadResourceString("Level_" + std::to_string(id));
-    if (!text) return Fail(id, fileName + ": the level file is missing", nullptr);
+    if (!text) return Fail(id, fileName + ": the level file cannot be read", nullptr);
 
     LevelReadResult read = ReadLevelFile(*text, fileName);
     if (!read.ok) return Fail(id, read.error, nullptr);
