@@ -1,6 +1,9 @@
 #include "app/LevelsCommand.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +12,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +41,7 @@ constexpr float kStep = 1.f / 60;
 struct FileReport {
     std::string file;
     std::string error; // empty when ok
+    std::vector<std::string> warnings;
     int topLevel = 0;
     std::map<int, int> kinds;
 };
@@ -63,20 +68,87 @@ int LevelNumberOf(const fs::path& file) {
     return n > 0 ? n : 1;
 }
 
+// Only a regular file of at most the level cap is read: a FIFO would block for ever
+// and a device such as /dev/zero never ends. The checks are made on the opened file,
+// so nothing swapped in after a look at the name gets through.
 std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& problem) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        problem = "is a directory, not a level file";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         problem = std::string("cannot be opened: ") + std::strerror(errno);
         return std::nullopt;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        problem = std::string("cannot be read: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        problem = "is a directory, not a level file";
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        problem = "is not a regular file";
+        return std::nullopt;
+    }
+    if (uintmax_t(st.st_size) > Game::kMaxLevelFileBytes) {
+        problem = "is " + std::to_string(st.st_size) + " bytes, more than the " +
+                  std::to_string(Game::kMaxLevelFileBytes) + " a level may have";
+        return std::nullopt;
+    }
+    // Reads one byte past the cap, so a file still growing is caught too.
+    std::string text(Game::kMaxLevelFileBytes + 1, '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            problem = std::string("cannot be read: ") + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    if (got > Game::kMaxLevelFileBytes) {
+        problem = "is more than the " + std::to_string(Game::kMaxLevelFileBytes) + " bytes a level may have";
+        return std::nullopt;
+    }
+    text.resize(got);
+    return text;
+}
+
+// A record at scale 0 in any axis is invisible, and whatever sits under it collapses.
+void WarnZeroScales(const Game::SaveableLevelObjectList& records, const std::string& file,
+                    std::vector<std::string>& warnings) {
+    struct Item {
+        const Game::SaveableLevelObject* record;
+        std::string where;
+    };
+    std::vector<Item> stack;
+    for (size_t i = records.size(); i-- > 0;)
+        if (records[i]) stack.push_back({records[i].get(), "record " + std::to_string(i)});
+    std::vector<const Game::SaveableLevelObject*> nested;
+    while (!stack.empty()) {
+        Item it = std::move(stack.back());
+        stack.pop_back();
+        const Game::Scale& s = it.record->TransformVariables.Scale;
+        std::string axes;
+        for (auto [axis, v] : {std::pair{'X', s.X}, std::pair{'Y', s.Y}, std::pair{'Z', s.Z}})
+            if (v == 0) axes += axes.empty() ? std::string(1, axis) : std::string(", ") + axis;
+        if (!axes.empty()) {
+            const std::string name(Game::LevelObjectTypeName(it.record->Type));
+            warnings.push_back(file + ": " + it.where + " (kind " + std::to_string(int(it.record->Type)) +
+                               (name.empty() ? "" : " " + name) + ") has scale 0 in " + axes +
+                               "; it and everything under it will not show");
+        }
+        nested.clear();
+        it.record->CollectNested(nested);
+        for (size_t i = nested.size(); i-- > 0;)
+            if (nested[i]) stack.push_back({nested[i], it.where + "." + std::to_string(i)});
+    }
 }
 
 // A scratch folder for the validator's save files and the level text under test,
@@ -180,6 +252,7 @@ FileReport Validate(Bench& bench, const std::string& given) {
         return report;
     }
     report.topLevel = int(read.container.SaveableObjectList.size());
+    WarnZeroScales(read.container.SaveableObjectList, given, report.warnings);
     std::vector<const Game::SaveableLevelObject*> scratch;
     for (const auto& r : read.container.SaveableObjectList)
         if (r) CountKinds(*r, report.kinds, scratch);
@@ -193,6 +266,7 @@ void PrintText(std::FILE* out, const FileReport& r) {
         std::fprintf(out, "error: %s\n", r.error.c_str()); // the message names the file
     else
         std::fprintf(out, "%s: ok, %d top-level records\n", r.file.c_str(), r.topLevel);
+    for (const std::string& w : r.warnings) std::fprintf(out, "warning: %s\n", w.c_str());
     for (const auto& [kind, count] : r.kinds) {
         const std::string name(Game::LevelObjectTypeName(Game::LevelObjectTypes(kind)));
         std::fprintf(out, "  %3d %-26s %d\n", kind, name.empty() ? "(unknown)" : name.c_str(), count);
@@ -205,6 +279,7 @@ void PrintJson(std::FILE* out, const FileReport& r) {
     const nlohmann::ordered_json line{{"file", r.file},
                               {"ok", r.error.empty()},
                               {"error", r.error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(r.error)},
+                              {"warnings", r.warnings},
                               {"top_level", r.topLevel},
                               {"kinds", kinds}};
     // Replace invalid UTF-8 in file names rather than throwing.

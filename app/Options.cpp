@@ -1,15 +1,17 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace app {
 namespace {
-bool ParseInt(const char* s, int& out) {
+template <class N> bool ParseNumber(const char* s, N& out) {
     auto end = s + std::strlen(s);
     auto [p, ec] = std::from_chars(s, end, out);
-    return ec == std::errc() && p == end;
+    return ec == std::errc() && p == end && p != s;
 }
+bool ParseInt(const char* s, int& out) { return ParseNumber(s, out); }
 } // namespace
 
 const char* Usage() {
@@ -28,7 +30,8 @@ const char* Usage() {
            "  --size WxH           window or screenshot size in pixels (default 540x960)\n"
            "  --data-dir DIR       keep the save file and preferences in DIR\n"
            "                       (default: $GR_DATA_DIR, else $XDG_DATA_HOME/gearrunner)\n"
-           "  --seed N             seed the random source (repeatable headless runs)\n"
+           "  --seed N             seed the random source, 0 to 4294967295 (repeatable\n"
+           "                       headless runs)\n"
            "  --scene showcase     show the renderer's test scene instead of the game\n";
 }
 
@@ -59,6 +62,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--screenshot") {
             const char* v = value("--screenshot");
             if (!v) return std::nullopt;
+            if (!*v) {
+                error = "--screenshot needs a file name, not an empty text";
+                return std::nullopt;
+            }
             o.screenshot = v;
         } else if (a == "--scene") {
             const char* v = value("--scene");
@@ -80,16 +87,21 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--data-dir") {
             const char* v = value("--data-dir");
             if (!v) return std::nullopt;
+            // An empty folder name would quietly mean the default folder.
+            if (!*v) {
+                error = "--data-dir needs a folder, not an empty text";
+                return std::nullopt;
+            }
             o.dataDir = v;
         } else if (a == "--seed") {
             const char* v = value("--seed");
             if (!v) return std::nullopt;
-            int s = 0;
-            if (!ParseInt(v, s) || s < 0) {
-                error = "--seed needs a non-negative whole number, not '" + std::string(v) + "'";
+            uint32_t s = 0;
+            if (!ParseNumber(v, s)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not '" + std::string(v) + "'";
                 return std::nullopt;
             }
-            o.seed = unsigned(s);
+            o.seed = s;
             o.hasSeed = true;
         } else if (a == "--size") {
             const char* v = value("--size");

@@ -1,5 +1,6 @@
 #pragma once
 // Command line of the game program.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ struct Options {
     std::string screenshot;     // PNG to write after `frames` frames
     std::string scene;          // "showcase": the renderer test scene instead of the game
     std::string screenshotAt;   // "loading", "start" or "settings": the screen to capture
-    unsigned seed = 0;
+    uint32_t seed = 0;
     bool hasSeed = false;
     int width = 540;
     int height = 960;

@@ -60,6 +60,24 @@ Failure QuickCheck(sqlite3* db) {
     return f;
 }
 
+// A kv table whose key is not its primary key takes a new row on every save and
+// reads back the oldest: progress would never stick, so it is not a save file.
+Failure KeyCheck(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db,
+                                "SELECT COALESCE(SUM(pk > 0), 0), COALESCE(SUM(name = 'key' AND pk = 1), 0) "
+                                "FROM pragma_table_info('kv')",
+                                -1, &st, nullptr);
+    if (rc != SQLITE_OK) return {rc, sqlite3_errmsg(db)};
+    Failure f;
+    rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) f = {rc, sqlite3_errmsg(db)};
+    else if (sqlite3_column_int(st, 0) != 1 || sqlite3_column_int(st, 1) != 1)
+        f = {SQLITE_ERROR, "its table has no primary key on its keys"};
+    sqlite3_finalize(st);
+    return f;
+}
+
 void BindKey(sqlite3_stmt* st, std::string_view key) {
     // An empty view may carry a null pointer, which SQLite would bind as NULL.
     sqlite3_bind_text(st, 1, key.data() ? key.data() : "", int(key.size()), SQLITE_STATIC);
@@ -158,7 +176,7 @@ bool SaveFile::OpenFile() {
         if (!SetupFailed(QuickCheck(db), failure)) {
             db_ = db;
             db = nullptr;
-            if (!SetupFailed(Exec(db_, kCreateTable), failure)) {
+            if (!SetupFailed(Exec(db_, kCreateTable), failure) && !SetupFailed(KeyCheck(db_), failure)) {
                 if (const int prc = PrepareAll(); prc != SQLITE_OK) failure = {prc, sqlite3_errmsg(db_)};
             }
             foreign = (failure.rc & 0xff) == SQLITE_ERROR;
@@ -262,7 +280,8 @@ bool SaveFile::Run(Stmt which, std::string_view key, const char* what, Bind&& bi
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
-            failing_ = false;
+            // Only a write shows the disk takes bytes again; reads succeed on a full disk.
+            if (which != Stmt::Select) failing_ = false;
             return true;
         }
         if (!OnStepFailed(rc, what, key)) return false;

@@ -7,8 +7,11 @@
 // nlohmann::json can convert (lists, sets, records via to_json/from_json found by
 // ADL), stored as JSON text.
 //
-// A file that is not a sound save file is moved aside as <name>.corrupt-<UTC time>
-// with one error line, and the store starts empty. Main thread only.
+// A file that is not a sound save file (damaged, another database, or a table
+// without its primary key) is moved aside as <name>.corrupt-<UTC time>
+// with one error line, and the store starts empty. A write that fails (a full
+// disk) logs one line for the whole run of failures, until a write succeeds again.
+// Main thread only.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>

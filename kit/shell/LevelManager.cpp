@@ -1,6 +1,7 @@
 #include "kit/shell/LevelManager.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Async.h"
 #include "engine/core/GameObject.h"
@@ -48,10 +49,23 @@ void LevelManager::Init() {
     LoadData();
 }
 
+namespace {
+// A saved counter out of [1, kMaxLevelCounter] is damage (or a hostile edit): 0 or
+// below has no file, and one at the int limit would overflow on the next level.
+int SavedCounter(SaveManager& save, std::string_view key, int fallback) {
+    const int v = save.Load<int>(key, fallback);
+    if (v >= 1 && v <= LevelManager::kMaxLevelCounter) return v;
+    const int clamped = std::clamp(v, 1, LevelManager::kMaxLevelCounter);
+    engine::Log::Warning("LevelManager: saved \"", key, "\" ", v, " is out of range; using ", clamped);
+    return clamped;
+}
+
+int Next(int counter) { return counter < LevelManager::kMaxLevelCounter ? counter + 1 : counter; }
+} // namespace
+
 void LevelManager::LoadData() {
-    // A damaged save must not point at file 0 or below.
-    _currentLevelIndex = std::max(1, _saveManager->Load<int>(SaveKeys::Level, 1));
-    _endlessLevelIndex = std::max(1, _saveManager->Load<int>(SaveKeys::EndlessLevel, _endlessLevelIndex));
+    _currentLevelIndex = SavedCounter(*_saveManager, SaveKeys::Level, 1);
+    _endlessLevelIndex = SavedCounter(*_saveManager, SaveKeys::EndlessLevel, _endlessLevelIndex);
 }
 
 void LevelManager::SaveCounters() {
@@ -65,16 +79,17 @@ void LevelManager::CreateSROptionsLevel(const SROptionsLoadLevelSignal& signal) 
 }
 
 void LevelManager::LoadLevel() {
-    ++_currentLevelIndex;
+    _currentLevelIndex = Next(_currentLevelIndex);
     if (_currentLevelIndex <= _levelContainer.Count()) CreateLevel();
     else CreateRandomLevel();
-    ++_endlessLevelIndex;
+    _endlessLevelIndex = Next(_endlessLevelIndex);
     SaveCounters();
 }
 
 bool LevelManager::LoadLevel(int levelIndex) {
-    if (levelIndex < 1) {
-        engine::Log::Error("LevelManager: there is no level file ", levelIndex, "; levels start at 1");
+    if (levelIndex < 1 || levelIndex > kMaxLevelCounter) {
+        engine::Log::Error("LevelManager: there is no level file ", levelIndex, "; levels run from 1 to ",
+                           kMaxLevelCounter);
         return false;
     }
     _currentLevelIndex = levelIndex;

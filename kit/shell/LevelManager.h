@@ -45,6 +45,9 @@ public:
 class LevelManager : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
     static constexpr int CalendarLevelBase = 1000;
+    // Both saved counters are kept within [1, this], so stepping on never overflows;
+    // a saved value outside it is clamped with a warning.
+    static constexpr int kMaxLevelCounter = 1000000000;
 
     void Construct(engine::di::SignalBus& signalBus, SaveManager& saveManager, GameManager& gameManager);
     void Initialize() override;
@@ -71,7 +74,7 @@ public:
     // counters advance and are saved.
     void LoadLevel();
     // Developer jump to a level file: both counters become `levelIndex` and are saved.
-    // False (nothing changed) for an index below 1; false also when the index lies
+    // False (nothing changed) for an index below 1 or above kMaxLevelCounter; false also when the index lies
     // past the list, a random level is then built.
     bool LoadLevel(int levelIndex);
     void CreateLevel();

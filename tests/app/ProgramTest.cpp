@@ -37,6 +37,13 @@ TEST(Program, OptionsAndExitCodes) {
         {"--frobnicate", 2, "unknown option '--frobnicate'"},
         {"--headless --frames many", 2, "--frames needs a whole number"},
         {"--frames", 2, "--frames needs a value"},
+        {"--data-dir ''", 2, "--data-dir needs a folder, not an empty text"},
+        {"--screenshot ''", 2, "--screenshot needs a file name"},
+        {"--headless --frames 1 --seed 4294967295", 0, ""},
+        {"--headless --frames 1 --seed 2147483648", 0, ""},
+        {"--seed 4294967296", 2, "--seed needs a whole number from 0 to 4294967295"},
+        {"--seed -1", 2, "--seed needs a whole number"},
+        {"--seed ''", 2, "--seed needs a whole number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

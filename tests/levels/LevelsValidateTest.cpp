@@ -1,6 +1,7 @@
 // The program's level validator, run as the player's build runs it: over every
 // shipped level file, and over broken files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -147,6 +148,48 @@ TEST(LevelsValidate, BadFilesGiveOneErrorEachAndAFailingExitCode) {
     }
     EXPECT_TRUE(lines[std::size(cases)].at("ok").get<bool>()) << "a bad file does not spoil the next one";
     EXPECT_NE(lines.back().at("error").get<std::string>().find("cannot be opened"), std::string::npos);
+}
+
+// Neither a FIFO (which would block for ever) nor a device that never ends, nor a
+// file past the cap, is read; each gets one error and the run goes on.
+TEST(LevelsValidate, OnlyRegularFilesUnderTheCapAreRead) {
+    testutil::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    {
+        std::ofstream big(dir / "big.json");
+        big << OneRecord(R"("Type":9)") << std::string(size_t(1) << 20, ' ');
+    }
+    const ProgramRun run = Validate("--json " + Quote(dir / "pipe.json") + " /dev/zero " + Quote(dir / "big.json") +
+                                    " " + Quote(dir.Path()));
+    EXPECT_EQ(run.code, 1);
+    const std::vector<nlohmann::json> lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    const char* says[] = {"is not a regular file", "is not a regular file", "a level may have", "is a directory"};
+    for (size_t i = 0; i < 4; ++i) {
+        const std::string error = lines[i].at("error").get<std::string>();
+        EXPECT_NE(error.find(says[i]), std::string::npos) << error;
+    }
+}
+
+// A zero scale hides the object and collapses everything under it: the file is
+// still valid, with a warning naming the record.
+TEST(LevelsValidate, ZeroScalesAreWarnedAbout) {
+    testutil::TempDir dir;
+    const std::string flat = R"({"TransformVariables":{"Scale":{"X":1,"Y":0,"Z":1}},"Type":15,"PowerValue":2})";
+    std::ofstream(dir / "flat.json") << OneRecord(R"("Type":42,"SaveableLevelObjects":[)" + flat + "]");
+    std::ofstream(dir / "unscaled.json") << R"({"LevelID":1,"SaveableObjectList":[{"Type":15,"PowerValue":2}]})";
+    const ProgramRun run = Validate("--json " + Quote(dir / "flat.json") + " " + Quote(dir / "unscaled.json"));
+    ASSERT_EQ(run.code, 0) << run.out;
+    const std::vector<nlohmann::json> lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[0].at("warnings").size(), 1u) << lines[0];
+    const std::string w = lines[0].at("warnings")[0].get<std::string>();
+    EXPECT_NE(w.find("flat.json: record 0.0 (kind 15"), std::string::npos) << w;
+    EXPECT_NE(w.find("has scale 0 in Y"), std::string::npos) << w;
+    EXPECT_TRUE(lines[1].at("warnings").empty()) << "a missing scale reads as 1: " << lines[1];
+
+    const ProgramRun text = Validate(Quote(dir / "flat.json"));
+    EXPECT_NE(text.out.find("warning: " + (dir / "flat.json").string() + ": record 0.0"), std::string::npos) << text.out;
 }
 
 TEST(LevelsValidate, TextReportAndUsage) {

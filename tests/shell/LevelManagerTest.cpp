@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/resources/Resources.h"
 
 #include <set>
@@ -298,6 +300,41 @@ TEST_F(LevelProgression, SavedCountersAreWhereTheNextRunStarts) {
     ASSERT_FALSE(created.empty());
     EXPECT_EQ(created.back().file, 3);
     EXPECT_EQ(lm().GetEndlessLevelIndex(), 3);
+}
+
+// Saved counters from a damaged or edited save: clamped where they are loaded, so
+// the next-level button can always step on.
+TEST_F(LevelProgression, SavedCountersOutOfRangeAreClampedAndStepOnWithoutOverflow) {
+    const struct {
+        int level, endless;
+        int loadedLevel, loadedEndless;
+        int warnings;
+    } cases[] = {
+        {INT_MAX, INT_MAX, LevelManager::kMaxLevelCounter, LevelManager::kMaxLevelCounter, 2},
+        {0, -7, 1, 1, 2},
+        {INT_MIN, 5, 1, 5, 1},
+        {4, LevelManager::kMaxLevelCounter, 4, LevelManager::kMaxLevelCounter, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.endless));
+        save().Save(SaveKeys::Level, c.level);
+        save().Save(SaveKeys::EndlessLevel, c.endless);
+        Restart();
+        engine::LogCapture log(engine::LogLevel::Warning);
+        Boot(30);
+        EXPECT_EQ(lm().GetActiveLevelIndex(), c.loadedLevel);
+        EXPECT_EQ(lm().GetEndlessLevelIndex(), c.loadedEndless);
+        EXPECT_GE(log.Count(engine::LogLevel::Warning), c.warnings);
+        if (c.warnings) {
+            EXPECT_TRUE(log.Contains("is out of range; using"));
+        }
+        Next();
+        EXPECT_GE(SavedLevel(), 1);
+        EXPECT_LE(SavedLevel(), 30);
+        EXPECT_EQ(SavedEndless(), std::min(c.loadedEndless + 1, LevelManager::kMaxLevelCounter));
+        ASSERT_FALSE(created.empty());
+        EXPECT_GE(created.back().file, 1);
+    }
 }
 
 class ShortLevelList : public LevelProgression {

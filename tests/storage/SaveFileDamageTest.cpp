@@ -9,6 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 namespace {
 
@@ -40,6 +43,18 @@ void WriteForeignDatabase(const std::filesystem::path& p) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE kv(a, b); INSERT INTO kv VALUES(1, 2);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// The right columns, but no key: every save would append a row.
+void WriteTableWithoutKey(const std::filesystem::path& p) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE kv(key TEXT NOT NULL, kind INTEGER NOT NULL, value);"
+                           "INSERT INTO kv VALUES('Level', 1, 3);",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
 }
@@ -94,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SaveFileDamageTest,
                              Damage{"RandomHeader",
                                     [](const std::filesystem::path& p) { WriteAll(p, std::string(8192, '\x7f')); }},
                              Damage{"DamagedPages", WriteDamagedPages},
-                             Damage{"ForeignTable", WriteForeignDatabase}),
+                             Damage{"ForeignTable", WriteForeignDatabase},
+                             Damage{"TableWithoutKey", WriteTableWithoutKey}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(SaveFileDamage, SecondDamageInTheSameSecondGetsItsOwnName) {
@@ -132,6 +148,43 @@ TEST(SaveFileDamage, UnusablePathServesDefaultsForTheSession) {
     EXPECT_EQ(file.Get("Level", 1), 4);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "save.db"));
+}
+
+// A full disk fails every write until space is freed: one line for the whole run of
+// failures, however many reads succeed in between, and one again after a write got through.
+TEST(SaveFileDamage, AFullDiskIsReportedOnceUntilAWriteSucceeds) {
+    testutil::TempDir dir;
+    SaveFile file(dir / "save.db");
+    ASSERT_TRUE(file.SetInt("Level", 1));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    auto fill = [&] {
+        // No file of this process may grow: every commit of a new value fails.
+        rlimit tight = saved;
+        tight.rlim_cur = 0;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    };
+    auto free = [&] { ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0); };
+
+    engine::LogCapture log(engine::LogLevel::Warning);
+    fill();
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_FALSE(file.SetString("big" + std::to_string(i), std::string(64 * 1024, 'x')));
+        EXPECT_EQ(file.GetInt("Level"), 1) << "reads still work";
+    }
+    free();
+    const int whileFull = log.Count(engine::LogLevel::Error);
+    EXPECT_TRUE(file.SetString("big", std::string(64 * 1024, 'y')));
+    fill();
+    EXPECT_FALSE(file.SetString("big2", std::string(64 * 1024, 'z')));
+    free();
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(whileFull, 1) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2) << "reported again after a write got through";
+    EXPECT_TRUE(AsideFiles(dir.Path()).empty()) << "a full disk is not damage";
+    EXPECT_EQ(file.GetInt("Level"), 1);
 }
 
 } // namespace
