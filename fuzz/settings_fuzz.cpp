@@ -9,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "game/player/PlayerTuning.h"
 #include "game/player/gun/GunSettings.h"
+#include "halcyra/HalcyraSettings.h"
 #include "kit/shell/GameSettingData.h"
 #include "kit/shell/LevelContainerData.h"
 #include "kit/shell/SDKSettingData.h"
@@ -35,5 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Read(text, Trellan::SDKSettingData{});
     Read(text, Trellan::LevelContainerData::Numbered(30));
     Read(text, Trellan::CalendarLevelRepository::Days(1, 31));
+    Read(text, halcyra::HalcyraBuildSettings{});
     return 0;
 }

@@ -1,10 +1,15 @@
 #include "halcyra/HalcyraSettings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -29,8 +34,24 @@ std::optional<HalcyraBuildSettings>& BuildCache() {
     return c;
 }
 
+// A number the field cannot hold (1e308 into an int, say) is refused like a wrong
+// type, so the asset falls back whole instead of converting with undefined behaviour.
+template <class T> void CheckFits(const nlohmann::json& v, const char* key) {
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        if (!v.is_number()) return; // get_to reports the wrong type
+        const double d = v.get<double>();
+        const bool whole = !std::is_integral_v<T> || d == std::trunc(d);
+        if (!(whole && d >= double(std::numeric_limits<T>::lowest()) && d <= double(std::numeric_limits<T>::max())))
+            throw nlohmann::json::out_of_range::create(406, std::string(key) + ": " + v.dump() + " does not fit",
+                                                       &v);
+    }
+}
+
 template <class T> void Read(const nlohmann::json& j, const char* key, T& out) {
-    if (auto it = j.find(key); it != j.end() && !it->is_null()) it->get_to(out);
+    if (auto it = j.find(key); it != j.end() && !it->is_null()) {
+        CheckFits<T>(*it, key);
+        it->get_to(out);
+    }
 }
 
 template <class E> void ReadEnum(const nlohmann::json& j, const char* key, E& out) {
@@ -38,7 +59,7 @@ template <class E> void ReadEnum(const nlohmann::json& j, const char* key, E& ou
 }
 
 LogLevel ParseLogLevel(const nlohmann::json& v, LogLevel fallback) {
-    if (v.is_number_integer()) return LogLevel(std::clamp(v.get<int>(), 0, 4));
+    if (v.is_number_integer()) return LogLevel(std::clamp<int64_t>(v.get<int64_t>(), 0, 4));
     if (v.is_string())
         for (LogLevel l : {LogLevel::None, LogLevel::Error, LogLevel::Warning, LogLevel::Info, LogLevel::Debug})
             if (v.get<std::string>() == LogLevelName(l)) return l;
@@ -115,6 +136,8 @@ void from_json(const nlohmann::json& j, AdSettings& s) {
         Read(*it, "useScreenPositioning", s.playOnPosition.useScreenPositioning);
         ReadEnum(*it, "playOnLogoAnchor", s.playOnPosition.playOnLogoAnchor);
         if (auto o = it->find("playOnLogoOffset"); o != it->end() && o->is_array() && o->size() == 2) {
+            CheckFits<int>((*o)[0], "playOnLogoOffset");
+            CheckFits<int>((*o)[1], "playOnLogoOffset");
             s.playOnPosition.playOnLogoOffsetX = (*o)[0].get<int>();
             s.playOnPosition.playOnLogoOffsetY = (*o)[1].get<int>();
         }
@@ -133,14 +156,18 @@ void from_json(const nlohmann::json& j, HalcyraSettings& s) {
     Read(j, "gameSceneName", s.gameSceneName);
 }
 
-void from_json(const nlohmann::json& j, HalcyraBuildSettings& s) {
-    Read(j, "mediationSdkKey", s.mediationSdkKey);
-    Read(j, "attributionApiKey", s.attributionApiKey);
-    Read(j, "attributionSecret", s.attributionSecret);
-    Read(j, "appSettingsBaseAddress", s.appSettingsBaseAddress);
-    Read(j, "bundleId", s.bundleId);
-    Read(j, "connectTimeoutMs", s.connectTimeoutMs);
-    Read(j, "requestTimeoutMs", s.requestTimeoutMs);
+void ReadSettings(const engine::SettingsNode& n, HalcyraBuildSettings& s) {
+    n.String("mediationSdkKey", s.mediationSdkKey);
+    n.String("attributionApiKey", s.attributionApiKey);
+    n.String("attributionSecret", s.attributionSecret);
+    n.String("appSettingsBaseAddress", s.appSettingsBaseAddress);
+    n.String("bundleId", s.bundleId);
+    // A timeout of zero or less would mean none at all; two minutes is plenty.
+    int connect = int(s.connectTimeoutMs), request = int(s.requestTimeoutMs);
+    n.Int("connectTimeoutMs", connect, 100, 120000);
+    n.Int("requestTimeoutMs", request, 100, 120000);
+    s.connectTimeoutMs = connect;
+    s.requestTimeoutMs = request;
 }
 
 HalcyraSettings* HalcyraSettings::Instance() {

@@ -13,6 +13,10 @@
 #include "halcyra/HalcyraLogger.h"
 #include "halcyra/OutsideSdks.h"
 
+namespace engine {
+class SettingsNode;
+}
+
 namespace halcyra {
 
 enum class AdType : uint8_t { Banner = 1, Interstitial = 2, Rewarded = 4, All = 7 };
@@ -132,6 +136,6 @@ struct HalcyraBuildSettings {
 
 void from_json(const nlohmann::json& j, AdSettings& s);
 void from_json(const nlohmann::json& j, HalcyraSettings& s);
-void from_json(const nlohmann::json& j, HalcyraBuildSettings& s);
+void ReadSettings(const engine::SettingsNode& n, HalcyraBuildSettings& s);
 
 } // namespace halcyra
