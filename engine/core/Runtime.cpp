@@ -130,21 +130,50 @@ Runtime& Runtime::Current() {
 bool Runtime::HasCurrent() { return g_current != nullptr; }
 
 int Runtime::AddHook(Phase phase, std::function<void()> fn, int order) {
-    auto& v = hooks_[int(phase)];
     int id = nextHookId_++;
     Hook h{id, order, std::move(fn)};
-    auto pos = std::upper_bound(v.begin(), v.end(), order, [](int o, const Hook& x) { return o < x.order; });
-    v.insert(pos, std::move(h));
+    // Inserting now could move the list under the hook that is running.
+    if (hookPass_ > 0)
+        pendingHooks_.push_back({phase, std::move(h)});
+    else
+        InsertHook(phase, std::move(h));
     return id;
 }
 
+void Runtime::InsertHook(Phase phase, Hook h) {
+    auto& v = hooks_[int(phase)];
+    auto pos = std::upper_bound(v.begin(), v.end(), h.order, [](int o, const Hook& x) { return o < x.order; });
+    v.insert(pos, std::move(h));
+}
+
 void Runtime::RemoveHook(int id) {
-    for (auto& v : hooks_) v.erase(std::remove_if(v.begin(), v.end(), [id](const Hook& h) { return h.id == id; }), v.end());
+    if (id <= 0) return;
+    std::erase_if(pendingHooks_, [id](const PendingHook& p) { return p.hook.id == id; });
+    for (auto& v : hooks_)
+        for (Hook& h : v)
+            if (h.id == id) {
+                if (hookPass_ > 0) {
+                    h.id = 0; // skipped from now on, erased after the pass
+                    hooksDirty_ = true;
+                } else {
+                    std::erase_if(v, [id](const Hook& x) { return x.id == id; });
+                }
+                return;
+            }
 }
 
 void Runtime::RunHooks(Phase phase) {
     auto& v = hooks_[int(phase)];
-    for (size_t i = 0; i < v.size(); ++i) v[i].fn();
+    ++hookPass_;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].id != 0) v[i].fn();
+    if (--hookPass_ > 0) return;
+    if (hooksDirty_) {
+        for (auto& list : hooks_) std::erase_if(list, [](const Hook& h) { return h.id == 0; });
+        hooksDirty_ = false;
+    }
+    for (auto& p : pendingHooks_) InsertHook(p.phase, std::move(p.hook));
+    pendingHooks_.clear();
 }
 
 void Runtime::Step(float dt) {
@@ -422,8 +451,30 @@ int Runtime::SceneIndex(std::string_view name) const {
 }
 
 int Runtime::AddSceneLoadedListener(std::function<void(Scene&)> fn) {
-    sceneLoaded_.push_back(std::move(fn));
-    return int(sceneLoaded_.size()) - 1;
+    int id = nextHookId_++;
+    (inSceneLoaded_ ? pendingSceneLoaded_ : sceneLoaded_).push_back({id, std::move(fn)});
+    return id;
+}
+
+void Runtime::RemoveSceneLoadedListener(int id) {
+    if (id <= 0) return;
+    std::erase_if(pendingSceneLoaded_, [id](const SceneListener& l) { return l.id == id; });
+    for (SceneListener& l : sceneLoaded_)
+        if (l.id == id) l.id = 0; // erased after the callbacks, which may be running
+    if (!inSceneLoaded_) std::erase_if(sceneLoaded_, [](const SceneListener& l) { return l.id == 0; });
+}
+
+void Runtime::RunSceneLoaded(Scene& scene) {
+    // A callback may load another scene; that nested pass sees the same list.
+    const bool outer = !inSceneLoaded_;
+    inSceneLoaded_ = true;
+    for (size_t i = 0; i < sceneLoaded_.size(); ++i)
+        if (sceneLoaded_[i].id != 0) sceneLoaded_[i].fn(scene);
+    if (!outer) return;
+    inSceneLoaded_ = false;
+    std::erase_if(sceneLoaded_, [](const SceneListener& l) { return l.id == 0; });
+    for (auto& l : pendingSceneLoaded_) sceneLoaded_.push_back(std::move(l));
+    pendingSceneLoaded_.clear();
 }
 
 void Runtime::LoadScene(int index) {
@@ -474,7 +525,7 @@ void Runtime::ActivateScene(int index) {
         }
     }
     if (scene.composer_) scene.composer_->Initialize();
-    for (size_t i = 0; i < sceneLoaded_.size(); ++i) sceneLoaded_[i](scene);
+    RunSceneLoaded(scene);
 }
 
 } // namespace engine

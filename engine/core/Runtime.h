@@ -109,7 +109,10 @@ public:
     const TimeState& time() const { return time_; }
     bool inStep() const { return inStep_; }
 
-    // Systems
+    // Systems. Hooks of a phase run in ascending order, ties in the order added.
+    // The lists stay valid while they run: a hook added during a pass joins after
+    // the pass (so a hook added to the running phase first runs next frame), and a
+    // hook removed during a pass is only marked and skipped, then erased.
     int AddHook(Phase phase, std::function<void()> fn, int order = 0);
     void RemoveHook(int id);
 
@@ -136,7 +139,10 @@ public:
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
     // Frames an async load takes to reach 0.9.
     void SetSceneLoadFrames(int frames) { loadFrames_ = frames < 1 ? 1 : frames; }
+    // Called after each scene activation; one added while the callbacks run first
+    // hears the next load, one removed while they run is skipped.
     int AddSceneLoadedListener(std::function<void(Scene&)> fn);
+    void RemoveSceneLoadedListener(int id);
 
     // The runtime's instance of a system; T needs a constructor taking Runtime&.
     template <class T>
@@ -192,7 +198,12 @@ private:
     std::vector<Ref<Component>> pendingActivation_;
 
     struct Hook { int id; int order; std::function<void()> fn; };
+    struct PendingHook { Phase phase; Hook hook; };
+    void InsertHook(Phase phase, Hook h);
     std::vector<Hook> hooks_[6];
+    std::vector<PendingHook> pendingHooks_; // added during a pass
+    int hookPass_ = 0;                      // hook passes in progress
+    bool hooksDirty_ = false;               // removed during a pass, erased after
     int nextHookId_ = 1;
 
     struct BuildEntry { std::string name; SceneBuilder builder; };
@@ -202,7 +213,11 @@ private:
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
     int pendingSyncLoad_ = -1;
     int loadFrames_ = 5;
-    std::vector<std::function<void(Scene&)>> sceneLoaded_;
+    struct SceneListener { int id; std::function<void(Scene&)> fn; };
+    std::vector<SceneListener> sceneLoaded_;
+    std::vector<SceneListener> pendingSceneLoaded_; // added while the callbacks run
+    bool inSceneLoaded_ = false;
+    void RunSceneLoaded(Scene& scene);
 
     AsyncScheduler scheduler_;
     static size_t NextServiceId();
