@@ -87,7 +87,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks, Compo
     raw->owner_ = this;
     raw->hooks_ = hooks;
     raw->inject_ = inject;
-    raw->typeBucket_ = rt.updateLists().BucketFor(type);
+    raw->typeBucket_ = rt.updateLists().BucketFor(type, hooks);
     components_.push_back(std::move(c));
     rt.OnComponentAdded(raw);
     return raw;

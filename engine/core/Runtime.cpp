@@ -2,13 +2,23 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <cxxabi.h>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 Runtime* g_current = nullptr;
+
+std::string TypeName(std::type_index type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : type.name();
+    std::free(name);
+    return out;
 }
+} // namespace
 
 // ---- Time -----------------------------------------------------------------
 float Time::deltaTime() { return Runtime::Current().time().deltaTime; }
@@ -22,10 +32,33 @@ float Time::realtimeSinceStartup() { return float(Runtime::Current().time().real
 int Time::frameCount() { return Runtime::Current().time().frameCount; }
 
 // ---- Update lists -----------------------------------------------------------
-int UpdateLists::BucketFor(std::type_index type) {
+int UpdateLists::BucketFor(std::type_index type, uint8_t hooks) {
     auto [it, inserted] = index_.try_emplace(type, int(buckets_.size()));
-    if (inserted) buckets_.emplace_back();
+    if (inserted) {
+        Bucket& b = buckets_.emplace_back();
+        auto p = priorities_.find(type);
+        if (p != priorities_.end())
+            b.priority = p->second;
+        else if (hooks != kHookNone && !priorities_.empty())
+            Log::Info("update order: ", TypeName(type), " has no place in the table and runs last");
+        order_.push_back(it->second);
+        orderDirty_ = true;
+    }
     return it->second;
+}
+
+void UpdateLists::SetOrder(std::type_index type, int priority) {
+    priorities_[type] = priority;
+    if (auto it = index_.find(type); it != index_.end()) buckets_[size_t(it->second)].priority = priority;
+    orderDirty_ = true;
+}
+
+void UpdateLists::SortOrder() {
+    std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) {
+        const int pa = buckets_[size_t(a)].priority, pb = buckets_[size_t(b)].priority;
+        return pa != pb ? pa < pb : a < b;
+    });
+    orderDirty_ = false;
 }
 
 void UpdateLists::Add(Component* c) {
@@ -50,7 +83,11 @@ void UpdateLists::Remove(Component* c) {
 }
 
 void UpdateLists::Run(int hook) {
-    for (size_t bi = 0; bi < buckets_.size(); ++bi) {
+    if (orderDirty_) SortOrder();
+    // Types first added during the pass join the order at the next pass.
+    const size_t types = order_.size();
+    for (size_t k = 0; k < types; ++k) {
+        const size_t bi = size_t(order_[k]);
         auto& list = buckets_[bi].list[hook];
         size_t n = list.size(); // what is added during the pass waits for the next frame
         for (size_t i = 0; i < n; ++i) {

@@ -62,9 +62,15 @@ private:
     int sceneIndex = -1;
 };
 
+// Components that update sit on per-type lists. The types run in ascending order
+// priority (SetOrder); types without one run after all that have one, in the order
+// their first component was added, and once any order is set each of them is
+// logged once so a missing table row shows.
 class UpdateLists {
 public:
-    int BucketFor(std::type_index type);
+    static constexpr int kUnordered = 1 << 30;
+    int BucketFor(std::type_index type, uint8_t hooks);
+    void SetOrder(std::type_index type, int priority);
     void Add(Component* c);
     void Remove(Component* c);
     void Run(int hook); // 0 update, 1 late, 2 fixed
@@ -75,9 +81,14 @@ private:
     struct Bucket {
         std::vector<Component*> list[3];
         int holes[3] = {0, 0, 0};
+        int priority = kUnordered;
     };
+    void SortOrder();
     std::unordered_map<std::type_index, int> index_;
+    std::unordered_map<std::type_index, int> priorities_;
     std::vector<Bucket> buckets_;
+    std::vector<int> order_; // bucket indices in run order
+    bool orderDirty_ = false;
     bool dirty_ = false;
 };
 
@@ -163,6 +174,8 @@ public:
 
     AsyncScheduler& scheduler() { return scheduler_; }
     UpdateLists& updateLists() { return lists_; }
+    // Where T's updates run among the component types; lower runs first.
+    template <class T> void SetOrder(int priority) { lists_.SetOrder(typeid(T), priority); }
 
 private:
     friend class GameObject;
