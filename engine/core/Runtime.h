@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Async.h"
+#include "engine/core/ObjectTable.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 
@@ -134,6 +135,7 @@ public:
     void DontDestroyOnLoad(GameObject* go);
     GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr, di::Container* inject = nullptr);
     size_t objectCount() const { return objects_.size(); }
+    const ObjectTable& objectTable() const { return objectTable_; }
 
     // Construction scopes defer Awake until the scope ends so injection can run first.
     void BeginConstruction();
@@ -195,6 +197,7 @@ private:
     void AdvanceSceneLoads();
     void RunHooks(Phase phase);
 
+    ObjectTable objectTable_; // first: every object below gives its slot back into it
     TimeState time_;
     bool inStep_ = false;
     float fixedAccumulator_ = 0;
