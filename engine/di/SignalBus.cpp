@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/di/Subscriptions.h"
 
 namespace engine::di {
 
@@ -11,6 +12,13 @@ SignalBus::SignalBus() : root_(this), scope_(0) {}
 SignalBus::SignalBus(SignalBus& parent) : root_(parent.root_), scope_(parent.root_->nextScope_++) {}
 
 SignalBus::~SignalBus() {
+    // Sets bound here outlive it only when their owner outlives the context; they
+    // forget their tokens rather than reach into a dead bus later.
+    while (sets_) {
+        Subscriptions* s = sets_;
+        sets_ = s->next_;
+        s->BusGone();
+    }
     if (root_ != this) Clear();
 }
 

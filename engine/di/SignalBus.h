@@ -35,6 +35,7 @@
 namespace engine::di {
 
 struct SignalFamily;
+class Subscriptions;
 
 // Identifies one subscription; false when Subscribe refused.
 struct Subscription {
@@ -92,6 +93,7 @@ public:
     int Clear();
 
 private:
+    friend class Subscriptions;
     struct MethodKey {
         std::array<unsigned char, 2 * sizeof(void*)> bytes{};
         template <class M> static MethodKey Of(M m) {
@@ -148,6 +150,7 @@ private:
     std::vector<Handler*> stack_; // snapshots of the deliveries in progress
     uint64_t nextId_ = 1;
     uint32_t nextScope_ = 1;
+    Subscriptions* sets_ = nullptr; // subscription sets bound to this bus object
 };
 
 template <class T>
