@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/GameInstallers.h"
+#include "app/UpdateOrder.h"
 #include "engine/core/Log.h"
 #include "game/player/PlayerTemplate.h"
 #include "game/world/Road.h"
@@ -44,6 +45,7 @@ GameApp::GameApp(engine::Runtime& runtime) : GameApp(runtime, GameBuildList()) {
 
 GameApp::GameApp(engine::Runtime& runtime, std::vector<SceneEntry> buildList)
     : runtime_(runtime), self_(std::make_shared<GameApp*>(this)) {
+    ApplyUpdateOrder(runtime_);
     // The runtime keeps the build list after the app is gone; a late load then fails cleanly.
     for (SceneEntry& entry : buildList)
         runtime_.AddSceneToBuild(entry.name, [self = self_, name = entry.name,
