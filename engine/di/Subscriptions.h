@@ -20,15 +20,21 @@ class Subscriptions {
 public:
     Subscriptions() = default;
     explicit Subscriptions(SignalBus& bus) { Bind(bus); }
-    ~Subscriptions() {
-        Clear();
-        Detach();
-    }
+    ~Subscriptions() { Unbind(); }
     Subscriptions(const Subscriptions&) = delete;
     Subscriptions& operator=(const Subscriptions&) = delete;
 
     // Subscriptions made from now on go to `bus`; those on another bus are released.
     void Bind(SignalBus& bus);
+    // Binds to `bus`, or releases and unbinds when it is null.
+    void Bind(SignalBus* bus) {
+        if (bus) Bind(*bus);
+        else Unbind();
+    }
+    void Unbind() {
+        Clear();
+        Detach();
+    }
     SignalBus* bus() const { return bus_; }
     bool bound() const { return bus_ != nullptr; }
 

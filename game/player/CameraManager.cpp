@@ -105,32 +105,18 @@ void CameraManager::Init() {
 }
 
 void CameraManager::OnEnable() {
-    if (!_signalBus || _subscribed) return;
-    _subscribed = true;
-    auto& b = *_signalBus;
-    b.Subscribe<OnNextLevelButtonClickedSignal>(this, &CameraManager::OpenStart);
-    b.Subscribe<OnRetryLevelButtonClickedSignal>(this, &CameraManager::OpenStart);
-    b.Subscribe<OnCalendarGameReloadedSignal>(this, &CameraManager::OpenStart);
-    b.Subscribe<OnLevelStartedSignal>(this, &CameraManager::OpenGame);
-    b.Subscribe<OnPlayerFinishStateSignal>(this, &CameraManager::OpenEnd);
-    b.Subscribe<OnLevelCompletedSignal>(this, &CameraManager::OpenEndReward);
-    b.Subscribe<OnMiniGameStateTypeStaticSignal>(this, &CameraManager::OpenMini);
-    b.Subscribe<OnMiniGameExitSignal>(this, &CameraManager::OpenGame);
+    if (!_subs.empty()) return;
+    _subs.Add<OnNextLevelButtonClickedSignal>(this, &CameraManager::OpenStart);
+    _subs.Add<OnRetryLevelButtonClickedSignal>(this, &CameraManager::OpenStart);
+    _subs.Add<OnCalendarGameReloadedSignal>(this, &CameraManager::OpenStart);
+    _subs.Add<OnLevelStartedSignal>(this, &CameraManager::OpenGame);
+    _subs.Add<OnPlayerFinishStateSignal>(this, &CameraManager::OpenEnd);
+    _subs.Add<OnLevelCompletedSignal>(this, &CameraManager::OpenEndReward);
+    _subs.Add<OnMiniGameStateTypeStaticSignal>(this, &CameraManager::OpenMini);
+    _subs.Add<OnMiniGameExitSignal>(this, &CameraManager::OpenGame);
 }
 
-void CameraManager::OnDisable() {
-    if (!_signalBus || !_subscribed) return;
-    _subscribed = false;
-    auto& b = *_signalBus;
-    b.TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &CameraManager::OpenStart);
-    b.TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &CameraManager::OpenStart);
-    b.TryUnsubscribe<OnCalendarGameReloadedSignal>(this, &CameraManager::OpenStart);
-    b.TryUnsubscribe<OnLevelStartedSignal>(this, &CameraManager::OpenGame);
-    b.TryUnsubscribe<OnPlayerFinishStateSignal>(this, &CameraManager::OpenEnd);
-    b.TryUnsubscribe<OnLevelCompletedSignal>(this, &CameraManager::OpenEndReward);
-    b.TryUnsubscribe<OnMiniGameStateTypeStaticSignal>(this, &CameraManager::OpenMini);
-    b.TryUnsubscribe<OnMiniGameExitSignal>(this, &CameraManager::OpenGame);
-}
+void CameraManager::OnDisable() { _subs.Clear(); }
 
 void CameraManager::OpenCamera(VirtualCamera* camera) {
     if (!camera) return;
@@ -197,16 +183,14 @@ void CameraManager::SetCameraRotation(float x, float y, float z) {
 void CameraFollow::Construct(engine::di::SignalBus& signalBus, Trellan::GameManager& gameManager) {
     _signalBus = &signalBus;
     _gameManager = &gameManager;
-    _subs[0] = signalBus.Subscribe<OnNextLevelButtonClickedSignal>([this] { ResetTo(_gameRotation); });
-    _subs[1] = signalBus.Subscribe<OnRetryLevelButtonClickedSignal>([this] { ResetTo(_startRotation); });
-    _subs[2] = signalBus.Subscribe<OnCalendarGameReloadedSignal>([this] { ResetTo(_startRotation); });
-    _subs[3] = signalBus.Subscribe<OnPlayerFinishStateSignal>([this] { OnFinish(); });
+    _subs.Bind(signalBus);
+    _subs.Add<OnNextLevelButtonClickedSignal>([this] { ResetTo(_gameRotation); });
+    _subs.Add<OnRetryLevelButtonClickedSignal>([this] { ResetTo(_startRotation); });
+    _subs.Add<OnCalendarGameReloadedSignal>([this] { ResetTo(_startRotation); });
+    _subs.Add<OnPlayerFinishStateSignal>([this] { OnFinish(); });
 }
 
-void CameraFollow::OnDestroy() {
-    if (!_signalBus) return;
-    for (auto& s : _subs) _signalBus->TryUnsubscribe(s);
-}
+void CameraFollow::OnDestroy() { _subs.Clear(); }
 
 void CameraFollow::Start() {
     _gamePosition = _offset;

@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
 #include "game/player/PlayerTuning.h"
 #include "kit/shell/Signals.h"
@@ -83,7 +84,7 @@ private:
 
 class CameraManager : public engine::Component {
 public:
-    void Construct(engine::di::SignalBus& signalBus) { _signalBus = &signalBus; }
+    void Construct(engine::di::SignalBus& signalBus) { _subs.Bind(signalBus); }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -120,8 +121,7 @@ private:
     engine::Ref<engine::Transform> _target;
     std::array<VirtualCamera*, 5> _cameras{}; // _cmStart, _cmGame, _cmGameMini, _cmEnd, _cmEndReward
     NoiseChannel* _shakePerlin = nullptr;
-    engine::di::SignalBus* _signalBus = nullptr;
-    bool _subscribed = false;
+    engine::di::Subscriptions _subs;
 };
 
 enum class FollowDirection : int { All = 0, X = 1, Y = 2, Z = 3 };
@@ -152,7 +152,7 @@ private:
     engine::Vector3 _gamePosition{0}, _startPosition{0}, _startRotation{0};
     engine::di::SignalBus* _signalBus = nullptr;
     Trellan::GameManager* _gameManager = nullptr;
-    engine::di::Subscription _subs[4];
+    engine::di::Subscriptions _subs;
 };
 
 // Jitters the main camera while shaking; the offsets add up frame after frame.

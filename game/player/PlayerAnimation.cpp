@@ -17,14 +17,13 @@ PlayerAnimation::PlayerAnimation()
 void PlayerAnimation::Construct(engine::di::SignalBus& signalBus, PlayerManager& playerManager,
                                 Trellan::GameManager& gameManager) {
     _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _playerManager = &playerManager;
     _gameManager = &gameManager;
-    _signalBus->Subscribe<OnPlayerEvolveStateSignal>(this, &PlayerAnimation::OnEvolve);
+    _subs.Add<OnPlayerEvolveStateSignal>(this, &PlayerAnimation::OnEvolve);
 }
 
-void PlayerAnimation::OnDestroy() {
-    if (_signalBus) _signalBus->TryUnsubscribe<OnPlayerEvolveStateSignal>(this, &PlayerAnimation::OnEvolve);
-}
+void PlayerAnimation::OnDestroy() { _subs.Clear(); }
 
 void PlayerAnimation::Start() {
     _animator = gameObject().GetComponent<engine::Animator>();

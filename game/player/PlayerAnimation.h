@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
 #include "kit/shell/Signals.h"
 
@@ -43,6 +44,7 @@ public:
 
 protected:
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     PlayerManager* _playerManager = nullptr;
     Trellan::GameManager* _gameManager = nullptr;
 

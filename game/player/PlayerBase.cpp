@@ -41,44 +41,28 @@ const char* ToString(PlayerStates s) {
 void PlayerBase::Construct(engine::di::SignalBus& signalBus, Trellan::GameManager& gameManager,
                            CameraManager& cameraManager, PlayerManager& playerManager) {
     _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _gameManager = &gameManager;
     _cameraManager = &cameraManager;
     _playerManager = &playerManager;
 }
 
 void PlayerBase::OnEnable() {
-    if (!_signalBus || _subscribed) return;
-    _subscribed = true;
-    auto& b = *_signalBus;
-    b.Subscribe<OnLevelStartedSignal>(this, &PlayerBase::OnLevelStarted);
-    b.Subscribe<OnLevelCompletedSignal>(this, &PlayerBase::OnLevelEnded);
-    b.Subscribe<OnCalendarLevelCompletedSignal>(this, &PlayerBase::OnLevelEnded);
-    b.Subscribe<OnLevelFailedSignal>(this, &PlayerBase::OnLevelEnded);
-    b.Subscribe<GamePausedSignal>(this, &PlayerBase::OnGamePaused);
-    b.Subscribe<OnNextLevelButtonClickedSignal>(this, &PlayerBase::ResetPlayer);
-    b.Subscribe<OnRetryLevelButtonClickedSignal>(this, &PlayerBase::ResetPlayer);
-    b.Subscribe<SROptionsLoadLevelSignal>(this, &PlayerBase::ResetPlayer);
-    b.Subscribe<OnCalendarGameReloadedSignal>(this, &PlayerBase::ResetPlayerSROptions);
-    b.Subscribe<OnCalendarGameReloadedSignal>(this, &PlayerBase::EnableObstacleInteractionAfterReload);
-    b.Subscribe<OnCalendarGameCompletedSignal>(this, &PlayerBase::OnCalendarGameCompleted);
+    if (!_subs.empty()) return;
+    _subs.Add<OnLevelStartedSignal>(this, &PlayerBase::OnLevelStarted);
+    _subs.Add<OnLevelCompletedSignal>(this, &PlayerBase::OnLevelEnded);
+    _subs.Add<OnCalendarLevelCompletedSignal>(this, &PlayerBase::OnLevelEnded);
+    _subs.Add<OnLevelFailedSignal>(this, &PlayerBase::OnLevelEnded);
+    _subs.Add<GamePausedSignal>(this, &PlayerBase::OnGamePaused);
+    _subs.Add<OnNextLevelButtonClickedSignal>(this, &PlayerBase::ResetPlayer);
+    _subs.Add<OnRetryLevelButtonClickedSignal>(this, &PlayerBase::ResetPlayer);
+    _subs.Add<SROptionsLoadLevelSignal>(this, &PlayerBase::ResetPlayer);
+    _subs.Add<OnCalendarGameReloadedSignal>(this, &PlayerBase::ResetPlayerSROptions);
+    _subs.Add<OnCalendarGameReloadedSignal>(this, &PlayerBase::EnableObstacleInteractionAfterReload);
+    _subs.Add<OnCalendarGameCompletedSignal>(this, &PlayerBase::OnCalendarGameCompleted);
 }
 
-void PlayerBase::OnDisable() {
-    if (!_signalBus || !_subscribed) return;
-    _subscribed = false;
-    auto& b = *_signalBus;
-    b.TryUnsubscribe<OnLevelStartedSignal>(this, &PlayerBase::OnLevelStarted);
-    b.TryUnsubscribe<OnLevelCompletedSignal>(this, &PlayerBase::OnLevelEnded);
-    b.TryUnsubscribe<OnCalendarLevelCompletedSignal>(this, &PlayerBase::OnLevelEnded);
-    b.TryUnsubscribe<OnLevelFailedSignal>(this, &PlayerBase::OnLevelEnded);
-    b.TryUnsubscribe<GamePausedSignal>(this, &PlayerBase::OnGamePaused);
-    b.TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &PlayerBase::ResetPlayer);
-    b.TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &PlayerBase::ResetPlayer);
-    b.TryUnsubscribe<SROptionsLoadLevelSignal>(this, &PlayerBase::ResetPlayer);
-    b.TryUnsubscribe<OnCalendarGameReloadedSignal>(this, &PlayerBase::ResetPlayerSROptions);
-    b.TryUnsubscribe<OnCalendarGameReloadedSignal>(this, &PlayerBase::EnableObstacleInteractionAfterReload);
-    b.TryUnsubscribe<OnCalendarGameCompletedSignal>(this, &PlayerBase::OnCalendarGameCompleted);
-}
+void PlayerBase::OnDisable() { _subs.Clear(); }
 
 void PlayerBase::Start() {
     _playerInput = gameObject().GetComponent<Game::PlayerInput>();
@@ -221,28 +205,19 @@ void PlayerBase::OnCalendarGameCompleted() { _obstacleInteraction = false; }
 
 void Hand::OnEnable() {
     PlayerBase::OnEnable();
-    if (!Bus() || _subscribed) return;
-    _subscribed = true;
-    auto& b = *Bus();
-    b.Subscribe<OnPlayerIdleStateSignal>(this, &Hand::OnIdle);
-    b.Subscribe<OnLevelCompletedSignal>(this, &Hand::OnIdle);
-    b.Subscribe<OnCalendarLevelCompletedSignal>(this, &Hand::OnIdle);
-    b.Subscribe<OnLevelFailedSignal>(this, &Hand::OnIdle);
-    b.Subscribe<OnPlayerMoveStateSignal>(this, &Hand::OnMove);
-    b.Subscribe<OnPlayerMiniStateSignal>(this, &Hand::OnMini);
+    if (!Bus() || !_animationSubs.empty()) return;
+    _animationSubs.Bind(*Bus());
+    _animationSubs.Add<OnPlayerIdleStateSignal>(this, &Hand::OnIdle);
+    _animationSubs.Add<OnLevelCompletedSignal>(this, &Hand::OnIdle);
+    _animationSubs.Add<OnCalendarLevelCompletedSignal>(this, &Hand::OnIdle);
+    _animationSubs.Add<OnLevelFailedSignal>(this, &Hand::OnIdle);
+    _animationSubs.Add<OnPlayerMoveStateSignal>(this, &Hand::OnMove);
+    _animationSubs.Add<OnPlayerMiniStateSignal>(this, &Hand::OnMini);
 }
 
 void Hand::OnDisable() {
     PlayerBase::OnDisable();
-    if (!Bus() || !_subscribed) return;
-    _subscribed = false;
-    auto& b = *Bus();
-    b.TryUnsubscribe<OnPlayerIdleStateSignal>(this, &Hand::OnIdle);
-    b.TryUnsubscribe<OnLevelCompletedSignal>(this, &Hand::OnIdle);
-    b.TryUnsubscribe<OnCalendarLevelCompletedSignal>(this, &Hand::OnIdle);
-    b.TryUnsubscribe<OnLevelFailedSignal>(this, &Hand::OnIdle);
-    b.TryUnsubscribe<OnPlayerMoveStateSignal>(this, &Hand::OnMove);
-    b.TryUnsubscribe<OnPlayerMiniStateSignal>(this, &Hand::OnMini);
+    _animationSubs.Clear();
 }
 
 void Hand::Start() {
@@ -264,30 +239,20 @@ void Hand::OnMini() {
 
 void Stickman::OnEnable() {
     PlayerBase::OnEnable();
-    if (!Bus() || _subscribed) return;
-    _subscribed = true;
-    auto& b = *Bus();
-    b.Subscribe<OnPlayerIdleStateSignal>(this, &Stickman::OnIdle);
-    b.Subscribe<OnLevelCompletedSignal>(this, &Stickman::OnIdle);
-    b.Subscribe<OnCalendarLevelCompletedSignal>(this, &Stickman::OnIdle);
-    b.Subscribe<OnLevelFailedSignal>(this, &Stickman::OnIdle);
-    b.Subscribe<OnPlayerMoveStateSignal>(this, &Stickman::OnMove);
-    b.Subscribe<OnPlayerMiniStateSignal>(this, &Stickman::OnMini);
-    b.Subscribe<OnPlayerEvolveStateSignal>(this, &Stickman::OnEvolve);
+    if (!Bus() || !_animationSubs.empty()) return;
+    _animationSubs.Bind(*Bus());
+    _animationSubs.Add<OnPlayerIdleStateSignal>(this, &Stickman::OnIdle);
+    _animationSubs.Add<OnLevelCompletedSignal>(this, &Stickman::OnIdle);
+    _animationSubs.Add<OnCalendarLevelCompletedSignal>(this, &Stickman::OnIdle);
+    _animationSubs.Add<OnLevelFailedSignal>(this, &Stickman::OnIdle);
+    _animationSubs.Add<OnPlayerMoveStateSignal>(this, &Stickman::OnMove);
+    _animationSubs.Add<OnPlayerMiniStateSignal>(this, &Stickman::OnMini);
+    _animationSubs.Add<OnPlayerEvolveStateSignal>(this, &Stickman::OnEvolve);
 }
 
 void Stickman::OnDisable() {
     PlayerBase::OnDisable();
-    if (!Bus() || !_subscribed) return;
-    _subscribed = false;
-    auto& b = *Bus();
-    b.TryUnsubscribe<OnPlayerIdleStateSignal>(this, &Stickman::OnIdle);
-    b.TryUnsubscribe<OnLevelCompletedSignal>(this, &Stickman::OnIdle);
-    b.TryUnsubscribe<OnCalendarLevelCompletedSignal>(this, &Stickman::OnIdle);
-    b.TryUnsubscribe<OnLevelFailedSignal>(this, &Stickman::OnIdle);
-    b.TryUnsubscribe<OnPlayerMoveStateSignal>(this, &Stickman::OnMove);
-    b.TryUnsubscribe<OnPlayerMiniStateSignal>(this, &Stickman::OnMini);
-    b.TryUnsubscribe<OnPlayerEvolveStateSignal>(this, &Stickman::OnEvolve);
+    _animationSubs.Clear();
 }
 
 void Stickman::Start() {

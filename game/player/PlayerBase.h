@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
 #include "game/player/PlayerStates.h"
 #include "kit/shell/Signals.h"
@@ -100,13 +101,13 @@ private:
     engine::TweenHandle _obstacleHitTween;
     bool _isJumping = false;
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     Trellan::GameManager* _gameManager = nullptr;
     CameraManager* _cameraManager = nullptr;
     PlayerManager* _playerManager = nullptr;
     engine::TweenHandle _jumpTween;
     float _y = 0;
     engine::Sequence _jumpToSequence;
-    bool _subscribed = false;
 };
 
 class Hand : public PlayerBase {
@@ -122,7 +123,7 @@ private:
     void OnMini();
 
     HandAnimation* _handAnimation = nullptr;
-    bool _subscribed = false;
+    engine::di::Subscriptions _animationSubs;
 };
 
 class Stickman : public PlayerBase {
@@ -141,7 +142,7 @@ private:
 
     StickmanAnimation* _stickmanAnimation = nullptr;
     engine::TweenHandle _spinTween;
-    bool _subscribed = false;
+    engine::di::Subscriptions _animationSubs;
 };
 
 } // namespace Game

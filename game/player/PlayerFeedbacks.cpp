@@ -9,14 +9,14 @@ using engine::Tweens;
 
 void PlayerFeedbacks::Construct(engine::di::SignalBus& signalBus) {
     _signalBus = &signalBus;
-    signalBus.Subscribe<Trellan::GateValueTransferSignal>(this, &PlayerFeedbacks::OnGateValue);
-    signalBus.Subscribe<Trellan::OnCapacityChangedSignal>(this, &PlayerFeedbacks::OnCapacityChanged);
+    _subs.Bind(signalBus);
+    _subs.Add<Trellan::GateValueTransferSignal>(this, &PlayerFeedbacks::OnGateValue);
+    _subs.Add<Trellan::OnCapacityChangedSignal>(this, &PlayerFeedbacks::OnCapacityChanged);
 }
 
 void PlayerFeedbacks::OnDestroy() {
     if (!_signalBus) return;
-    _signalBus->TryUnsubscribe<Trellan::GateValueTransferSignal>(this, &PlayerFeedbacks::OnGateValue);
-    _signalBus->TryUnsubscribe<Trellan::OnCapacityChangedSignal>(this, &PlayerFeedbacks::OnCapacityChanged);
+    _subs.Clear();
 }
 
 void PlayerFeedbacks::OnGateValue(const Trellan::GateValueTransferSignal& s) {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
 #include "kit/shell/Signals.h"
 
@@ -64,6 +65,7 @@ private:
     void Spin(engine::Transform* gun);
 
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     engine::Sequence _seqPunch;
 };
 

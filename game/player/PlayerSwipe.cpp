@@ -21,24 +21,15 @@ void PlayerSwipe::Start() {
 }
 
 void PlayerSwipe::OnEnable() {
-    if (!_signalBus || _subscribed) return;
-    _subscribed = true;
-    _signalBus->Subscribe<OnPlayerInputStateSignal>(this, &PlayerSwipe::CheckInputState);
-    _signalBus->Subscribe<OnNextLevelButtonClickedSignal>(this, &PlayerSwipe::OnReset);
-    _signalBus->Subscribe<OnRetryLevelButtonClickedSignal>(this, &PlayerSwipe::OnReset);
-    _signalBus->Subscribe<OnCalendarGameReloadedSignal>(this, &PlayerSwipe::OnReset);
-    _signalBus->Subscribe<SROptionsLoadLevelSignal>(this, &PlayerSwipe::OnReset);
+    if (!_subs.empty()) return;
+    _subs.Add<OnPlayerInputStateSignal>(this, &PlayerSwipe::CheckInputState);
+    _subs.Add<OnNextLevelButtonClickedSignal>(this, &PlayerSwipe::OnReset);
+    _subs.Add<OnRetryLevelButtonClickedSignal>(this, &PlayerSwipe::OnReset);
+    _subs.Add<OnCalendarGameReloadedSignal>(this, &PlayerSwipe::OnReset);
+    _subs.Add<SROptionsLoadLevelSignal>(this, &PlayerSwipe::OnReset);
 }
 
-void PlayerSwipe::OnDisable() {
-    if (!_signalBus || !_subscribed) return;
-    _subscribed = false;
-    _signalBus->TryUnsubscribe<OnPlayerInputStateSignal>(this, &PlayerSwipe::CheckInputState);
-    _signalBus->TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &PlayerSwipe::OnReset);
-    _signalBus->TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &PlayerSwipe::OnReset);
-    _signalBus->TryUnsubscribe<OnCalendarGameReloadedSignal>(this, &PlayerSwipe::OnReset);
-    _signalBus->TryUnsubscribe<SROptionsLoadLevelSignal>(this, &PlayerSwipe::OnReset);
-}
+void PlayerSwipe::OnDisable() { _subs.Clear(); }
 
 engine::Vector2 PlayerSwipe::Pointer() const {
     return _input ? _input->PointerPosition() : engine::Input::Get().mousePosition();

@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
 #include "game/player/PlayerTuning.h"
 #include "kit/shell/Signals.h"
@@ -17,7 +18,7 @@ class PlayerSwipe : public engine::Component {
 public:
     static constexpr float kLaneAngleDuration = 0.2f;
 
-    void Construct(engine::di::SignalBus& signalBus) { _signalBus = &signalBus; }
+    void Construct(engine::di::SignalBus& signalBus) { _subs.Bind(signalBus); }
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -53,7 +54,7 @@ private:
     PlayerSwipeData _swipeData;
     engine::Transform* _gunTransform = nullptr;
     engine::Transform* _petTransform = nullptr;
-    engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     engine::Vector3 _delta{0};
     engine::Vector3 _lastPos{0};
     engine::Vector3 _swipeFinal{0};
@@ -65,7 +66,6 @@ private:
     float _petInitXPos = 0;
     bool _onRightEdge = false;
     PlayerInput* _input = nullptr;
-    bool _subscribed = false;
 };
 
 } // namespace Game

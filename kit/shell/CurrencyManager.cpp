@@ -12,17 +12,14 @@ namespace Trellan {
 using engine::di::SignalBus;
 
 CurrencyManager::CurrencyManager(SignalBus& signalBus, SaveManager& saveManager)
-    : _signalBus(&signalBus), _saveManager(&saveManager) {}
+    : _signalBus(&signalBus), _subs(signalBus), _saveManager(&saveManager) {}
 
 void CurrencyManager::Initialize() {
-    _signalBus->Subscribe<OnLevelCreatedSignal>(this, &CurrencyManager::OnLevelCreate);
-    _signalBus->Subscribe<OnLevelCompletedSignal>(this, &CurrencyManager::SetLevelCompleteRewardMoney);
+    _subs.Add<OnLevelCreatedSignal>(this, &CurrencyManager::OnLevelCreate);
+    _subs.Add<OnLevelCompletedSignal>(this, &CurrencyManager::SetLevelCompleteRewardMoney);
 }
 
-void CurrencyManager::Dispose() {
-    _signalBus->TryUnsubscribe<OnLevelCreatedSignal>(this, &CurrencyManager::OnLevelCreate);
-    _signalBus->TryUnsubscribe<OnLevelCompletedSignal>(this, &CurrencyManager::SetLevelCompleteRewardMoney);
-}
+void CurrencyManager::Dispose() { _subs.Clear(); }
 
 float CurrencyManager::Get(CurrencyType type) { return _saveManager->Load<float>(SaveKeys::Currency(type), 0.f); }
 

@@ -12,6 +12,7 @@
 
 #include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "kit/shell/Signals.h"
 #include "kit/shell/Types.h"
 
@@ -59,6 +60,7 @@ private:
     static constexpr int KindCount = 5;
     float _rewardMoney = 0;
     engine::di::SignalBus* _signalBus;
+    engine::di::Subscriptions _subs;
     SaveManager* _saveManager;
     // Earnings through AddForLevel since the level was created; a kind outside the
     // enumeration is not tracked.

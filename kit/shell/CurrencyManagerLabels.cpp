@@ -52,6 +52,7 @@ engine::Sequence PulseThen(engine::Sequence& running, engine::Component& owner, 
 void CurrencyLabel::Construct(engine::di::SignalBus& signalBus, CurrencyManager& currencyManager,
                               CurrencySettings& settings) {
     _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _currencyManager = &currencyManager;
     _currencySettings = &settings;
 }
@@ -67,12 +68,10 @@ void CurrencyLabel::Awake() {
 void CurrencyLabel::OnEnable() {
     if (!_signalBus) return;
     CheckCurrency(_currencyType, _currencyManager->Get(_currencyType));
-    _signalBus->Subscribe<OnCurrencyChangedSignal>(this, &CurrencyLabel::OnCurrencyChanged);
+    _subs.Add<OnCurrencyChangedSignal>(this, &CurrencyLabel::OnCurrencyChanged);
 }
 
-void CurrencyLabel::OnDisable() {
-    if (_signalBus) _signalBus->TryUnsubscribe<OnCurrencyChangedSignal>(this, &CurrencyLabel::OnCurrencyChanged);
-}
+void CurrencyLabel::OnDisable() { _subs.Clear(); }
 
 void CurrencyLabel::CheckCurrency(CurrencyType type, float total) {
     if (type != _currencyType) return;
@@ -83,6 +82,7 @@ void CurrencyLabel::CheckCurrency(CurrencyType type, float total) {
 
 void MoneyLabel::Construct(engine::di::SignalBus& signalBus, CurrencyManager& currencyManager) {
     _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _currencyManager = &currencyManager;
 }
 
@@ -94,16 +94,14 @@ void MoneyLabel::Awake() {
 void MoneyLabel::OnEnable() {
     OnMoneyTextUpdate();
     if (!_signalBus) return;
-    _signalBus->Subscribe<OnMoneyAddedSignal>(this, &MoneyLabel::OnMoneyAdded);
-    _signalBus->Subscribe<OnMoneyRemovedSignal>(this, &MoneyLabel::OnMoneyRemoved);
-    _signalBus->Subscribe<OnMoneyTextUpdateSignal>(this, &MoneyLabel::OnMoneyTextUpdate);
+    _subs.Add<OnMoneyAddedSignal>(this, &MoneyLabel::OnMoneyAdded);
+    _subs.Add<OnMoneyRemovedSignal>(this, &MoneyLabel::OnMoneyRemoved);
+    _subs.Add<OnMoneyTextUpdateSignal>(this, &MoneyLabel::OnMoneyTextUpdate);
 }
 
 void MoneyLabel::OnDisable() {
     if (!_signalBus) return;
-    _signalBus->TryUnsubscribe<OnMoneyAddedSignal>(this, &MoneyLabel::OnMoneyAdded);
-    _signalBus->TryUnsubscribe<OnMoneyRemovedSignal>(this, &MoneyLabel::OnMoneyRemoved);
-    _signalBus->TryUnsubscribe<OnMoneyTextUpdateSignal>(this, &MoneyLabel::OnMoneyTextUpdate);
+    _subs.Clear();
 }
 
 void MoneyLabel::OnMoneyTextUpdate() {

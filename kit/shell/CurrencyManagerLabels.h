@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/tween/Tween.h"
 #include "kit/shell/Signals.h"
@@ -60,6 +61,7 @@ private:
     engine::ui::Image* _iconImage = nullptr;
     engine::ui::Text* _valueTMPText = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     CurrencyManager* _currencyManager = nullptr;
     CurrencySettings* _currencySettings = nullptr;
     engine::Sequence _pulse;
@@ -82,6 +84,7 @@ private:
     engine::ui::Image* _moneyImage = nullptr;
     engine::ui::Text* _moneyTMPText = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     CurrencyManager* _currencyManager = nullptr;
     engine::Sequence _pulse;
 };

@@ -11,21 +11,15 @@ namespace Trellan {
 using engine::di::SignalBus;
 
 void GameManager::Initialize() {
-    _signalBus->Subscribe<OnButtonStartClickedSignal>(this, &GameManager::OnButtonStartClicked);
-    _signalBus->Subscribe<OnButtonSettingsOpenSignal>(this, &GameManager::OnButtonSettingsOpen);
-    _signalBus->Subscribe<OnButtonSettingsCloseSignal>(this, &GameManager::OnButtonSettingsClose);
-    _signalBus->Subscribe<OnNextLevelButtonClickedSignal>(this, &GameManager::OnNextLevelButtonClicked);
-    _signalBus->Subscribe<OnRetryLevelButtonClickedSignal>(this, &GameManager::OnRetryLevelButtonClicked);
+    _subs.Add<OnButtonStartClickedSignal>(this, &GameManager::OnButtonStartClicked);
+    _subs.Add<OnButtonSettingsOpenSignal>(this, &GameManager::OnButtonSettingsOpen);
+    _subs.Add<OnButtonSettingsCloseSignal>(this, &GameManager::OnButtonSettingsClose);
+    _subs.Add<OnNextLevelButtonClickedSignal>(this, &GameManager::OnNextLevelButtonClicked);
+    _subs.Add<OnRetryLevelButtonClickedSignal>(this, &GameManager::OnRetryLevelButtonClicked);
     _gameState = GameState::Start;
 }
 
-void GameManager::Dispose() {
-    _signalBus->TryUnsubscribe<OnButtonStartClickedSignal>(this, &GameManager::OnButtonStartClicked);
-    _signalBus->TryUnsubscribe<OnButtonSettingsOpenSignal>(this, &GameManager::OnButtonSettingsOpen);
-    _signalBus->TryUnsubscribe<OnButtonSettingsCloseSignal>(this, &GameManager::OnButtonSettingsClose);
-    _signalBus->TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &GameManager::OnNextLevelButtonClicked);
-    _signalBus->TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &GameManager::OnRetryLevelButtonClicked);
-}
+void GameManager::Dispose() { _subs.Clear(); }
 
 void GameManager::OnButtonStartClicked() {
     _gameState = GameState::Game;
@@ -98,35 +92,30 @@ void GameManager::ReloadScene() {
 // ---- AdvertisementManager ------------------------------------------------------
 void AdvertisementManager::Construct(SignalBus& signalBus, SaveManager&, IAdvertisement& advertisement) {
     _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _advertisement = &advertisement;
 }
 void AdvertisementManager::Initialize() {
-    _signalBus->Subscribe<OnLevelStartedSignal>(this, &AdvertisementManager::GameStart);
-    _signalBus->Subscribe<OnLevelFailedSignal>(this, &AdvertisementManager::GameFailed);
+    _subs.Add<OnLevelStartedSignal>(this, &AdvertisementManager::GameStart);
+    _subs.Add<OnLevelFailedSignal>(this, &AdvertisementManager::GameFailed);
 }
-void AdvertisementManager::Dispose() {
-    _signalBus->TryUnsubscribe<OnLevelStartedSignal>(this, &AdvertisementManager::GameStart);
-    _signalBus->TryUnsubscribe<OnLevelFailedSignal>(this, &AdvertisementManager::GameFailed);
-}
+void AdvertisementManager::Dispose() { _subs.Clear(); }
 void AdvertisementManager::GameStart() { _advertisement->ShowBanner(); }
 void AdvertisementManager::GameFailed() { _advertisement->ShowInterstitial(nullptr, "level_failed"); }
 
 // ---- AnalyticManager -------------------------------------------------------------
 void AnalyticManager::Construct(SignalBus& signalBus, SaveManager& saveManager, IAnalytics& analytics) {
     _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _saveManager = &saveManager;
     _analytics = &analytics;
 }
 void AnalyticManager::Initialize() {
-    _signalBus->Subscribe<OnLevelStartedSignal>(this, &AnalyticManager::GameStart);
-    _signalBus->Subscribe<OnLevelCompletedSignal>(this, &AnalyticManager::GameCompleted);
-    _signalBus->Subscribe<OnLevelFailedSignal>(this, &AnalyticManager::GameFailed);
+    _subs.Add<OnLevelStartedSignal>(this, &AnalyticManager::GameStart);
+    _subs.Add<OnLevelCompletedSignal>(this, &AnalyticManager::GameCompleted);
+    _subs.Add<OnLevelFailedSignal>(this, &AnalyticManager::GameFailed);
 }
-void AnalyticManager::Dispose() {
-    _signalBus->TryUnsubscribe<OnLevelStartedSignal>(this, &AnalyticManager::GameStart);
-    _signalBus->TryUnsubscribe<OnLevelCompletedSignal>(this, &AnalyticManager::GameCompleted);
-    _signalBus->TryUnsubscribe<OnLevelFailedSignal>(this, &AnalyticManager::GameFailed);
-}
+void AnalyticManager::Dispose() { _subs.Clear(); }
 int AnalyticManager::LevelsPlayed() { return _saveManager->Load<int>(SaveKeys::EndlessLevel, 1); }
 void AnalyticManager::GameStart() { _analytics->LevelStarted(LevelsPlayed()); }
 void AnalyticManager::GameCompleted() { _analytics->LevelCompleted(LevelsPlayed()); }

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "kit/shell/Signals.h"
 #include "kit/shell/Types.h"
 
@@ -14,7 +15,10 @@ namespace Trellan {
 
 class GameManager : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
-    void Construct(engine::di::SignalBus& signalBus) { _signalBus = &signalBus; }
+    void Construct(engine::di::SignalBus& signalBus) {
+        _signalBus = &signalBus;
+        _subs.Bind(signalBus);
+    }
     void Initialize() override;
     void Dispose() override;
 
@@ -48,6 +52,7 @@ private:
 
     GameState _gameState = GameState::Start;
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     // Pending announcements outlive nothing: they check this before touching us.
     std::shared_ptr<engine::LifeToken> life_ = std::make_shared<engine::LifeToken>();
 
@@ -67,6 +72,7 @@ public:
 
 private:
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     IAdvertisement* _advertisement = nullptr;
 };
 
@@ -83,6 +89,7 @@ public:
 private:
     int LevelsPlayed();
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     SaveManager* _saveManager = nullptr;
     IAnalytics* _analytics = nullptr;
 };

@@ -12,14 +12,15 @@ namespace Trellan {
 void LevelLabel::Construct(engine::di::SignalBus& signalBus, LevelManager& levelManager,
                            engine::di::Container& container) {
     _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _levelManager = &levelManager;
     _calendar = container.TryResolve<ICalendarDateText>();
     _levelText = gameObject().GetComponentInChildren<engine::ui::Text>(true);
-    _signalBus->Subscribe<OnLevelCreatedSignal>(this, &LevelLabel::OnLevelCreated);
+    _subs.Add<OnLevelCreatedSignal>(this, &LevelLabel::OnLevelCreated);
 }
 
 void LevelLabel::OnDestroy() {
-    if (_signalBus) _signalBus->TryUnsubscribe<OnLevelCreatedSignal>(this, &LevelLabel::OnLevelCreated);
+    _subs.Clear();
     _signalBus = nullptr;
 }
 

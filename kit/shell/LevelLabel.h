@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "kit/shell/Signals.h"
 
 namespace engine::ui {
@@ -37,6 +38,7 @@ public:
 private:
     engine::ui::Text* _levelText = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     LevelManager* _levelManager = nullptr;
     ICalendarDateText* _calendar = nullptr;
     std::string _text;

@@ -7,12 +7,10 @@
 namespace Trellan {
 
 void LevelLoadingManager::Initialize() {
-    _signalBus->Subscribe<LevelLoadedEndedSignal>(this, &LevelLoadingManager::ResetProgress);
+    _subs.Add<LevelLoadedEndedSignal>(this, &LevelLoadingManager::ResetProgress);
 }
 
-void LevelLoadingManager::Dispose() {
-    _signalBus->TryUnsubscribe<LevelLoadedEndedSignal>(this, &LevelLoadingManager::ResetProgress);
-}
+void LevelLoadingManager::Dispose() { _subs.Clear(); }
 
 float LevelLoadingManager::CheckProgress(int instantiateListCount) {
     ++_instantiatedCount;

@@ -3,13 +3,14 @@
 // starts over when the bar has finished (LevelLoadedEndedSignal) or on request.
 #include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 
 namespace Trellan {
 
 class LevelLoadingManager : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
     using Inject = engine::di::Deps<engine::di::SignalBus>;
-    explicit LevelLoadingManager(engine::di::SignalBus& signalBus) : _signalBus(&signalBus) {}
+    explicit LevelLoadingManager(engine::di::SignalBus& signalBus) : _signalBus(&signalBus), _subs(signalBus) {}
 
     void Initialize() override;
     void Dispose() override;
@@ -22,6 +23,7 @@ public:
 
 private:
     engine::di::SignalBus* _signalBus;
+    engine::di::Subscriptions _subs;
     int _instantiatedCount = 0;
 };
 

@@ -16,20 +16,18 @@ namespace Trellan {
 void LevelLoadingPopup::Construct(engine::di::SignalBus& signalBus, LevelManager& levelManager,
                                   LevelLoadingManager& loadingManager) {
     _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _levelManager = &levelManager;
     _levelLoadingManager = &loadingManager;
-    _signalBus->Subscribe<OnNextLevelButtonClickedSignal>(this, &LevelLoadingPopup::OnNextOrRetry);
-    _signalBus->Subscribe<LevelObjectInstantiatedSignal>(this, &LevelLoadingPopup::OnObjectInstantiated);
-    _signalBus->Subscribe<LevelLoadedEndedSignal>(this, &LevelLoadingPopup::OnLoadEnded);
-    _signalBus->Subscribe<OnRetryLevelButtonClickedSignal>(this, &LevelLoadingPopup::OnNextOrRetry);
+    _subs.Add<OnNextLevelButtonClickedSignal>(this, &LevelLoadingPopup::OnNextOrRetry);
+    _subs.Add<LevelObjectInstantiatedSignal>(this, &LevelLoadingPopup::OnObjectInstantiated);
+    _subs.Add<LevelLoadedEndedSignal>(this, &LevelLoadingPopup::OnLoadEnded);
+    _subs.Add<OnRetryLevelButtonClickedSignal>(this, &LevelLoadingPopup::OnNextOrRetry);
 }
 
 void LevelLoadingPopup::OnDestroy() {
     if (!_signalBus) return;
-    _signalBus->TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &LevelLoadingPopup::OnNextOrRetry);
-    _signalBus->TryUnsubscribe<LevelObjectInstantiatedSignal>(this, &LevelLoadingPopup::OnObjectInstantiated);
-    _signalBus->TryUnsubscribe<LevelLoadedEndedSignal>(this, &LevelLoadingPopup::OnLoadEnded);
-    _signalBus->TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &LevelLoadingPopup::OnNextOrRetry);
+    _subs.Clear();
     _signalBus = nullptr;
 }
 

@@ -9,6 +9,7 @@
 // the state is kept either way, so the timing holds headless.
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "kit/ui/Popups.h"
 
 namespace Trellan {
@@ -40,6 +41,8 @@ private:
     void SetFill(float v);
 
     engine::di::SignalBus* _signalBus = nullptr;
+
+    engine::di::Subscriptions _subs;
     LevelManager* _levelManager = nullptr;
     LevelLoadingManager* _levelLoadingManager = nullptr;
     engine::ui::Image* _fillImage = nullptr;

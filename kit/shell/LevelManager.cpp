@@ -18,6 +18,7 @@ using engine::di::SignalBus;
 
 void LevelManager::Construct(SignalBus& signalBus, SaveManager& saveManager, GameManager& gameManager) {
     _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _saveManager = &saveManager;
     _gameManager = &gameManager;
 }
@@ -25,19 +26,14 @@ void LevelManager::Construct(SignalBus& signalBus, SaveManager& saveManager, Gam
 LevelManager::~LevelManager() { _life->alive = false; }
 
 void LevelManager::Initialize() {
-    _signalBus->Subscribe<OnNextLevelButtonClickedSignal>(this, &LevelManager::NextLevelButtonClicked);
-    _signalBus->Subscribe<OnRetryLevelButtonClickedSignal>(this, &LevelManager::RetryLevelButtonClicked);
-    _signalBus->Subscribe<OnLevelCompletedSignal>(this, &LevelManager::CurrentLevelCompleted);
-    _signalBus->Subscribe<SROptionsLoadLevelSignal>(this, &LevelManager::CreateSROptionsLevel);
+    _subs.Add<OnNextLevelButtonClickedSignal>(this, &LevelManager::NextLevelButtonClicked);
+    _subs.Add<OnRetryLevelButtonClickedSignal>(this, &LevelManager::RetryLevelButtonClicked);
+    _subs.Add<OnLevelCompletedSignal>(this, &LevelManager::CurrentLevelCompleted);
+    _subs.Add<SROptionsLoadLevelSignal>(this, &LevelManager::CreateSROptionsLevel);
     Init();
 }
 
-void LevelManager::Dispose() {
-    _signalBus->TryUnsubscribe<OnNextLevelButtonClickedSignal>(this, &LevelManager::NextLevelButtonClicked);
-    _signalBus->TryUnsubscribe<OnRetryLevelButtonClickedSignal>(this, &LevelManager::RetryLevelButtonClicked);
-    _signalBus->TryUnsubscribe<OnLevelCompletedSignal>(this, &LevelManager::CurrentLevelCompleted);
-    _signalBus->TryUnsubscribe<SROptionsLoadLevelSignal>(this, &LevelManager::CreateSROptionsLevel);
-}
+void LevelManager::Dispose() { _subs.Clear(); }
 
 void LevelManager::Init() {
     _levelContainer = engine::Resources::LoadSettings(LevelContainerData::ResourceName, LevelContainerData::Numbered(30));

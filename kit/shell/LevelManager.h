@@ -18,6 +18,7 @@
 #include "engine/core/Object.h"
 #include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "kit/shell/LevelContainerData.h"
 #include "kit/shell/Signals.h"
 
@@ -121,6 +122,7 @@ private:
     int _endlessLevelIndex = 1;
     engine::Ref<LevelPrefab> _currentLevel;
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     SaveManager* _saveManager = nullptr;
     GameManager* _gameManager = nullptr;
     ILevelLoader* _levelLoader = nullptr;

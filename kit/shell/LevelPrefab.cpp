@@ -7,16 +7,15 @@ namespace Trellan {
 
 void LevelPrefab::Construct(engine::di::SignalBus& signalBus) {
     _signalBus = &signalBus;
-    _signalBus->Subscribe<OnLevelStartedSignal>(this, &LevelPrefab::LevelStarted);
-    _signalBus->Subscribe<OnLevelCompletedSignal>(this, &LevelPrefab::LevelCompleted);
-    _signalBus->Subscribe<OnLevelFailedSignal>(this, &LevelPrefab::LevelFailed);
+    _subs.Bind(signalBus);
+    _subs.Add<OnLevelStartedSignal>(this, &LevelPrefab::LevelStarted);
+    _subs.Add<OnLevelCompletedSignal>(this, &LevelPrefab::LevelCompleted);
+    _subs.Add<OnLevelFailedSignal>(this, &LevelPrefab::LevelFailed);
 }
 
 void LevelPrefab::OnDestroy() {
     if (!_signalBus) return;
-    _signalBus->TryUnsubscribe<OnLevelStartedSignal>(this, &LevelPrefab::LevelStarted);
-    _signalBus->TryUnsubscribe<OnLevelCompletedSignal>(this, &LevelPrefab::LevelCompleted);
-    _signalBus->TryUnsubscribe<OnLevelFailedSignal>(this, &LevelPrefab::LevelFailed);
+    _subs.Clear();
     _signalBus = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/di/PrefabFactory.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 
 namespace Trellan {
 
@@ -28,6 +29,7 @@ public:
 
 private:
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     float _startTime = 0;
     float _elapsedTime = 0;
 };

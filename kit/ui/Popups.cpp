@@ -192,12 +192,11 @@ void UISettings::Close() {
 
 void ConfettiScript::Construct(engine::di::SignalBus& signalBus) {
     _signalBus = &signalBus;
-    _signalBus->Subscribe<PlayConfettiSignal>(this, &ConfettiScript::ConfettiFired);
+    _subs.Bind(signalBus);
+    _subs.Add<PlayConfettiSignal>(this, &ConfettiScript::ConfettiFired);
 }
 
-void ConfettiScript::OnDestroy() {
-    if (_signalBus) _signalBus->TryUnsubscribe<PlayConfettiSignal>(this, &ConfettiScript::ConfettiFired);
-}
+void ConfettiScript::OnDestroy() { _subs.Clear(); }
 
 void ConfettiScript::ConfettiFired() {
     ++_bursts;

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/tween/Tween.h"
 
@@ -176,6 +177,7 @@ public:
 
 private:
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     int _bursts = 0;
 };
 

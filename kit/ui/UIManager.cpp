@@ -14,7 +14,8 @@ using engine::di::SignalBus;
 
 void UICanvasMain::Construct(SignalBus& signalBus) {
     _signalBus = &signalBus;
-    _signalBus->Subscribe<SRUIToggleSignal>(this, &UICanvasMain::OnUIToggle);
+    _subs.Bind(signalBus);
+    _subs.Add<SRUIToggleSignal>(this, &UICanvasMain::OnUIToggle);
     _canvasGroup = gameObject().GetComponent<engine::ui::CanvasGroup>();
     if (!_canvasGroup) _canvasGroup = gameObject().AddComponent<engine::ui::CanvasGroup>();
 }
@@ -25,9 +26,7 @@ void UICanvasMain::Awake() {
     UpdateRatio();
 }
 
-void UICanvasMain::OnDestroy() {
-    if (_signalBus) _signalBus->TryUnsubscribe<SRUIToggleSignal>(this, &UICanvasMain::OnUIToggle);
-}
+void UICanvasMain::OnDestroy() { _subs.Clear(); }
 
 void UICanvasMain::UpdateRatio() {
     if (!_canvasScaler) return;
@@ -45,30 +44,23 @@ void UICanvasMain::OnUIToggle() {
 
 void UIManager::Construct(SignalBus& signalBus, UICanvasMain& uiCanvasMain, UISettings& uiSettings) {
     _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _uiCanvasMain = &uiCanvasMain;
     _uiSettings = &uiSettings;
 }
 
 void UIManager::Initialize() {
-    _signalBus->Subscribe<OnButtonStartClickedSignal>(this, &UIManager::OnButtonStartClicked);
-    _signalBus->Subscribe<OnButtonSettingsOpenSignal>(this, &UIManager::OnButtonSettingsOpen);
-    _signalBus->Subscribe<OnButtonSettingsCloseSignal>(this, &UIManager::OnButtonSettingsClose);
-    _signalBus->Subscribe<OnLevelCreatedSignal>(this, &UIManager::OnGameStart);
-    _signalBus->Subscribe<OnLevelFailedSignal>(this, &UIManager::OnGameFailed);
-    _signalBus->Subscribe<OnLevelCompletedSignal>(this, &UIManager::OnGameCompleted);
-    _signalBus->Subscribe<OnCalendarGameCompletedSignal>(this, &UIManager::OnCalendarGameCompleted);
+    _subs.Add<OnButtonStartClickedSignal>(this, &UIManager::OnButtonStartClicked);
+    _subs.Add<OnButtonSettingsOpenSignal>(this, &UIManager::OnButtonSettingsOpen);
+    _subs.Add<OnButtonSettingsCloseSignal>(this, &UIManager::OnButtonSettingsClose);
+    _subs.Add<OnLevelCreatedSignal>(this, &UIManager::OnGameStart);
+    _subs.Add<OnLevelFailedSignal>(this, &UIManager::OnGameFailed);
+    _subs.Add<OnLevelCompletedSignal>(this, &UIManager::OnGameCompleted);
+    _subs.Add<OnCalendarGameCompletedSignal>(this, &UIManager::OnCalendarGameCompleted);
     GameStartFirst();
 }
 
-void UIManager::Dispose() {
-    _signalBus->TryUnsubscribe<OnButtonStartClickedSignal>(this, &UIManager::OnButtonStartClicked);
-    _signalBus->TryUnsubscribe<OnButtonSettingsOpenSignal>(this, &UIManager::OnButtonSettingsOpen);
-    _signalBus->TryUnsubscribe<OnButtonSettingsCloseSignal>(this, &UIManager::OnButtonSettingsClose);
-    _signalBus->TryUnsubscribe<OnLevelCreatedSignal>(this, &UIManager::OnGameStart);
-    _signalBus->TryUnsubscribe<OnLevelFailedSignal>(this, &UIManager::OnGameFailed);
-    _signalBus->TryUnsubscribe<OnLevelCompletedSignal>(this, &UIManager::OnGameCompleted);
-    _signalBus->TryUnsubscribe<OnCalendarGameCompletedSignal>(this, &UIManager::OnCalendarGameCompleted);
-}
+void UIManager::Dispose() { _subs.Clear(); }
 
 void UIManager::OnButtonSettingsOpen() { _uiSettings->Open(); }
 void UIManager::OnButtonSettingsClose() { _uiSettings->Close(); }

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "kit/ui/UIPanel.h"
 
 namespace engine::ui {
@@ -42,6 +43,7 @@ private:
     engine::ui::CanvasScaler* _canvasScaler = nullptr;
     engine::ui::CanvasGroup* _canvasGroup = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     bool _toggleState = true;
 };
 
@@ -77,6 +79,8 @@ private:
     const UI* Find(UIType type) const;
 
     engine::di::SignalBus* _signalBus = nullptr;
+
+    engine::di::Subscriptions _subs;
     UICanvasMain* _uiCanvasMain = nullptr;
     UISettings* _uiSettings = nullptr;
 };

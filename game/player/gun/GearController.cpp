@@ -10,7 +10,6 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
 #include "game/player/gun/PlayerShooter.h"
-#include "game/player/gun/SignalLink.h"
 #include "kit/common/ComponentExtension.h"
 #include "kit/shell/GameManager.h"
 
@@ -64,22 +63,22 @@ void CapacityGearPoint::SetBullet(float power) {
 
 // ---- magazine -----------------------------------------------------------------
 void GearController::Construct(engine::di::SignalBus& signalBus) {
-    if (_signalBus) Subscribe(false);
+    _subs.Clear();
     _signalBus = &signalBus;
-    Subscribe(true);
+    Subscribe();
 }
 
-void GearController::Subscribe(bool on) {
-    auto& b = *_signalBus;
-    LinkSignal<OnCapacityChangedSignal>(b, on, this, &GearController::OnCapacityChanged);
-    LinkSignal<OnDoubleGunActivateSignal>(b, on, this, &GearController::OnDoubleGun);
-    LinkSignal<TripleGunActivateSignal>(b, on, this, &GearController::OnTripleGun);
-    LinkSignal<OnGoldActivateSignal>(b, on, this, &GearController::OnGoldActivate);
-    LinkSignal<OnGoldDisableSignal>(b, on, this, &GearController::OnGoldDisable);
-    LinkSignal<OnDoubleBulletPowerChangedSignal>(b, on, this, &GearController::ActivateDoubleBulletPower);
-    LinkSignal<OnNextLevelButtonClickedSignal>(b, on, this, &GearController::ResetGear);
-    LinkSignal<OnRetryLevelButtonClickedSignal>(b, on, this, &GearController::ResetGear);
-    LinkSignal<OnCalendarGameReloadedSignal>(b, on, this, &GearController::ResetGear);
+void GearController::Subscribe() {
+    _subs.Bind(*_signalBus);
+    _subs.Add<OnCapacityChangedSignal>(this, &GearController::OnCapacityChanged);
+    _subs.Add<OnDoubleGunActivateSignal>(this, &GearController::OnDoubleGun);
+    _subs.Add<TripleGunActivateSignal>(this, &GearController::OnTripleGun);
+    _subs.Add<OnGoldActivateSignal>(this, &GearController::OnGoldActivate);
+    _subs.Add<OnGoldDisableSignal>(this, &GearController::OnGoldDisable);
+    _subs.Add<OnDoubleBulletPowerChangedSignal>(this, &GearController::ActivateDoubleBulletPower);
+    _subs.Add<OnNextLevelButtonClickedSignal>(this, &GearController::ResetGear);
+    _subs.Add<OnRetryLevelButtonClickedSignal>(this, &GearController::ResetGear);
+    _subs.Add<OnCalendarGameReloadedSignal>(this, &GearController::ResetGear);
 }
 
 void GearController::Awake() {
@@ -100,7 +99,7 @@ void GearController::Start() {
 }
 
 void GearController::OnDestroy() {
-    if (_signalBus) Subscribe(false);
+    _subs.Clear();
     if (auto* animator = gameObject().GetComponent<engine::Animator>())
         for (int id : _listeners) animator->RemoveEventListener(id);
     _listeners.clear();
@@ -227,23 +226,23 @@ void GearController::OnGoldDisable() {
 
 // ---- step animation -----------------------------------------------------------
 void GearAnimation::Construct(engine::di::SignalBus& signalBus, GameManager& gameManager) {
-    if (_signalBus) Subscribe(false);
+    _subs.Clear();
     _signalBus = &signalBus;
     _gameManager = &gameManager;
-    Subscribe(true);
+    Subscribe();
 }
 
-void GearAnimation::Subscribe(bool on) {
-    auto& b = *_signalBus;
-    LinkSignal<OnPlayerMoveStateSignal>(b, on, this, &GearAnimation::Move);
-    LinkSignal<OnPlayerIdleStateSignal>(b, on, this, &GearAnimation::Idle);
-    LinkSignal<OnPlayerEvolveStateSignal>(b, on, this, &GearAnimation::Idle);
-    LinkSignal<SROptionsLoadLevelSignal>(b, on, this, &GearAnimation::Idle);
-    LinkSignal<OnLevelStartedSignal>(b, on, this, &GearAnimation::Run);
-    LinkSignal<GameUnPausedSignal>(b, on, this, &GearAnimation::Run);
-    LinkSignal<OnLevelCompletedSignal>(b, on, this, &GearAnimation::Stop);
-    LinkSignal<OnCalendarLevelCompletedSignal>(b, on, this, &GearAnimation::Stop);
-    LinkSignal<GamePausedSignal>(b, on, this, &GearAnimation::Stop);
+void GearAnimation::Subscribe() {
+    _subs.Bind(*_signalBus);
+    _subs.Add<OnPlayerMoveStateSignal>(this, &GearAnimation::Move);
+    _subs.Add<OnPlayerIdleStateSignal>(this, &GearAnimation::Idle);
+    _subs.Add<OnPlayerEvolveStateSignal>(this, &GearAnimation::Idle);
+    _subs.Add<SROptionsLoadLevelSignal>(this, &GearAnimation::Idle);
+    _subs.Add<OnLevelStartedSignal>(this, &GearAnimation::Run);
+    _subs.Add<GameUnPausedSignal>(this, &GearAnimation::Run);
+    _subs.Add<OnLevelCompletedSignal>(this, &GearAnimation::Stop);
+    _subs.Add<OnCalendarLevelCompletedSignal>(this, &GearAnimation::Stop);
+    _subs.Add<GamePausedSignal>(this, &GearAnimation::Stop);
 }
 
 void GearAnimation::Awake() {
@@ -254,9 +253,7 @@ void GearAnimation::Awake() {
 
 void GearAnimation::Start() { SetSpeed(0); }
 
-void GearAnimation::OnDestroy() {
-    if (_signalBus) Subscribe(false);
-}
+void GearAnimation::OnDestroy() { _subs.Clear(); }
 
 void GearAnimation::SetSpeed(float value) {
     if (_animator) _animator->SetFloat(_speedHash, value);

@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "game/player/gun/Bullet.h"
 #include "kit/shell/Signals.h"
 
@@ -112,7 +113,7 @@ private:
     void OnGoldDisable();
     void Unlock(int capacitySlot, bool on);
     void UnlockStep(int oldCount, int count);
-    void Subscribe(bool on);
+    void Subscribe();
 
     int _totalIndexCount = 0;
     int _index = 0;
@@ -121,6 +122,7 @@ private:
     bool _doubleGunActiveness = false;
     bool _tripleGunActiveness = false;
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     std::vector<CapacityGearPoint*> _hitPoints;
     std::vector<int> _listeners;
 };
@@ -144,11 +146,12 @@ private:
     void Run();
     void Idle() { SetSpeed(0); }
     void Move() { SetSpeed(_shootSpeed / _fireSpeedDivisionValue); }
-    void Subscribe(bool on);
+    void Subscribe();
 
     int _speedHash = 0, _gearStartHash = 0, _gearStopHash = 0;
     float _shootSpeed = 0;
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     Trellan::GameManager* _gameManager = nullptr;
 };
 

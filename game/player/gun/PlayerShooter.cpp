@@ -10,7 +10,6 @@
 #include "game/player/gun/GearController.h"
 #include "game/player/gun/Pools.h"
 #include "game/player/gun/ShooterObject.h"
-#include "game/player/gun/SignalLink.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/LevelManager.h"
 
@@ -20,22 +19,20 @@ using namespace Trellan;
 
 // ---- upgrade data checker -----------------------------------------------------
 void UpgradeDataChecker::Construct(engine::di::SignalBus& signalBus) {
-    if (_signalBus) Subscribe(false);
+    _subs.Clear();
     _signalBus = &signalBus;
-    Subscribe(true);
+    Subscribe();
 }
 
-void UpgradeDataChecker::Subscribe(bool on) {
-    auto& b = *_signalBus;
-    LinkSignal<OnLevelStartedSignal>(b, on, this, &UpgradeDataChecker::LoadData);
-    LinkSignal<OnLevelCompletedSignal>(b, on, this, &UpgradeDataChecker::ResetGateValues);
-    LinkSignal<OnCalendarLevelCompletedSignal>(b, on, this, &UpgradeDataChecker::ResetGateValues);
-    LinkSignal<OnLevelFailedSignal>(b, on, this, &UpgradeDataChecker::ResetGateValues);
+void UpgradeDataChecker::Subscribe() {
+    _subs.Bind(*_signalBus);
+    _subs.Add<OnLevelStartedSignal>(this, &UpgradeDataChecker::LoadData);
+    _subs.Add<OnLevelCompletedSignal>(this, &UpgradeDataChecker::ResetGateValues);
+    _subs.Add<OnCalendarLevelCompletedSignal>(this, &UpgradeDataChecker::ResetGateValues);
+    _subs.Add<OnLevelFailedSignal>(this, &UpgradeDataChecker::ResetGateValues);
 }
 
-void UpgradeDataChecker::OnDestroy() {
-    if (_signalBus) Subscribe(false);
-}
+void UpgradeDataChecker::OnDestroy() { _subs.Clear(); }
 
 void UpgradeDataChecker::Start() {
     _upgradeButtons.clear();
@@ -116,27 +113,25 @@ void UpgradeDataChecker::OnUpgradedCapacity() {
 
 // ---- shooter ------------------------------------------------------------------
 void PlayerShooter::Bind(engine::di::SignalBus& signalBus, LevelManager* levelManager, GameManager* gameManager) {
-    if (_signalBus) Subscribe(false);
+    _subs.Clear();
     _signalBus = &signalBus;
     _levelManager = levelManager;
     _gameManager = gameManager;
-    Subscribe(true);
+    Subscribe();
 }
 
-void PlayerShooter::Subscribe(bool on) {
-    auto& b = *_signalBus;
-    LinkSignal<OnShooterSpecsChangedSignal>(b, on, this, &PlayerShooter::OnSpecsChanged);
-    LinkSignal<ProgressiveRewardStateChangedSignal>(b, on, this, &PlayerShooter::SetCharmDatas);
-    LinkSignal<OnDoubleShootActivateSignal>(b, on, this, &PlayerShooter::OnDoubleShoot);
-    LinkSignal<OnTripleShootActivateSignal>(b, on, this, &PlayerShooter::OnTripleShoot);
-    LinkSignal<OnNextLevelButtonClickedSignal>(b, on, this, &PlayerShooter::ResetShootSpecs);
-    LinkSignal<OnRetryLevelButtonClickedSignal>(b, on, this, &PlayerShooter::ResetShootSpecs);
-    LinkSignal<OnCalendarGameReloadedSignal>(b, on, this, &PlayerShooter::ResetShootSpecs);
+void PlayerShooter::Subscribe() {
+    _subs.Bind(*_signalBus);
+    _subs.Add<OnShooterSpecsChangedSignal>(this, &PlayerShooter::OnSpecsChanged);
+    _subs.Add<ProgressiveRewardStateChangedSignal>(this, &PlayerShooter::SetCharmDatas);
+    _subs.Add<OnDoubleShootActivateSignal>(this, &PlayerShooter::OnDoubleShoot);
+    _subs.Add<OnTripleShootActivateSignal>(this, &PlayerShooter::OnTripleShoot);
+    _subs.Add<OnNextLevelButtonClickedSignal>(this, &PlayerShooter::ResetShootSpecs);
+    _subs.Add<OnRetryLevelButtonClickedSignal>(this, &PlayerShooter::ResetShootSpecs);
+    _subs.Add<OnCalendarGameReloadedSignal>(this, &PlayerShooter::ResetShootSpecs);
 }
 
-void PlayerShooter::OnDestroy() {
-    if (_signalBus) Subscribe(false);
-}
+void PlayerShooter::OnDestroy() { _subs.Clear(); }
 
 void PlayerShooter::Start() {
     SetCharmDatas();

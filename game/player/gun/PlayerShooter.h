@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "game/player/gun/GunSeams.h"
 #include "kit/shell/Signals.h"
 
@@ -71,7 +72,7 @@ public:
     void OnUpgradedCapacity();
 
 private:
-    void Subscribe(bool on);
+    void Subscribe();
     // The range upgrade's value, 0 without one.
     float RangeUpgradeValue();
 
@@ -82,6 +83,7 @@ private:
     std::vector<IUpgradeButton*> _upgradeButtons;
     std::map<UpgradeType, void (UpgradeDataChecker::*)()> _upgradeActions;
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     IUpgradeManager* _upgradeManager = nullptr;
 };
 
@@ -137,7 +139,7 @@ private:
     void Shoot(int index);
     void Place(ShooterObject*& slot, engine::Transform& muzzle, float offset, float power);
     engine::Transform* LevelRoot() const;
-    void Subscribe(bool on);
+    void Subscribe();
     void OnSpecsChanged(const Trellan::OnShooterSpecsChangedSignal& s) { SetSpecs(s.Speed, s.Range); }
     void OnDoubleShoot() { ChangeShootType(PlayerShooterType::Double); }
     void OnTripleShoot() { ChangeShootType(PlayerShooterType::Triple); }
@@ -145,6 +147,7 @@ private:
     float _shooterObjectFireSpeed = 0, _shooterObjectSpeed = 0, _shooterObjectRange = 0;
     PlayerShooterType _playerShooterType = PlayerShooterType::Single;
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     Trellan::LevelManager* _levelManager = nullptr;
     Trellan::GameManager* _gameManager = nullptr;
     IGunLevelSource* _gunLevelSource = nullptr;

@@ -7,7 +7,6 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/Renderers.h"
 #include "game/player/gun/ShooterObject.h"
-#include "game/player/gun/SignalLink.h"
 #include "kit/shell/Signals.h"
 
 namespace Game {
@@ -24,16 +23,16 @@ engine::GameObject* MakeInactive(const engine::Prefab& prefab, engine::Transform
 
 // ---- filled pools -------------------------------------------------------------
 template <class T> void FilledPool<T>::Construct(engine::di::SignalBus& signalBus) {
-    if (_signalBus) Subscribe(false);
+    _subs.Clear();
     _signalBus = &signalBus;
-    Subscribe(true);
+    Subscribe();
 }
 
-template <class T> void FilledPool<T>::Subscribe(bool on) {
-    auto& b = *_signalBus;
-    LinkSignal<OnNextLevelButtonClickedSignal>(b, on, this, &FilledPool<T>::OnLevelCreate);
-    LinkSignal<OnRetryLevelButtonClickedSignal>(b, on, this, &FilledPool<T>::OnLevelCreate);
-    LinkSignal<OnCalendarGameReloadedSignal>(b, on, this, &FilledPool<T>::OnLevelCreate);
+template <class T> void FilledPool<T>::Subscribe() {
+    _subs.Bind(*_signalBus);
+    _subs.Add<OnNextLevelButtonClickedSignal>(this, &FilledPool<T>::OnLevelCreate);
+    _subs.Add<OnRetryLevelButtonClickedSignal>(this, &FilledPool<T>::OnLevelCreate);
+    _subs.Add<OnCalendarGameReloadedSignal>(this, &FilledPool<T>::OnLevelCreate);
 }
 
 template <class T> T* FilledPool<T>::Make(const ObjectPoolItem& item, engine::Transform* parent) {
@@ -50,9 +49,7 @@ template <class T> void FilledPool<T>::Awake() {
         for (int i = 0; i < item.amountToPool; ++i) Make(item, &transform());
 }
 
-template <class T> void FilledPool<T>::OnDestroy() {
-    if (_signalBus) Subscribe(false);
-}
+template <class T> void FilledPool<T>::OnDestroy() { _subs.Clear(); }
 
 template <class T> void FilledPool<T>::OnLevelCreate() {
     DropDestroyed(_pooledObjects);

@@ -11,6 +11,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "kit/common/MonoSingleton.h"
 #include "kit/shell/Types.h"
 
@@ -57,8 +58,9 @@ protected:
     std::vector<engine::Ref<T>> _pooledObjects;
 
 private:
-    void Subscribe(bool on);
+    void Subscribe();
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
 };
 
 class ObjectPooler : public FilledPool<ShooterObject> {

@@ -363,26 +363,19 @@ void GateMoneyChanger::Construct(engine::di::Container& container) {
 }
 
 void GateMoneyChanger::Bind(engine::di::SignalBus* signalBus, Trellan::LevelManager* levelManager) {
-    if (_subscribed) Subscribe(false);
+    _subs.Unbind();
+    _subs.Bind(signalBus);
     _signalBus = signalBus;
     _levelManager = levelManager;
-    if (isActiveAndEnabled()) Subscribe(true);
+    if (isActiveAndEnabled()) OnEnable();
 }
 
-void GateMoneyChanger::OnEnable() { Subscribe(true); }
-void GateMoneyChanger::OnDisable() { Subscribe(false); }
-
-void GateMoneyChanger::Subscribe(bool on) {
-    if (!_signalBus || on == _subscribed) return;
-    _subscribed = on;
-    if (on) {
-        _signalBus->Subscribe<Trellan::OnDoubleGunActivateSignal>(this, &GateMoneyChanger::ChangeToMoney);
-        _signalBus->Subscribe<Trellan::TripleGunActivateSignal>(this, &GateMoneyChanger::ChangeToMoney);
-    } else {
-        _signalBus->TryUnsubscribe<Trellan::OnDoubleGunActivateSignal>(this, &GateMoneyChanger::ChangeToMoney);
-        _signalBus->TryUnsubscribe<Trellan::TripleGunActivateSignal>(this, &GateMoneyChanger::ChangeToMoney);
-    }
+void GateMoneyChanger::OnEnable() {
+    if (!_subs.empty()) return;
+    _subs.Add<Trellan::OnDoubleGunActivateSignal>(this, &GateMoneyChanger::ChangeToMoney);
+    _subs.Add<Trellan::TripleGunActivateSignal>(this, &GateMoneyChanger::ChangeToMoney);
 }
+void GateMoneyChanger::OnDisable() { _subs.Clear(); }
 
 void GateMoneyChanger::ChangeToMoney() {
     if (engine::GameObject* money = _moneyTransform) {

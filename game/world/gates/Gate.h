@@ -13,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "engine/di/Inject.h"
+#include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
 #include "game/world/gates/RoadFeedback.h"
 #include "game/world/levelfile/LevelTypes.h"
@@ -274,10 +275,9 @@ public:
     void ChangeToMoney();
 
 private:
-    void Subscribe(bool on);
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     Trellan::LevelManager* _levelManager = nullptr;
-    bool _subscribed = false;
 };
 
 } // namespace Game

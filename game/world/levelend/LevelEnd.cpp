@@ -114,14 +114,13 @@ void LevelEndPart::InitData(float count, int index, float moneyGain, LevelEnd* l
 
 void LevelEndPart::Start() {
     for (Trellan::TriggerListener* l : _triggerListeners) Listen(l);
-    if (_signalBus && !_reviveSubscription)
-        _reviveSubscription = _signalBus->Subscribe<Trellan::FeverReviveCompleteSignal>([this] { ReActivateTrigger(); });
+    if (_signalBus && _subs.empty()) {
+        _subs.Bind(*_signalBus);
+        _subs.Add<Trellan::FeverReviveCompleteSignal>([this] { ReActivateTrigger(); });
+    }
 }
 
-void LevelEndPart::OnDestroy() {
-    if (_signalBus && _reviveSubscription) _signalBus->TryUnsubscribe(_reviveSubscription);
-    _reviveSubscription = {};
-}
+void LevelEndPart::OnDestroy() { _subs.Clear(); }
 
 void LevelEndPart::Listen(Trellan::TriggerListener* listener) {
     if (!listener) return;
@@ -164,17 +163,16 @@ void LevelEnd::Construct(engine::di::Container& container) {
 }
 
 void LevelEnd::Bind(engine::di::SignalBus& signalBus, engine::di::Container* container, Trellan::GameManager* gameManager) {
-    for (auto s : _subscriptions) _signalBus->TryUnsubscribe(s);
-    _subscriptions.clear();
+    _subs.Clear();
+    _subs.Bind(signalBus);
     _signalBus = &signalBus;
     _container = container;
     _gameManager = gameManager;
     links.signalBus = &signalBus;
     if (gameManager) links.gameManager = gameManager;
-    _subscriptions.push_back(signalBus.Subscribe<Trellan::OnLevelCreatedSignal>(
-        [this](const Trellan::OnLevelCreatedSignal& s) { OnLevelCreated(s); }));
-    _subscriptions.push_back(signalBus.Subscribe<Trellan::OnNextLevelButtonClickedSignal>([this] { Reset(); }));
-    _subscriptions.push_back(signalBus.Subscribe<Trellan::OnRetryLevelButtonClickedSignal>([this] { Reset(); }));
+    _subs.Add<Trellan::OnLevelCreatedSignal>([this](const Trellan::OnLevelCreatedSignal& s) { OnLevelCreated(s); });
+    _subs.Add<Trellan::OnNextLevelButtonClickedSignal>([this] { Reset(); });
+    _subs.Add<Trellan::OnRetryLevelButtonClickedSignal>([this] { Reset(); });
     // Without a container the reward area listens through its level end.
     if (!container && _rewardArea)
         if (auto* area = _rewardArea->GetComponent<LevelEndRewardArea>()) {
@@ -185,11 +183,7 @@ void LevelEnd::Bind(engine::di::SignalBus& signalBus, engine::di::Container* con
 
 void LevelEnd::Awake() { _highScoreIndex = engine::PlayerPrefs::GetInt(kHighScoreKey, -1); }
 
-void LevelEnd::OnDestroy() {
-    if (_signalBus)
-        for (auto s : _subscriptions) _signalBus->TryUnsubscribe(s);
-    _subscriptions.clear();
-}
+void LevelEnd::OnDestroy() { _subs.Clear(); }
 
 void LevelEnd::DestroyRows() {
     for (const auto& r : _createdRefs)
@@ -281,16 +275,14 @@ void LevelEndRewardArea::Construct(engine::di::Container& container) {
 }
 
 void LevelEndRewardArea::Bind(engine::di::SignalBus& signalBus, Trellan::GameManager* gameManager) {
-    if (_signalBus && _subscription) _signalBus->TryUnsubscribe(_subscription);
+    _subs.Clear();
+    _subs.Bind(signalBus);
     _signalBus = &signalBus;
     _gameManager = gameManager;
-    _subscription = signalBus.Subscribe<Trellan::OnLevelCreatedSignal>([this] { OnLevelCreated(); });
+    _subs.Add<Trellan::OnLevelCreatedSignal>([this] { OnLevelCreated(); });
 }
 
-void LevelEndRewardArea::OnDestroy() {
-    if (_signalBus && _subscription) _signalBus->TryUnsubscribe(_subscription);
-    _subscription = {};
-}
+void LevelEndRewardArea::OnDestroy() { _subs.Clear(); }
 
 void LevelEndRewardArea::OnLevelCreated() {
     const PetTypes* current = _petRewardManager ? _petRewardManager->CurrentLevelEndReward() : nullptr;

@@ -13,6 +13,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
 #include "game/world/collectables/PickupLinks.h"
 #include "kit/components/Event.h"
@@ -157,7 +158,7 @@ private:
     engine::di::SignalBus* _signalBus = nullptr;
     engine::Ref<Trellan::TriggerListener> _hitTriggerListener;
     std::vector<Listening> _listening;
-    engine::di::Subscription _reviveSubscription;
+    engine::di::Subscriptions _subs;
 };
 
 // ---- the rows ------------------------------------------------------------------
@@ -208,7 +209,7 @@ private:
     engine::di::SignalBus* _signalBus = nullptr;
     engine::di::Container* _container = nullptr;
     Trellan::GameManager* _gameManager = nullptr;
-    std::vector<engine::di::Subscription> _subscriptions;
+    engine::di::Subscriptions _subs;
 };
 
 // ---- the pet reward area ---------------------------------------------------------
@@ -236,7 +237,7 @@ private:
     const LevelEndPetView* _activePet = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;
     Trellan::GameManager* _gameManager = nullptr;
-    engine::di::Subscription _subscription;
+    engine::di::Subscriptions _subs;
 };
 
 } // namespace Game

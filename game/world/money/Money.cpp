@@ -76,13 +76,15 @@ void MoneyCollect::Construct(engine::di::Container& container) {
 void MoneyCollect::Bind(engine::di::SignalBus* signalBus, IUpgradeManager* upgradeManager, RoadFeedback feedback,
                         engine::di::Container* container) {
     _signalBus = signalBus;
+    if (signalBus) _subs.Bind(*signalBus);
     _upgradeManager = upgradeManager;
     _feedback = feedback;
     _container = container;
 }
 
 void MoneyCollect::Start() {
-    Subscribe(true);
+    _subs.Add<Trellan::OnDoubleIncomeActivateSignal>(this, &MoneyCollect::DoubleIncome);
+    _subs.Add<Trellan::OnLevelCreatedSignal>(this, &MoneyCollect::ReloadIncome);
     _upgradeButtonIncome = _upgradeManager ? _upgradeManager->TryGetButton(UpgradeType::Income) : nullptr;
     if (_upgradeButtonIncome) {
         std::weak_ptr<bool> alive = _alive;
@@ -98,20 +100,8 @@ void MoneyCollect::ReloadIncome() {
     _currentIncome = _incomeData + _incomeDefault;
 }
 
-void MoneyCollect::OnDisable() { Subscribe(false); }
+void MoneyCollect::OnDisable() { _subs.Clear(); }
 void MoneyCollect::OnDestroy() { _alive.reset(); }
-
-void MoneyCollect::Subscribe(bool on) {
-    if (!_signalBus || on == _subscribed) return;
-    _subscribed = on;
-    if (on) {
-        _signalBus->Subscribe<Trellan::OnDoubleIncomeActivateSignal>(this, &MoneyCollect::DoubleIncome);
-        _signalBus->Subscribe<Trellan::OnLevelCreatedSignal>(this, &MoneyCollect::ReloadIncome);
-    } else {
-        _signalBus->TryUnsubscribe<Trellan::OnDoubleIncomeActivateSignal>(this, &MoneyCollect::DoubleIncome);
-        _signalBus->TryUnsubscribe<Trellan::OnLevelCreatedSignal>(this, &MoneyCollect::ReloadIncome);
-    }
-}
 
 void MoneyCollect::StartCollectAnim(const engine::Vector3& position) {
     _feedback.Vibrate(HapticTypes::Light);

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 #include "engine/di/Inject.h"
+#include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
 #include "game/world/gates/RoadFeedback.h"
 
@@ -93,16 +94,14 @@ public:
     float CurrentIncome() const { return _currentIncome; }
 
 private:
-    void Subscribe(bool on);
-
     float _incomeData = 0;
     float _currentIncome = 0;
     IUpgradeButton* _upgradeButtonIncome = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     IUpgradeManager* _upgradeManager = nullptr;
     engine::di::Container* _container = nullptr;
     RoadFeedback _feedback;
-    bool _subscribed = false;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
