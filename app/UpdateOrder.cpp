@@ -34,6 +34,7 @@ void ApplyUpdateOrder(engine::Runtime& rt) {
     rt.SetOrder<engine::ui::ScrollRect>(400);
     rt.SetOrder<LevelLoadingPopup>(500);
     rt.SetOrder<DevLevelKeys>(600);
+    rt.SetOrder<SteerHint>(650);
     // Cameras
     rt.SetOrder<Game::CameraBrain>(700);
     rt.SetOrder<Game::CameraFollow>(800);
