@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -12,9 +10,9 @@
 #include "engine/di/Container.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Mesh.h"
 #include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/player/CameraManager.h"
 #include "game/player/PlayerAnimation.h"
 #include "game/player/PlayerBase.h"
@@ -36,23 +34,11 @@ using engine::GameObject;
 using engine::Scene;
 using engine::Transform;
 using engine::Vector3;
+using namespace parts;
 
 const Color kSkin{0.96f, 0.78f, 0.62f, 1.f};
 const Color kSleeve{0.18f, 0.42f, 0.85f, 1.f};
 const Color kCuff{0.95f, 0.95f, 0.98f, 1.f};
-
-void Shape(GameObject* go, BuiltinMesh mesh, Vector3 size, Color color, Vector3 offset = Vector3(0)) {
-    auto* mr = go->AddComponent<engine::MeshRenderer>();
-    mr->mesh = engine::MeshLibrary::Builtin(mesh);
-    mr->meshMatrix = glm::scale(glm::translate(engine::Matrix4(1.f), offset), size);
-    mr->SetSharedMaterial(std::make_shared<engine::MaterialAsset>(color));
-}
-
-GameObject* Node(Scene& s, Transform* parent, std::string name, Vector3 local = Vector3(0)) {
-    GameObject* go = s.CreateObject(std::move(name), parent);
-    go->transform().SetLocalPosition(local);
-    return go;
-}
 
 // The hand's animator: idle and fire (the run) on the base layer, the shot on top.
 std::shared_ptr<const engine::AnimatorController> HandController() {
@@ -81,11 +67,11 @@ Transform* BuildHand(Scene& s, Transform* parent, std::string name, Vector3 loca
     GameObject* hand = Node(s, parent, std::move(name), local);
     GameObject* arm = Node(s, &hand->transform(), "Forearm", {0, -0.05f, -0.55f});
     arm->transform().SetLocalEulerAngles({90.f, 0, 0}); // the capsule's axis along the arm
-    Shape(arm, BuiltinMesh::Capsule, {0.22f, 0.45f, 0.22f}, kSleeve);
+    AddMesh(*arm, BuiltinMesh::Capsule, {0.22f, 0.45f, 0.22f}, kSleeve);
     GameObject* cuff = Node(s, &hand->transform(), "Cuff", {0, -0.05f, -0.12f});
-    Shape(cuff, BuiltinMesh::Cylinder, {0.26f, 0.06f, 0.26f}, kCuff);
+    AddMesh(*cuff, BuiltinMesh::Cylinder, {0.26f, 0.06f, 0.26f}, kCuff);
     GameObject* fist = Node(s, &hand->transform(), "Fist", {0, -0.05f, 0.02f});
-    Shape(fist, BuiltinMesh::Sphere, {0.24f, 0.22f, 0.26f}, kSkin);
+    AddMesh(*fist, BuiltinMesh::Sphere, {0.24f, 0.22f, 0.26f}, kSkin);
     mount = &Node(s, &hand->transform(), "GunMount", {0, 0.08f, 0.1f})->transform();
     return &hand->transform();
 }
@@ -134,7 +120,7 @@ PlayerRig BuildPlayer(Scene& scene, const PlayerTuning& tuning, const PlayerSwip
     auto* animation = bodyObj->AddComponent<HandAnimation>();
     animation->SetFireSpeedDivisionValue(tuning.FireSpeedDivisionValue);
     GameObject* shoulder = Node(scene, &bodyObj->transform(), "Shoulder", {0, 0.7f, -1.2f});
-    Shape(shoulder, BuiltinMesh::Sphere, {0.45f, 0.4f, 0.45f}, kSleeve);
+    AddMesh(*shoulder, BuiltinMesh::Sphere, {0.45f, 0.4f, 0.45f}, kSleeve);
 
     GameObject* gunRoot = Node(scene, &player->transform(), "GunRoot", tuning.MainHandPosition);
     rig.gunRoot = &gunRoot->transform();

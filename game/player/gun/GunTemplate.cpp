@@ -13,6 +13,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/player/gun/GearController.h"
 #include "game/player/gun/PlayerShooter.h"
 #include "game/player/gun/Pools.h"
@@ -26,25 +27,9 @@ using engine::GameObject;
 using engine::MeshLibrary;
 using engine::Transform;
 using engine::Vector3;
+using namespace parts;
 
 namespace {
-
-std::shared_ptr<engine::MaterialAsset> Mat(Color c) { return std::make_shared<engine::MaterialAsset>(c); }
-
-engine::MeshRenderer* AddMesh(GameObject* go, BuiltinMesh mesh, const std::shared_ptr<engine::MaterialAsset>& m,
-                              Vector3 size = Vector3(1)) {
-    auto* r = go->AddComponent<engine::MeshRenderer>();
-    r->mesh = MeshLibrary::Builtin(mesh);
-    r->meshMatrix = glm::scale(engine::Matrix4(1.f), size);
-    r->SetSharedMaterial(m);
-    return r;
-}
-
-GameObject* Child(engine::Scene& scene, const char* name, Transform* parent, Vector3 at = Vector3(0)) {
-    GameObject* go = scene.CreateObject(name, parent);
-    go->transform().SetLocalPosition(at);
-    return go;
-}
 
 constexpr int kModels = 10;
 
@@ -57,13 +42,13 @@ GunTemplates MakeGunTemplates(const GunSettings& s) {
     auto vfx = std::make_shared<BulletVFXSettings>();
     for (int level = 0; level <= kModels; ++level) {
         Color c = s.BulletColors.empty() ? Color::White() : s.BulletColors[size_t(level) % s.BulletColors.size()];
-        auto material = Mat(c);
+        auto material = Material(c);
         const float size = 2 * s.ProjectileRadius * (1 + 0.04f * float(level));
         auto model = std::make_shared<engine::Prefab>();
         model->name = "BulletModel_" + std::to_string(level);
         model->build = [material, size](engine::Scene& scene, Transform* parent) {
             GameObject* go = scene.CreateObject("Model", parent);
-            AddMesh(go, BuiltinMesh::Sphere, material, Vector3(size));
+            AddMesh(*go, BuiltinMesh::Sphere, Vector3(size), material);
             return go;
         };
         vfx->bullets.push_back({level, model});
@@ -103,7 +88,7 @@ GunTemplates MakeGunTemplates(const GunSettings& s) {
         shot->_initScale = initScale;
         // The models hang straight under the projectile: fewer transforms to move.
         shot->_bulletParents.assign(kModels, &go->transform());
-        shot->_trailParent = &Child(scene, "TrailParent", &go->transform(), {0, 0, -radius})->transform();
+        shot->_trailParent = &Node(scene, &go->transform(), "TrailParent", {0, 0, -radius})->transform();
         shot->BuildModels();
         go->AddComponent<ShooterObjectCollision>();
         return go;
@@ -133,18 +118,18 @@ Pooler* BuildPooler(engine::Scene& scene, const GunSettings& s, const GunTemplat
     GameObject* root = scene.CreateObject("Pooler");
     auto* pooler = root->AddComponent<Pooler>();
 
-    GameObject* shots = Child(scene, "ShooterObjectPool", &root->transform());
+    GameObject* shots = Node(scene, &root->transform(), "ShooterObjectPool");
     pooler->_shooterObjectPool = shots->AddComponent<ShooterObjectPool>();
     pooler->_shooterObjectPool->itemsToPool.push_back(
         {t.projectile, std::string(Game::GlobalVariables::TagShooterObject), s.ProjectilePoolSize,
          s.ProjectilePoolExpand});
 
-    GameObject* trails = Child(scene, "BulletTrailPool", &root->transform());
+    GameObject* trails = Node(scene, &root->transform(), "BulletTrailPool");
     trails->SetTag(kBulletTrailTag);
     pooler->_bulletTrailPool = trails->AddComponent<BulletTrailPool>();
     pooler->_bulletTrailPool->itemsToPool.push_back({t.trail, kBulletTrailTag, s.TrailPoolSize, s.TrailPoolExpand});
 
-    pooler->_petProjectilePool = Child(scene, "PetProjectilePool", &root->transform())->AddComponent<PetProjectilePool>();
+    pooler->_petProjectilePool = Node(scene, &root->transform(), "PetProjectilePool")->AddComponent<PetProjectilePool>();
     rt.EndConstruction();
     return pooler;
 }
@@ -154,11 +139,11 @@ GunRig BuildGun(engine::Scene& scene, Transform* parent, std::array<Transform*, 
     auto& rt = engine::Runtime::Current();
     rt.BeginConstruction();
     GunRig rig;
-    rig.gun = Child(scene, "Gun", parent);
+    rig.gun = Node(scene, parent, "Gun");
     Transform* gunT = &rig.gun->transform();
 
     // The magazine sits on top of the gun, its gears turning around the road's axis.
-    GameObject* mag = Child(scene, "GearMagazine", gunT, {0, 0.45f, -0.1f});
+    GameObject* mag = Node(scene, gunT, "GearMagazine", {0, 0.45f, -0.1f});
     rig.animator = mag->AddComponent<engine::Animator>();
     rig.animator->SetController(t.gearSteps);
     rig.gearAnimation = mag->AddComponent<GearAnimation>();
@@ -168,36 +153,36 @@ GunRig BuildGun(engine::Scene& scene, Transform* parent, std::array<Transform*, 
     rig.gear->_activateIndexOrder = s.ActivateIndexOrder;
     rig.gear->_initBulletCount = s.InitBulletCount;
     rig.gear->_gearSetParticle = mag->AddComponent<engine::ParticleBurst>();
-    rig.gear->JumpPoint = &Child(scene, "JumpPoint", gunT, {0, 1.2f, 0.2f})->transform();
-    rig.gear->JumpPoint2 = &Child(scene, "JumpPoint2", gunT, {0, 1.6f, 0.4f})->transform();
+    rig.gear->JumpPoint = &Node(scene, gunT, "JumpPoint", {0, 1.2f, 0.2f})->transform();
+    rig.gear->JumpPoint2 = &Node(scene, gunT, "JumpPoint2", {0, 1.6f, 0.4f})->transform();
 
-    auto gearMat = Mat({0.55f, 0.58f, 0.62f, 1});
-    auto defaultMat = Mat({0.25f, 0.27f, 0.3f, 1}), hitMat = Mat({1, 0.9f, 0.35f, 1});
-    auto goldMat = Mat({0.8f, 0.62f, 0.15f, 1}), goldHitMat = Mat({1, 0.85f, 0.3f, 1});
+    auto gearMat = Material({0.55f, 0.58f, 0.62f, 1});
+    auto defaultMat = Material({0.25f, 0.27f, 0.3f, 1}), hitMat = Material({1, 0.9f, 0.35f, 1});
+    auto goldMat = Material({0.8f, 0.62f, 0.15f, 1}), goldHitMat = Material({1, 0.85f, 0.3f, 1});
     const int slots = std::max(s.SlotsPerGear, GearController::kSlotsPerGear);
     // Gears stand across the road (their axis along it) and turn together.
-    GameObject* gears = Child(scene, "Gears", &mag->transform());
+    GameObject* gears = Node(scene, &mag->transform(), "Gears");
     gears->transform().SetLocalEulerAngles({90, 0, 0});
-    GameObject* turn = Child(scene, "Turn", &gears->transform());
+    GameObject* turn = Node(scene, &gears->transform(), "Turn");
     rig.gear->_turnRoot = &turn->transform();
     for (int h = 0; h < s.HolderCount; ++h) {
-        GameObject* gear = Child(scene, "Gear", &turn->transform(), {0, s.GearSpacing * float(h), 0});
+        GameObject* gear = Node(scene, &turn->transform(), "Gear", {0, s.GearSpacing * float(h), 0});
         gear->SetName("Gear_" + std::to_string(h));
-        AddMesh(gear, BuiltinMesh::Gear, gearMat, Vector3(2 * s.GearRadius, 0.5f, 2 * s.GearRadius));
+        AddMesh(*gear, BuiltinMesh::Gear, Vector3(2 * s.GearRadius, 0.5f, 2 * s.GearRadius), gearMat);
         auto* holder = gear->AddComponent<GearPointHolder>();
         for (int p = 0; p < slots; ++p) {
             const float a = 2 * 3.14159265f * float(p) / float(slots);
-            GameObject* slot = Child(scene, "Slot", &gear->transform(),
-                                     {s.GearRadius * 0.8f * std::sin(a), 0.06f, s.GearRadius * 0.8f * std::cos(a)});
+            GameObject* slot = Node(scene, &gear->transform(), "Slot",
+                                    {s.GearRadius * 0.8f * std::sin(a), 0.06f, s.GearRadius * 0.8f * std::cos(a)});
             slot->SetName("Slot_" + std::to_string(p));
             auto* point = slot->AddComponent<CapacityGearPoint>();
             point->_defaultMaterial = defaultMat;
             point->_hitMaterial = hitMat;
             point->_goldMaterial = goldMat;
             point->_goldHitMaterial = goldHitMat;
-            point->_renderer = AddMesh(Child(scene, "Light", &slot->transform()), BuiltinMesh::Cylinder, defaultMat,
-                                       Vector3(0.07f, 0.02f, 0.07f));
-            GameObject* b = Child(scene, "Bullet", &slot->transform(), {0, 0.04f, 0});
+            point->_renderer = AddMesh(*Node(scene, &slot->transform(), "Light"), BuiltinMesh::Cylinder,
+                                       Vector3(0.07f, 0.02f, 0.07f), defaultMat);
+            GameObject* b = Node(scene, &slot->transform(), "Bullet", {0, 0.04f, 0});
             auto* bullet = b->AddComponent<Bullet>();
             bullet->bulletSettings = t.vfx;
             bullet->_initScale = 0.35f;
@@ -226,13 +211,13 @@ GunRig BuildGun(engine::Scene& scene, Transform* parent, std::array<Transform*, 
     rig.shooter->_upgradeDataChecker = rig.checker;
     rig.gear->SetPlayerShooter(rig.shooter);
 
-    auto barrelMat = Mat({0.18f, 0.19f, 0.22f, 1});
+    auto barrelMat = Material({0.18f, 0.19f, 0.22f, 1});
     for (size_t i = 0; i < mounts.size(); ++i) {
         Transform* mount = mounts[i] ? mounts[i] : (i == 0 ? gunT : nullptr);
         if (!mount) continue;
-        GameObject* barrel = Child(scene, "Barrel", mount, {0, 0.1f, 0.25f});
-        AddMesh(barrel, BuiltinMesh::Cube, barrelMat, Vector3(0.16f, 0.16f, 0.6f));
-        GameObject* muzzle = Child(scene, "Muzzle", &barrel->transform(), {0, 0, 0.35f});
+        GameObject* barrel = Node(scene, mount, "Barrel", {0, 0.1f, 0.25f});
+        AddMesh(*barrel, BuiltinMesh::Cube, Vector3(0.16f, 0.16f, 0.6f), barrelMat);
+        GameObject* muzzle = Node(scene, &barrel->transform(), "Muzzle", {0, 0, 0.35f});
         rig.muzzles[i] = &muzzle->transform();
         rig.flashes[i] = muzzle->AddComponent<engine::ParticleBurst>();
     }

@@ -17,13 +17,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/world/boxes/CollectableAmmoBox.h"
 #include "game/world/boxes/CollectableGameBox.h"
 #include "game/world/boxes/LevelEndMoney.h"
 #include "game/world/collectables/BulletCollectable.h"
 #include "game/world/collectables/CollectableFracture.h"
 #include "game/world/collectables/CollectableRuloController.h"
-#include "game/world/collectables/PickupTemplateParts.h"
 #include "game/world/levelfile/RoadKinds.h"
 #include "kit/components/TriggerListener.h"
 
@@ -38,7 +38,7 @@ using engine::Scene;
 using engine::Transform;
 using engine::Vector3;
 using Tags = Game::GlobalVariables;
-using namespace pickup_parts;
+using namespace parts;
 
 const Color kCylinderColor{1.f, 0.8f, 0.15f, 1.f};
 const Color kBulletColor{1.f, 0.55f, 0.1f, 1.f};
@@ -105,10 +105,10 @@ CollectableRuloBullet* AddWaitingBullet(Scene& s, Transform* parent, Vector3 loc
     GameObject* go = Node(s, parent, "RuloBullet", localPos);
     go->SetTag(std::string(Tags::TagCollectableRuloBullet));
     auto* b = go->AddComponent<CollectableRuloBullet>();
-    b->_boxCollider = AddTrigger(*go, {0.5f, 0.8f, 0.5f}, false);
+    b->_boxCollider = AddStandingTrigger(*go, {0.5f, 0.8f, 0.5f}, false);
     GameObject* model = Node(s, &go->transform(), "Model");
-    b->_renderer = AddMesh(*model, BuiltinMesh::Capsule, {0.25f, 0.6f, 0.25f}, kBulletColor);
-    b->_bulletTMP = AddLabel(s, &model->transform(), {0, 0.9f, 0}, 0.35f, kLabelColor);
+    b->_renderer = AddStandingMesh(*model, BuiltinMesh::Capsule, {0.25f, 0.6f, 0.25f}, kBulletColor);
+    b->_bulletTMP = Label(s, &model->transform(), "Label", {0, 0.9f, 0}, 0.35f, kLabelColor);
     b->_bulletTMPObj = model;
     b->_poofParticle = AddBurst(s, &go->transform(), kBulletColor, "Poof");
     const BulletMaterials* m = MaterialsForPower(SharedBulletLooks(), power);
@@ -122,13 +122,13 @@ GameObject* BuildCylinder(Scene& s, Transform* parent, LevelObjectTypes kind, Co
     GameObject* holder = Node(s, parent, std::string(LevelObjectTypeName(kind)));
     GameObject* body = Node(s, &holder->transform(), "Cylinder");
     body->SetTag(std::string(Tags::TagCollectableRulo));
-    AddMesh(*body, BuiltinMesh::Cylinder, {1.f, height, 1.f}, kCylinderColor);
-    AddTrigger(*body, {1.f, height, 1.f});
+    AddStandingMesh(*body, BuiltinMesh::Cylinder, {1.f, height, 1.f}, kCylinderColor);
+    AddStandingTrigger(*body, {1.f, height, 1.f});
     auto* rulo = body->AddComponent<CollectableRuloController>();
     auto* animator = body->AddComponent<engine::Animator>();
     animator->SetController(clip);
     rulo->_animator = animator;
-    rulo->_healtTMP = AddLabel(s, &body->transform(), {0, height + 0.5f, 0}, 0.5f, kLabelColor);
+    rulo->_healtTMP = Label(s, &body->transform(), "Label", {0, height + 0.5f, 0}, 0.5f, kLabelColor);
     rulo->_hitParticle = AddBurst(s, &body->transform(), kCylinderColor, "Hit");
     rulo->_materials = SharedBulletLooks();
     // Released bullets land in two columns in front of the cylinder.
@@ -144,7 +144,7 @@ engine::Prefab FracturePiece() {
     return engine::Prefab{"FracturePart", [](Scene& s, Transform* parent) {
                               GameObject* go = Node(s, parent, "FracturePart");
                               auto* part = go->AddComponent<FracturePart>();
-                              part->_meshRenderer = AddMesh(*go, BuiltinMesh::Cube, Vector3(0.25f), kCylinderColor);
+                              part->_meshRenderer = AddStandingMesh(*go, BuiltinMesh::Cube, Vector3(0.25f), kCylinderColor);
                               part->_rbody = go->AddComponent<engine::Rigidbody>();
                               auto* box = go->AddComponent<engine::BoxCollider>();
                               box->SetSize(Vector3(0.25f));
@@ -158,24 +158,24 @@ GameObject* BuildFracture(Scene& s, Transform* parent, const std::shared_ptr<con
     GameObject* holder = Node(s, parent, "Collectable_Fracture");
     GameObject* body = Node(s, &holder->transform(), "Fracture");
     body->SetTag(std::string(Tags::TagCollectableFracture));
-    AddTrigger(*body, {1.4f, 1.4f, 1.4f});
+    AddStandingTrigger(*body, {1.4f, 1.4f, 1.4f});
     auto* f = body->AddComponent<CollectableFracture>();
     f->SetMaterials({{0.95f, 0.3f, 0.3f, 1.f}, {0.3f, 0.8f, 0.95f, 1.f}, {0.95f, 0.85f, 0.25f, 1.f}, {0.6f, 0.4f, 0.95f, 1.f}});
     auto* animator = body->AddComponent<engine::Animator>();
     animator->SetController(clip);
     f->_animator = animator;
     GameObject* globe = Node(s, &body->transform(), "Globe");
-    f->_globeSphere = AddMesh(*globe, BuiltinMesh::Sphere, Vector3(1.5f), {1.f, 1.f, 1.f, 0.25f});
+    f->_globeSphere = AddStandingMesh(*globe, BuiltinMesh::Sphere, Vector3(1.5f), {1.f, 1.f, 1.f, 0.25f});
     GameObject* inside = Node(s, &body->transform(), "Inside", {0, 0.2f, 0});
     inside->transform().SetLocalScale(Vector3(0.8f));
-    f->_insideMesh = AddMesh(*inside, BuiltinMesh::Cube, Vector3(1.f), kCylinderColor);
+    f->_insideMesh = AddStandingMesh(*inside, BuiltinMesh::Cube, Vector3(1.f), kCylinderColor);
     GameObject* parts = Node(s, &body->transform(), "Parts");
     f->_fracturePartsHolder = parts;
     for (int i = 0; i < 4; ++i) {
         GameObject* p = Node(s, &parts->transform(), "Part", {(i % 2 ? 0.3f : -0.3f), 0.15f + 0.6f * float(i / 2), 0});
-        f->_fracturePartsMesh.push_back(AddMesh(*p, BuiltinMesh::Cube, Vector3(0.55f), kCylinderColor));
+        f->_fracturePartsMesh.push_back(AddStandingMesh(*p, BuiltinMesh::Cube, Vector3(0.55f), kCylinderColor));
     }
-    f->_healtTMP = AddLabel(s, &body->transform(), {0, 2.f, 0}, 0.5f, kLabelColor);
+    f->_healtTMP = Label(s, &body->transform(), "Label", {0, 2.f, 0}, 0.5f, kLabelColor);
     f->_hitParticle = AddBurst(s, &body->transform(), kLabelColor, "Hit");
     f->_endBrickParticle = AddBurst(s, &body->transform(), kCylinderColor, "EndBrick");
     f->_fractures.push_back(piece);
@@ -185,15 +185,15 @@ GameObject* BuildFracture(Scene& s, Transform* parent, const std::shared_ptr<con
 GameObject* BuildRoadBullet(Scene& s, Transform* parent) {
     GameObject* go = Node(s, parent, "Collectable_Bullet");
     go->SetTag(std::string(Tags::TagCollectableStatic));
-    AddTrigger(*go, {0.6f, 1.f, 0.6f});
+    AddStandingTrigger(*go, {0.6f, 1.f, 0.6f});
     auto* b = go->AddComponent<BulletCollectable>();
     GameObject* model = Node(s, &go->transform(), "Model");
-    AddMesh(*model, BuiltinMesh::Capsule, {0.35f, 0.8f, 0.35f}, kBulletColor);
+    AddStandingMesh(*model, BuiltinMesh::Capsule, {0.35f, 0.8f, 0.35f}, kBulletColor);
     GameObject* zero = Node(s, &go->transform(), "ZeroBullet");
-    AddMesh(*zero, BuiltinMesh::Capsule, {0.35f, 0.8f, 0.35f}, {0.4f, 0.4f, 0.4f, 1.f});
+    AddStandingMesh(*zero, BuiltinMesh::Capsule, {0.35f, 0.8f, 0.35f}, {0.4f, 0.4f, 0.4f, 1.f});
     zero->SetActive(false);
     b->_zeroBullet = zero;
-    b->_powerTMP = AddLabel(s, &go->transform(), {0, 1.3f, 0}, 0.45f, kLabelColor);
+    b->_powerTMP = Label(s, &go->transform(), "Label", {0, 1.3f, 0}, 0.45f, kLabelColor);
     b->_hitParticle = AddBurst(s, &go->transform(), kBulletColor, "Hit");
     b->SetMaxBulletCount(10);
     return go;
@@ -201,8 +201,8 @@ GameObject* BuildRoadBullet(Scene& s, Transform* parent) {
 
 GameObject* BuildAmmoBox(Scene& s, Transform* parent, const std::shared_ptr<const engine::AnimatorController>& clip) {
     GameObject* go = Node(s, parent, "AmmoBox");
-    AddMesh(*go, BuiltinMesh::Cube, {1.4f, 1.f, 1.f}, kAmmoBoxColor);
-    AddTrigger(*go, {1.4f, 1.f, 1.f});
+    AddStandingMesh(*go, BuiltinMesh::Cube, {1.4f, 1.f, 1.f}, kAmmoBoxColor);
+    AddStandingTrigger(*go, {1.4f, 1.f, 1.f});
     auto* listener = go->AddComponent<Trellan::TriggerListener>();
     listener->_tags = {std::string(Tags::TagShooterObject)};
     auto* box = go->AddComponent<CollectableAmmoBox>();
@@ -213,8 +213,8 @@ GameObject* BuildAmmoBox(Scene& s, Transform* parent, const std::shared_ptr<cons
     anims->_animator = animator;
     box->_ammoBoxAnimations = anims;
     GameObject* lid = Node(s, &go->transform(), "Lid", {0, 1.f, 0});
-    AddMesh(*lid, BuiltinMesh::Cube, {1.5f, 0.15f, 1.1f}, {0.4f, 0.25f, 0.1f, 1.f});
-    box->_healtTMP = AddLabel(s, &go->transform(), {0, 1.7f, 0}, 0.5f, kLabelColor);
+    AddStandingMesh(*lid, BuiltinMesh::Cube, {1.5f, 0.15f, 1.1f}, {0.4f, 0.25f, 0.1f, 1.f});
+    box->_healtTMP = Label(s, &go->transform(), "Label", {0, 1.7f, 0}, 0.5f, kLabelColor);
     box->_materials = SharedBulletLooks();
     box->_openingParticle = AddBurst(s, &go->transform(), {1.f, 0.9f, 0.5f, 1.f}, "Opening");
     box->_openedParticle = AddBurst(s, &go->transform(), {1.f, 0.8f, 0.2f, 1.f}, "Opened");
@@ -230,22 +230,22 @@ GameObject* BuildAmmoBox(Scene& s, Transform* parent, const std::shared_ptr<cons
 
 GameObject* BuildMoneyBox(Scene& s, Transform* parent) {
     GameObject* go = Node(s, parent, "CollectableGameBox");
-    AddMesh(*go, BuiltinMesh::Cube, Vector3(1.2f), kMoneyBoxColor);
-    AddTrigger(*go, Vector3(1.2f));
+    AddStandingMesh(*go, BuiltinMesh::Cube, Vector3(1.2f), kMoneyBoxColor);
+    AddStandingTrigger(*go, Vector3(1.2f));
     auto* listener = go->AddComponent<Trellan::TriggerListener>();
     listener->_tags = {std::string(Tags::TagPlayer)};
     auto* box = go->AddComponent<CollectableGameBox>();
     box->_triggerListener = listener;
     go->AddComponent<CollectableGameBoxCollision>()->_collectableGameBox = box;
-    box->_countText = AddLabel(s, &go->transform(), {0, 1.8f, 0}, 0.5f, kLabelColor);
+    box->_countText = Label(s, &go->transform(), "Label", {0, 1.8f, 0}, 0.5f, kLabelColor);
     box->_hitParticle = AddBurst(s, &go->transform(), kLabelColor, "Hit");
     box->_explodeCubeParticle = AddBurst(s, &go->transform(), kMoneyBoxColor, "Explode");
     box->_collectMoneyParticle = AddBurst(s, &go->transform(), kMoneyColor, "Collect");
     GameObject* money = Node(s, &go->transform(), "LevelEndMoney", {0, 0.5f, 0});
     money->SetTag(std::string(Tags::TagLevelEndMoney));
-    AddMesh(*money, BuiltinMesh::Cube, {0.8f, 0.08f, 0.4f}, kMoneyColor);
+    AddStandingMesh(*money, BuiltinMesh::Cube, {0.8f, 0.08f, 0.4f}, kMoneyColor);
     auto* m = money->AddComponent<LevelEndMoney>();
-    m->_collider = AddTrigger(*money, {1.f, 0.6f, 0.8f}, false);
+    m->_collider = AddStandingTrigger(*money, {1.f, 0.6f, 0.8f}, false);
     box->_levelEndMoney = m;
     return go;
 }

@@ -2,10 +2,14 @@
 
 #include <string>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/world/gates/Gate.h"
-#include "game/world/gates/RoadTemplateParts.h"
 #include "game/world/levelfile/RoadKinds.h"
 #include "game/world/movers/Moveable.h"
 #include "game/world/stairs/StairsController.h"
@@ -22,8 +26,8 @@ using engine::GameObject;
 using engine::Scene;
 using engine::Transform;
 using engine::Vector3;
-using namespace road_parts;
 using Tags = Game::GlobalVariables;
+using namespace parts;
 
 constexpr float kGateWidth = 2.3f, kGateHeight = 2.4f;
 

@@ -12,9 +12,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/world/Road.h"
 #include "game/world/boxes/LevelEndMoney.h"
-#include "game/world/collectables/PickupTemplateParts.h"
 #include "game/world/levelend/LevelEnd.h"
 #include "kit/components/TriggerListener.h"
 
@@ -29,7 +29,7 @@ using engine::Scene;
 using engine::Transform;
 using engine::Vector3;
 using Tags = Game::GlobalVariables;
-using namespace pickup_parts;
+using namespace parts;
 
 const Color kChestColor{0.85f, 0.55f, 0.95f, 1.f};
 const Color kLabelColor{1.f, 1.f, 1.f, 1.f};
@@ -43,21 +43,21 @@ LevelEndObject* BuildBlock(Scene& s, Transform* row, float x, LevelEndPart& part
     GameObject* go = Node(s, row, "LevelEndObject", {x, 0, 0});
     go->SetTag(std::string(Tags::TagLevelEndObject));
     const Vector3 size{kBlockWidth - 0.1f, 1.4f, 1.f};
-    AddMesh(*go, BuiltinMesh::Cube, size, kChestColor);
-    AddTrigger(*go, size);
+    AddStandingMesh(*go, BuiltinMesh::Cube, size, kChestColor);
+    AddStandingTrigger(*go, size);
     auto* block = go->AddComponent<LevelEndObject>();
     go->AddComponent<LevelEndObjectCollision>()->_levelEndObject = block;
     auto* reach = go->AddComponent<Trellan::TriggerListener>();
     reach->_tags = {std::string(Tags::TagPlayer)};
     part._triggerListeners.push_back(reach);
-    block->_countText = AddLabel(s, &go->transform(), {0, 1.9f, -0.6f}, 0.5f, kLabelColor);
+    block->_countText = Label(s, &go->transform(), "Label", {0, 1.9f, -0.6f}, 0.5f, kLabelColor);
     block->_hitParticle = AddBurst(s, &go->transform(), kLabelColor, "Hit");
     block->_chestDollarParticle = AddBurst(s, &go->transform(), kMoneyColor, "Dollar");
     GameObject* money = Node(s, &go->transform(), "LevelEndMoney", {0, 0.5f, 0});
     money->SetTag(std::string(Tags::TagLevelEndMoney));
-    AddMesh(*money, BuiltinMesh::Cube, {0.8f, 0.08f, 0.4f}, kMoneyColor);
+    AddStandingMesh(*money, BuiltinMesh::Cube, {0.8f, 0.08f, 0.4f}, kMoneyColor);
     auto* m = money->AddComponent<LevelEndMoney>();
-    m->_collider = AddTrigger(*money, {1.f, 0.6f, 0.8f}, false);
+    m->_collider = AddStandingTrigger(*money, {1.f, 0.6f, 0.8f}, false);
     block->_levelEndMoney = m;
     return block;
 }
@@ -70,8 +70,8 @@ GameObject* BuildRow(Scene& s, Transform* parent) {
         part->_levelEndObjects.push_back(BuildBlock(s, &go->transform(), x, *part));
     }
     GameObject* floor = Node(s, &go->transform(), "Band", {0, 0.01f, 0});
-    AddMesh(*floor, BuiltinMesh::Cube, {2 * RoadLayout::HalfWidth + 1.f, 0.02f, 1.6f}, {0.5f, 0.3f, 0.6f, 1.f});
-    part->_multiplierTMP = AddLabel(s, &go->transform(), {RoadLayout::HalfWidth + 0.9f, 0.8f, 0}, 0.8f, kGold);
+    AddStandingMesh(*floor, BuiltinMesh::Cube, {2 * RoadLayout::HalfWidth + 1.f, 0.02f, 1.6f}, {0.5f, 0.3f, 0.6f, 1.f});
+    part->_multiplierTMP = Label(s, &go->transform(), "Label", {RoadLayout::HalfWidth + 0.9f, 0.8f, 0}, 0.8f, kGold);
     part->_highScoreTransform = &Node(s, &go->transform(), "HighScorePoint", {RoadLayout::HalfWidth + 0.9f, 1.8f, 0})->transform();
     return go;
 }
@@ -83,16 +83,16 @@ LevelEnd* BuildLevelEnd(Scene& s, GameObject& levelEndObject) {
     end->_rowTemplate = std::make_shared<const engine::Prefab>(engine::Prefab{"LevelEndPart", BuildRow});
 
     GameObject* trophy = Node(s, &levelEndObject.transform(), "HighScore");
-    AddMesh(*trophy, BuiltinMesh::Cylinder, {0.6f, 0.5f, 0.6f}, kGold);
+    AddStandingMesh(*trophy, BuiltinMesh::Cylinder, {0.6f, 0.5f, 0.6f}, kGold);
     GameObject* cup = Node(s, &trophy->transform(), "Cup", {0, 0.5f, 0});
-    AddMesh(*cup, BuiltinMesh::Sphere, Vector3(0.9f), kGold);
+    AddStandingMesh(*cup, BuiltinMesh::Sphere, Vector3(0.9f), kGold);
     trophy->SetActive(false);
     end->_highScore = trophy;
 
     GameObject* area = Node(s, &levelEndObject.transform(), "LevelEndRewardArea");
     area->SetTag(std::string(Tags::TagLevelEndReward));
-    AddMesh(*area, BuiltinMesh::Cube, {2 * RoadLayout::HalfWidth, 1.5f, 3.f}, {0.55f, 0.35f, 0.95f, 1.f});
-    AddTrigger(*area, {2 * RoadLayout::HalfWidth, 3.f, 3.f});
+    AddStandingMesh(*area, BuiltinMesh::Cube, {2 * RoadLayout::HalfWidth, 1.5f, 3.f}, {0.55f, 0.35f, 0.95f, 1.f});
+    AddStandingTrigger(*area, {2 * RoadLayout::HalfWidth, 3.f, 3.f});
     area->AddComponent<LevelEndRewardArea>();
     end->_rewardArea = area;
     return end;

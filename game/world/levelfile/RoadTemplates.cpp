@@ -5,17 +5,12 @@
 #include "game/world/levelfile/RoadTemplates.h"
 
 #include <cmath>
-#include <memory>
 #include <string>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/Collider.h"
-#include "engine/render/Mesh.h"
-#include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/world/calendar/CalendarLevelEnd.h"
 #include "game/world/enemies/EnemyGunman.h"
 #include "game/world/enemies/ExplosiveBarrel.h"
@@ -44,39 +39,14 @@ using engine::GameObject;
 using engine::Scene;
 using engine::Transform;
 using engine::Vector3;
-using Tags = GlobalVariables;
-
-struct Look {
-    BuiltinMesh mesh;
-    Color color;
-    Vector3 size;
-};
+using Tags = Game::GlobalVariables;
+using namespace parts;
 
 // Family colours.
 const Color kPickupColor{1.f, 0.8f, 0.15f, 1.f};
 const Color kEnemyColor{0.85f, 0.2f, 0.2f, 1.f};
 const Color kObstacleColor{0.45f, 0.45f, 0.5f, 1.f};
 const Color kPlatformColor{0.35f, 0.75f, 0.4f, 1.f};
-
-GameObject* Node(Scene& s, Transform* parent, std::string name) { return s.CreateObject(std::move(name), parent); }
-
-// A visible, touchable body: mesh scaled to `size`, a trigger box of the same size
-// and the routing tag.
-GameObject* Body(Scene& s, Transform* parent, std::string name, const Look& look, std::string_view tag) {
-    GameObject* go = Node(s, parent, std::move(name));
-    auto* mr = go->AddComponent<engine::MeshRenderer>();
-    mr->mesh = engine::MeshLibrary::Builtin(look.mesh);
-    mr->meshMatrix = glm::scale(engine::Matrix4(1.f), look.size);
-    mr->SetSharedMaterial(std::make_shared<engine::MaterialAsset>(look.color));
-    auto* box = go->AddComponent<engine::BoxCollider>();
-    box->SetSize(look.size);
-    box->SetCenter({0, look.size.y * 0.5f, 0});
-    box->isTrigger = true;
-    if (!tag.empty()) go->SetTag(std::string(tag));
-    return go;
-}
-
-Color Tint(Color c, float k) { return Color{c.r * k, c.g * k, c.b * k, c.a}; }
 
 template <class P>
 GameObject* BuildAnchored(Scene& s, Transform* parent, const RoadKind& kind, float radius, int anchors) {
@@ -85,8 +55,8 @@ GameObject* BuildAnchored(Scene& s, Transform* parent, const RoadKind& kind, flo
     auto* p = go->AddComponent<P>();
     for (int i = 0; i < anchors; ++i) {
         const float a = 6.2831853f * float(i) / float(anchors);
-        GameObject* anchor = Node(s, &go->transform(), "Anchor_" + std::to_string(i));
-        anchor->transform().SetLocalPosition({radius * 0.7f * std::cos(a), 0.3f, radius * 0.7f * std::sin(a)});
+        GameObject* anchor = Node(s, &go->transform(), "Anchor_" + std::to_string(i),
+                                  {radius * 0.7f * std::cos(a), 0.3f, radius * 0.7f * std::sin(a)});
         p->AddParent(anchor);
     }
     return go;
@@ -124,7 +94,7 @@ GameObject* BuildEnemyGunman(Scene& s, Transform* p, const RoadKind&) {
 
 GameObject* BuildCapacity(Scene& s, Transform* p, const RoadKind&) {
     GameObject* root = Node(s, p, "Collectable_Capacity");
-    GameObject* body = Body(s, &root->transform(), "Capacity", {BuiltinMesh::Gear, Tint(kPickupColor, 0.8f), {1.2f, 0.3f, 1.2f}},
+    GameObject* body = Body(s, &root->transform(), "Capacity", {BuiltinMesh::Gear, Shade(kPickupColor, 0.8f), {1.2f, 0.3f, 1.2f}},
                             Tags::TagCollectableCapacity);
     body->AddComponent<CollectableCapacity>()->SetRootTransform(root);
     return root;
@@ -143,21 +113,21 @@ GameObject* BuildMiniGame(Scene& s, Transform* p, const RoadKind&) {
 }
 
 GameObject* BuildBarrel(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = Body(s, p, "Barrel", {BuiltinMesh::Cylinder, Tint(kEnemyColor, 1.2f), {0.9f, 1.2f, 0.9f}},
+    GameObject* go = Body(s, p, "Barrel", {BuiltinMesh::Cylinder, Shade(kEnemyColor, 1.2f), {0.9f, 1.2f, 0.9f}},
                           Tags::TagExplosiveBarrel);
     go->AddComponent<ExplosiveBarrel>();
     return go;
 }
 
 GameObject* BuildThief(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = Body(s, p, "Thief", {BuiltinMesh::Capsule, Tint(kEnemyColor, 0.7f), {0.7f, 1.6f, 0.7f}}, Tags::TagThief);
+    GameObject* go = Body(s, p, "Thief", {BuiltinMesh::Capsule, Shade(kEnemyColor, 0.7f), {0.7f, 1.6f, 0.7f}}, Tags::TagThief);
     go->AddComponent<ThiefController>();
     go->AddComponent<ThiefMovement>();
     return go;
 }
 
 GameObject* BuildShootBlock(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = Body(s, p, "ShootBlock", {BuiltinMesh::Cube, Tint(kEnemyColor, 0.5f), {1.5f, 1.5f, 1.5f}}, Tags::TagShootBlock);
+    GameObject* go = Body(s, p, "ShootBlock", {BuiltinMesh::Cube, Shade(kEnemyColor, 0.5f), {1.5f, 1.5f, 1.5f}}, Tags::TagShootBlock);
     go->AddComponent<ShootBlock>();
     return go;
 }
@@ -183,11 +153,10 @@ GameObject* BuildCenteredRotatingPlatform(Scene& s, Transform* p, const RoadKind
 }
 
 GameObject* BuildRiserPlatform(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = Body(s, p, "RiserPlatform", {BuiltinMesh::Cube, Tint(kPlatformColor, 0.8f), {1.5f, 1.f, 1.5f}},
+    GameObject* go = Body(s, p, "RiserPlatform", {BuiltinMesh::Cube, Shade(kPlatformColor, 0.8f), {1.5f, 1.f, 1.5f}},
                           Tags::TagRiserPlatform);
     auto* riser = go->AddComponent<RiserPlatform>();
-    GameObject* top = Node(s, &go->transform(), "TopPoint");
-    top->transform().SetLocalPosition({0, 1.f, 0});
+    GameObject* top = Node(s, &go->transform(), "TopPoint", {0, 1.f, 0});
     riser->SetPlatformTopPoint(top);
     return go;
 }
@@ -195,7 +164,7 @@ GameObject* BuildRiserPlatform(Scene& s, Transform* p, const RoadKind&) {
 GameObject* BuildJumper(Scene& s, Transform* p, const RoadKind& kind) {
     const auto type = static_cast<JumperTypes>(kind.variant);
     const float length = type == JumperTypes::Jumper2 ? 4.f : type == JumperTypes::Jumper1 ? 3.f : 2.f;
-    GameObject* go = Body(s, p, std::string(kind.name), {BuiltinMesh::Cube, Tint(kPlatformColor, 1.2f), {2.f, 0.5f, length}}, "");
+    GameObject* go = Body(s, p, std::string(kind.name), {BuiltinMesh::Cube, Shade(kPlatformColor, 1.2f), {2.f, 0.5f, length}}, "");
     go->AddComponent<Jumper>()->SetType(type);
     return go;
 }
@@ -205,7 +174,7 @@ GameObject* BuildRotatingPlatform(Scene& s, Transform* p, const RoadKind& kind) 
 }
 
 GameObject* BuildMovingMace(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = Body(s, p, "Obstacle_MovingMace", {BuiltinMesh::Sphere, Tint(kObstacleColor, 0.8f), {1.f, 1.f, 1.f}}, "");
+    GameObject* go = Body(s, p, "Obstacle_MovingMace", {BuiltinMesh::Sphere, Shade(kObstacleColor, 0.8f), {1.f, 1.f, 1.f}}, "");
     auto* mover = go->AddComponent<Moveable>();
     auto* mace = go->AddComponent<MovingObstacleMace>();
     mace->SetObstacleType(ObstacleTypes::Mace);
@@ -221,7 +190,7 @@ GameObject* BuildCalendarLevelEnd(Scene& s, Transform* p, const RoadKind&) {
 }
 
 GameObject* BuildLevelEndBoss(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = Body(s, p, "LevelEndBoss", {BuiltinMesh::Capsule, Tint(kEnemyColor, 0.4f), {2.f, 4.f, 2.f}},
+    GameObject* go = Body(s, p, "LevelEndBoss", {BuiltinMesh::Capsule, Shade(kEnemyColor, 0.4f), {2.f, 4.f, 2.f}},
                           Tags::TagCalendarBoss);
     go->AddComponent<LevelEndBossController>();
     return go;

@@ -1,7 +1,11 @@
 #include "game/world/money/MoneyTemplates.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
-#include "game/world/gates/RoadTemplateParts.h"
+#include "game/TemplateParts.h"
 #include "game/world/money/Money.h"
 #include "kit/components/SceneComponents.h"
 
@@ -14,7 +18,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Scene;
 using engine::Transform;
-using namespace road_parts;
+using namespace parts;
 
 constexpr float kDefaultDollar = 5;
 

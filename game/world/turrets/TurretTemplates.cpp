@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "game/world/gates/RoadTemplateParts.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Renderers.h"
+#include "game/TemplateParts.h"
 #include "game/world/levelfile/RoadKinds.h"
 #include "game/world/turrets/MultiplyBullet.h"
 
@@ -17,7 +21,7 @@ using engine::GameObject;
 using engine::Scene;
 using engine::Transform;
 using engine::Vector3;
-using namespace road_parts;
+using namespace parts;
 
 struct Exit {
     float x, yaw;
