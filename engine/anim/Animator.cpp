@@ -15,8 +15,8 @@ namespace {
 int PathHash(std::string_view layer, std::string_view state) {
     uint32_t h = 2166136261u;
     auto feed = [&h](std::string_view s) {
-        for (unsigned char c : s) {
-            h ^= c;
+        for (char c : s) {
+            h ^= static_cast<unsigned char>(c);
             h *= 16777619u;
         }
     };

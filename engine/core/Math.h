@@ -29,7 +29,7 @@ struct Color {
     static constexpr Color Blue() { return {0, 0, 1, 1}; }
     static constexpr Color Yellow() { return {1, 0.92f, 0.016f, 1}; }
     static Color Hex(unsigned rgb, float a = 1.f) {
-        return {((rgb >> 16) & 0xff) / 255.f, ((rgb >> 8) & 0xff) / 255.f, (rgb & 0xff) / 255.f, a};
+        return {float((rgb >> 16) & 0xff) / 255.f, float((rgb >> 8) & 0xff) / 255.f, float(rgb & 0xff) / 255.f, a};
     }
     Vector4 ToVec4() const { return {r, g, b, a}; }
     bool operator==(const Color&) const = default;

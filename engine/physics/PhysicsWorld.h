@@ -135,7 +135,6 @@ private:
     size_t dispatchIndex_ = 0;
     bool holes_ = false;
     bool bodyHoles_ = false;
-    bool bodiesDirty_ = false;
     bool dispatching_ = false;
     bool deliveringExits_ = false;
     Stats stats_;

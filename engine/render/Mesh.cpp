@@ -67,7 +67,7 @@ void Lathe(MeshData& m, const std::vector<ProfilePoint>& profile, int segments) 
         }
     for (size_t j = 0; j + 1 < profile.size(); ++j)
         for (int i = 0; i < segments; ++i) {
-            uint32_t a = base + uint32_t(j * cols + i), b = a + 1, d = a + uint32_t(cols), c = d + 1;
+            uint32_t a = base + uint32_t(j) * uint32_t(cols) + uint32_t(i), b = a + 1, d = a + uint32_t(cols), c = d + 1;
             if (profile[j].radius > 0) Tri(m, a, b, c);
             if (profile[j + 1].radius > 0) Tri(m, a, c, d);
         }

@@ -12,7 +12,7 @@ RectTransform* RectOf(const Transform& t) {
     // The UI walks call this for every node each frame: an exact type check is far
     // cheaper than a dynamic_cast, and RectTransform is final.
     for (auto& c : t.gameObject().components())
-        if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+        if (Component& comp = *c; typeid(comp) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
     return nullptr;
 }
 

@@ -32,7 +32,6 @@ using namespace engine::ui;
 namespace {
 
 constexpr unsigned kOrange = 0xf08a1c;
-constexpr unsigned kInk = 0x141a2e;
 
 struct UiSprites {
     SpriteHandle toggleOn, toggleOff, gear;
@@ -49,12 +48,12 @@ SpriteHandle SwitchSprite(Rgba8 track, bool knobRight) {
             int pill = 0, knob = 0;
             for (int sy = 0; sy < ss; ++sy)
                 for (int sx = 0; sx < ss; ++sx) {
-                    float px = x + (sx + 0.5f) / ss, py = y + (sy + 0.5f) / ss;
+                    float px = float(x) + (float(sx) + 0.5f) / float(ss), py = float(y) + (float(sy) + 0.5f) / float(ss);
                     float cx = std::clamp(px, r, w - r);
                     if ((px - cx) * (px - cx) + (py - r) * (py - r) <= r * r) ++pill;
                     if ((px - kx) * (px - kx) + (py - r) * (py - r) <= kr * kr) ++knob;
                 }
-            const float n = float(ss * ss), k = knob / n, a = pill / n;
+            const float n = float(ss * ss), k = float(knob) / n, a = float(pill) / n;
             auto mix = [k](uint8_t c) { return uint8_t(std::lround(c * (1 - k) + 255 * k)); };
             img.Set(x, y, {mix(track.r), mix(track.g), mix(track.b), uint8_t(std::lround(255 * a))});
         }

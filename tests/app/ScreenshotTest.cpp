@@ -59,7 +59,7 @@ TEST(Screenshot, ShowcaseSceneHasRoadShapesPanelButtonAndBar) {
         {"sky", 30, 30, [](int r, int g, int b) { return b > 200 && b > r + 60 && g > r; }},
         {"road", 270, 900, [](int r, int g, int b) { return std::abs(r - g) < 20 && std::abs(g - b) < 25 && r > 60 && r < 160; }},
         {"red box", 150, 470, [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; }},
-        {"blue ball", 383, 450, [](int r, int g, int b) { return b > 150 && r < 100; }},
+        {"blue ball", 383, 450, [](int r, int, int b) { return b > 150 && r < 100; }},
         {"panel", 80, 740, [](int r, int g, int b) { return r < 60 && g < 60 && b < 80 && b >= r; }},
         {"bar fill", 150, 620, [](int r, int g, int b) { return g > 150 && r < 100 && b < 150; }},
         {"bar back", 400, 620, [](int r, int g, int b) { return r < 90 && g < 90 && b < 100 && r > 40; }},

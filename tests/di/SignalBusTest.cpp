@@ -22,7 +22,7 @@ struct Pong {};
 struct Never {};
 
 struct Listener {
-    explicit Listener(std::vector<std::string>& log, std::string name) : log(&log), name(std::move(name)) {}
+    explicit Listener(std::vector<std::string>& out, std::string who) : log(&out), name(std::move(who)) {}
     void OnPing(const Ping& p) { log->push_back(name + ":" + std::to_string(p.value)); }
     void OnPong() { log->push_back(name + ":pong"); }
     std::vector<std::string>* log;

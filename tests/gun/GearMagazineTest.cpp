@@ -146,7 +146,9 @@ TEST_F(GearMagazine, UnsavedCapacityArrivesLaterAndResetRestoresTheSavedCount) {
     EXPECT_EQ(rig.gear->index(), 0);
     for (int g = 0; g < 10; ++g) {
         EXPECT_EQ(rig.gear->Slot(g)->Fullnes, g < settings.InitBulletCount) << g;
-        if (g < settings.InitBulletCount) EXPECT_FLOAT_EQ(rig.gear->Slot(g)->bullet->GetPower(), 1);
+        if (g < settings.InitBulletCount) {
+            EXPECT_FLOAT_EQ(rig.gear->Slot(g)->bullet->GetPower(), 1);
+        }
     }
 }
 

@@ -85,7 +85,7 @@ TEST_P(EveryOrdinaryLevel, IsPlayedFromTheStartTapToTheCompletedPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryOrdinaryLevel, ::testing::Range(1, 31),
-                         [](const auto& info) { return "Level_" + std::to_string(info.param); });
+                         [](const auto& p) { return "Level_" + std::to_string(p.param); });
 
 // A finger that holds one lane the whole run, on levels small enough to work out by
 // hand what it earns and which gates it drives through.

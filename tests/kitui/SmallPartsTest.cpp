@@ -31,7 +31,7 @@ protected:
         tabs->_defaultTab = 1;
         for (int i = 0; i < 3; ++i) {
             pages.push_back(&CreateUIObject("Page" + std::to_string(i), content)->gameObject());
-            auto* b = Make<TabButtonUI>("Tab" + std::to_string(i), {90.f + 180.f * i, 60}, {160, 100});
+            auto* b = Make<TabButtonUI>("Tab" + std::to_string(i), {90.f + 180.f * float(i), 60}, {160, 100});
             b->uiButton = b->gameObject().AddComponent<Button>();
             buttons.push_back(b);
         }

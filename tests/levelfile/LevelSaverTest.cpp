@@ -161,8 +161,9 @@ TEST(LevelSaver, RefusesObjectsItCannotStoreAndLeavesTheOldFile) {
         LevelSaveResult r = a.saver->SaveLevel();
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
-        if (std::string(c.reason).find("NaN") == std::string::npos)
+        if (std::string(c.reason).find("NaN") == std::string::npos) {
             EXPECT_NE(r.error.find(std::string("object '") + c.object + "'"), std::string::npos) << r.error;
+        }
         EXPECT_EQ(ReadText(path), "old");
         EXPECT_TRUE(a.log.Contains(c.reason));
     }

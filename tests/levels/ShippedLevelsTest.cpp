@@ -128,13 +128,17 @@ TEST_F(ShippedLevels, EveryLevelBuildsOnTheRoadBeforeTheFinishWithALaneThroughEv
             EXPECT_LT(thief->transform().position().z + run.endPosition.Z, RoadLayout::FinishLineZ);
         }
         for (const Game::Moveable* mover : root.GetComponentsInChildren<Game::Moveable>())
-            if (mover->enabled()) EXPECT_LE(std::fabs(mover->EndPosition().x), RoadLayout::HalfWidth - 1.f);
+            if (mover->enabled()) {
+                EXPECT_LE(std::fabs(mover->EndPosition().x), RoadLayout::HalfWidth - 1.f);
+            }
         // Gates ask for values the gun can take.
         for (const Game::Gate* gate : root.GetComponentsInChildren<Game::Gate>(true)) {
-            if (gate->GateType() == Game::GateType::Fire_Rate)
+            if (gate->GateType() == Game::GateType::Fire_Rate) {
                 EXPECT_LE(std::fabs(gate->Value()), Game::GlobalVariables::FireRateGateMaximumValue);
-            if (gate->GateType() == Game::GateType::Fire_Range)
+            }
+            if (gate->GateType() == Game::GateType::Fire_Range) {
                 EXPECT_LE(std::fabs(gate->Value()), Game::GlobalVariables::FireRangeGateMaximumValue);
+            }
             EXPECT_NE(gate->GateType(), Game::GateType::None);
         }
 

@@ -85,7 +85,9 @@ TEST_F(CooldownRun, DurationsThatAreNotWholeOrNotPositive) {
         c.OnTickSignal += [&] { ++ticks; };
         c.OnFinishSignal += [&] { ++finishes; };
         c.Start();
-        if (k.duration <= 0) EXPECT_EQ(finishes, 1); // at once, inside Start
+        if (k.duration <= 0) { // at once, inside Start
+            EXPECT_EQ(finishes, 1);
+        }
         Seconds(5);
         EXPECT_EQ(ticks, k.ticks);
         EXPECT_EQ(finishes, 1);

@@ -95,7 +95,9 @@ TEST(Rigidbody, ExplosionPushesAwayWithLinearFalloff) {
         auto* rb = go->AddComponent<Rigidbody>();
         rb->AddExplosionForce(10, {0, 0, 0}, c.radius, 0, ForceMode::VelocityChange);
         EXPECT_NEAR(glm::length(rb->velocity), c.expectedSpeed, 1e-4f);
-        if (c.expectedSpeed > 0) EXPECT_GT(glm::dot(rb->velocity, c.at), 0.f);
+        if (c.expectedSpeed > 0) {
+            EXPECT_GT(glm::dot(rb->velocity, c.at), 0.f);
+        }
     }
     // The upwards modifier lifts a body level with the blast.
     GameObject* go = CreateObject("b");

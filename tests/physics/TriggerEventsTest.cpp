@@ -146,7 +146,9 @@ TEST_F(TriggerEvents, HandlersMayDisableOrDestroyCollidersMidDispatch) {
         EXPECT_EQ(kinds.front(), "Enter");
         for (size_t i = 1; i < kinds.size(); ++i) {
             EXPECT_NE(kinds[i], "Enter");
-            if (kinds[i] == "Exit") EXPECT_EQ(i + 1, kinds.size());
+            if (kinds[i] == "Exit") {
+                EXPECT_EQ(i + 1, kinds.size());
+            }
         }
     }
     // The gate still overlaps the shot; the sibling and the third object are out.

@@ -37,7 +37,7 @@ TEST_F(DrivenRun, AWeavingRunCoversTheRoadWithinItsLimitsAndFires) {
     const auto& r = driver.Run(600, playertest::Weave(3.f, 120));
     EXPECT_EQ(r.states.front(), PlayerStates::Move);
     const float speed = Player().MovementSpeed();
-    EXPECT_NEAR(r.distance, speed * (r.frames - 1) * kDt, speed * 3 * kDt);
+    EXPECT_NEAR(r.distance, speed * float(r.frames - 1) * kDt, speed * 3 * kDt);
     EXPECT_LT(r.minX, -1.5f);
     EXPECT_GT(r.maxX, 1.5f);
     EXPECT_GE(r.minX, -1.85f - 1e-4f);

@@ -235,7 +235,9 @@ TEST_F(GateTest, LockSetsKeepTheirFirstPiecesAndDropTheRest) {
         ASSERT_EQ(set->GetLocks().size(), c.kept) << c.count;
         for (size_t i = 0; i < all.size(); ++i) {
             EXPECT_EQ(all[i]->gameObject().activeSelf(), i < c.kept) << c.count << " piece " << i;
-            if (i < c.kept) EXPECT_EQ(set->GetLocks()[i], all[i]) << "order kept";
+            if (i < c.kept) {
+                EXPECT_EQ(set->GetLocks()[i], all[i]) << "order kept";
+            }
         }
     }
 }

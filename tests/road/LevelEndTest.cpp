@@ -98,7 +98,7 @@ protected:
 
 TEST_F(LevelEndTest, RowsAreLabelledAndSpacedAndRebuiltAfterTheNextLevelClick) {
     Build({{10, 20, 30}});
-    for (int level = 0; level < 2; ++level) {
+    for (int round = 0; round < 2; ++round) {
         Create();
         ASSERT_EQ(end->CreatedLevelEnds().size(), 3u);
         EXPECT_EQ(Labels(), (std::vector<std::string>{"X1", "X2", "X3"}));

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"Xdg", nullptr, nullptr, "/x", "/h", "/x/gearrunner"},
                       PathCase{"RelativeXdgIgnored", nullptr, nullptr, "x", "/h", "/h/.local/share/gearrunner"},
                       PathCase{"Home", nullptr, nullptr, nullptr, "/h", "/h/.local/share/gearrunner"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 TEST(PathsTest, DataDirIsCreatedOnDemandAndOverrideCanBeDropped) {
     testutil::TempDir dir;

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SaveFileDamageTest,
                              Damage{"DamagedPages", WriteDamagedPages},
                              Damage{"ForeignTable", WriteForeignDatabase},
                              Damage{"TableWithoutKey", WriteTableWithoutKey}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& p) { return p.param.name; });
 
 TEST(SaveFileDamage, SecondDamageInTheSameSecondGetsItsOwnName) {
     testutil::TempDir dir;

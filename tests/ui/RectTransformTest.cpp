@@ -132,8 +132,9 @@ TEST_F(RectTransformPlacement, AnchorsFromTheSafeAreaCoverItOnAnyCanvasScale) {
 
     Rect safe = Screen::safeArea();
     RectTransform* panel = CreateUIObject("safe", root);
-    panel->anchorMin = {safe.x / Screen::width(), safe.y / Screen::height()};
-    panel->anchorMax = {safe.xMax() / Screen::width(), safe.yMax() / Screen::height()};
+    const float w = float(Screen::width()), h = float(Screen::height());
+    panel->anchorMin = {safe.x / w, safe.y / h};
+    panel->anchorMax = {safe.xMax() / w, safe.yMax() / h};
     panel->sizeDelta = Vector2(0);
     EXPECT_NEAR(panel->anchorMin.y, 0.03333f, 1e-4f);
     EXPECT_NEAR(panel->anchorMax.y, 0.95833f, 1e-4f);

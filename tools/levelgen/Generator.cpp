@@ -176,7 +176,7 @@ struct Section {
         const float xs[3][3] = {{0, 0, 0}, {-kLane, kLane, 0}, {-1.5f, 0, 1.5f}};
         const int barrelAt = Int(0, n - 1);
         for (int i = 0; i < n; ++i) {
-            const At at = Place(xs[n - 1][i], z + (i % 2) * 2.f);
+            const At at = Place(xs[n - 1][i], z + float(i % 2) * 2.f);
             if (i == barrelAt && n > 1)
                 Add(Barrel(Scaled(2, 6), Scaled(5, 15), at));
             else

@@ -76,7 +76,7 @@ int Bullet::activeModelIndex() const {
 }
 
 void Bullet::ShowModel(int index) {
-    engine::GameObject* next = (index >= 0 && index < int(_bulletList.size())) ? _bulletList[index].Get() : nullptr;
+    engine::GameObject* next = (index >= 0 && index < int(_bulletList.size())) ? _bulletList[size_t(index)].Get() : nullptr;
     engine::GameObject* shown = _activeBullet.Get();
     if (next == shown) return;
     if (shown) shown->SetActive(false);

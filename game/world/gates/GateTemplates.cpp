@@ -83,10 +83,10 @@ constexpr int kLockPieces = 6;
 void PlacePiece(GateLockTypes type, int i, Transform& t) {
     switch (type) {
     case GateLockTypes::Brick:
-        t.SetLocalPosition({(i % 3 - 1) * 0.75f, 0.8f - float(i / 3) * 0.5f - 0.4f, 0});
+        t.SetLocalPosition({float(i % 3 - 1) * 0.75f, 0.8f - float(i / 3) * 0.5f - 0.4f, 0});
         break;
     case GateLockTypes::Chain:
-        t.SetLocalPosition({(i % 3 - 1) * 0.6f, 0, -0.02f * float(i)});
+        t.SetLocalPosition({float(i % 3 - 1) * 0.6f, 0, -0.02f * float(i)});
         t.SetLocalEulerAngles({0, 0, (i % 2 ? 35.f : -35.f)});
         break;
     default:
