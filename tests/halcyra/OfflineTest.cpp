@@ -79,11 +79,11 @@ TEST_F(Offline, AFailingMediationRetriesFromItsWorkerThread) {
 
 TEST_F(Offline, EventsReachTheEventLogAsJsonLines) {
     EventLog log(dir / "events.jsonl");
-    OfflineAttribution attribution(log);
-    OfflineAnalytics analytics(log);
-    attribution.Event("Try", {AttributeValue(std::string("Stage")), AttributeValue(int64_t(7))});
-    analytics.LogEvent("Clear", {{"Stage", std::string("Stage 007")}, {"value", 0.5}, {"n", int64_t(3)}});
-    attribution.Initialize("placeholder-api-key", "00000000000000000000000000000000");
+    OfflineAttribution offlineAttribution(log);
+    OfflineAnalytics offlineAnalytics(log);
+    offlineAttribution.Event("Try", {AttributeValue(std::string("Stage")), AttributeValue(int64_t(7))});
+    offlineAnalytics.LogEvent("Clear", {{"Stage", std::string("Stage 007")}, {"value", 0.5}, {"n", int64_t(3)}});
+    offlineAttribution.Initialize("placeholder-api-key", "00000000000000000000000000000000");
     log.Flush();
     auto lines = ReadLines(dir / "events.jsonl");
     ASSERT_EQ(lines.size(), 3u);
