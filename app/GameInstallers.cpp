@@ -4,6 +4,7 @@
 #include "game/player/gun/GunSettings.h"
 #include "game/world/levelfile/LevelLoader.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
+#include "kit/feedback/FeedbackInstaller.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/CurrencyManagerLabels.h"
 #include "kit/shell/GameSettingData.h"
@@ -32,6 +33,7 @@ void GameSettingsInstaller::InstallBindings(Container& c, SignalBus&) {
 
 void SceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
     DeclareLevelLoadingSignals(bus);
+    BindFeedbackServices(c);
     BindUIManager(c);
     c.BindInterfacesAndSelfTo<Game::LevelLoader>().NonLazy();
     c.BindInterfacesAndSelfTo<LevelLoadingManager>().NonLazy();

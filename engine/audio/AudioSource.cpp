@@ -127,6 +127,7 @@ void AudioSource::Play() {
     time_ = 0;
     playing_ = true;
     SendStart(0);
+    system_->NotifyPlay(*this, *clip_);
 }
 
 void AudioSource::Stop() {
@@ -160,6 +161,7 @@ void AudioSource::PlayOneShot(const ClipPtr& clip, float volumeScale) {
     c.scale = std::max(0.f, volumeScale);
     c.clip = clip;
     system_->Submit(std::move(c));
+    system_->NotifyPlay(*this, *clip);
 }
 
 void AudioSource::Advance(float seconds) {

@@ -5,6 +5,7 @@
 // audio thread; without a device (headless, tests) the voices are moved on each
 // frame without producing output, and Render pulls mixed frames on demand.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/audio/Mixer.h"
@@ -47,6 +48,14 @@ public:
     void Unregister(AudioSource* s);
     size_t sourceCount() const { return sources_.size(); }
 
+    // Hears every clip a source starts (Play and PlayOneShot), on the main thread, as
+    // it is started; tests follow what the game plays through it. One listener.
+    using PlayListener = std::function<void(const AudioSource&, const AudioClip&)>;
+    void SetPlayListener(PlayListener listener) { onPlay_ = std::move(listener); }
+    void NotifyPlay(const AudioSource& s, const AudioClip& clip) {
+        if (onPlay_) onPlay_(s, clip);
+    }
+
 private:
     Runtime& rt_;
     int hook_ = 0;
@@ -57,6 +66,7 @@ private:
     double skipRemainder_ = 0;
     Mixer mixer_;
     std::vector<AudioSource*> sources_;
+    PlayListener onPlay_;
 };
 
 } // namespace engine

@@ -238,15 +238,17 @@ std::optional<fs::path> Resources::Resolve(std::string_view name) {
     std::string n(name);
     std::replace(n.begin(), n.end(), '\\', '/');
 
-    std::string candidates[3];
+    std::string candidates[5];
     int count = 0;
     constexpr std::string_view kLevels = "Levels/JSON/";
     if (StartsWithNoCase(n, kLevels)) {
         candidates[count++] = "levels/" + n.substr(kLevels.size()) + ".json";
     } else {
-        if (EndsWithNoCase(n, ".json") || EndsWithNoCase(n, ".txt")) candidates[count++] = n;
+        if (EndsWithNoCase(n, ".json") || EndsWithNoCase(n, ".txt") || EndsWithNoCase(n, ".wav"))
+            candidates[count++] = n;
         candidates[count++] = n + ".json";
         candidates[count++] = n + ".txt";
+        candidates[count++] = n + ".wav";
     }
 
     const fs::path root = Root();

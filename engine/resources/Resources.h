@@ -2,8 +2,8 @@
 // Text resources and settings assets by name, read from the resources folder.
 //
 // Names use '/' and carry no extension: "Levels/JSON/Level_7" is the level file
-// levels/Level_7.json; any other name is <name>.json or else <name>.txt under the
-// root (a folder or file differing only in letter case is accepted). A name that
+// levels/Level_7.json; any other name is <name>.json, else <name>.txt, else
+// <name>.wav (sounds) under the root (a folder or file differing only in letter case is accepted). A name that
 // would leave the root ("..", absolute paths, links pointing outside) is refused
 // with an error line.
 //
@@ -45,6 +45,8 @@ public:
     // The files the root's index lists (empty without an index).
     static std::vector<std::string> IndexedFiles();
     static constexpr const char* kIndexFile = "index.txt";
+    // The same cache, for binary files (sounds): the bytes as they are on disk.
+    static const std::string* LoadBytes(std::string_view name) { return LoadText(name); }
 
     // The text of a resource, or null when it is missing, refused or larger than
     // `maxBytes`. The pointer stays valid until ClearCache.

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
+#include "kit/feedback/Feedback.h"
 
 namespace Game {
 
@@ -11,15 +12,17 @@ class PlayerManager;
 
 class PlayerCollision : public engine::Component {
 public:
-    void Construct(engine::di::SignalBus& signalBus, PlayerManager& playerManager) {
+    void Construct(engine::di::SignalBus& signalBus, PlayerManager& playerManager, engine::di::Container& container) {
         _signalBus = &signalBus;
         _playerManager = &playerManager;
+        _feedback = Trellan::Feedback::From(container);
     }
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:
     engine::di::SignalBus* _signalBus = nullptr;
     PlayerManager* _playerManager = nullptr;
+    Trellan::Feedback _feedback;
 };
 
 } // namespace Game

@@ -1,5 +1,6 @@
 #include "kit/shell/Installers.h"
 
+#include "kit/feedback/FeedbackInstaller.h"
 #include "kit/services/IRemoteConfig.h"
 #include "kit/services/RecordingServices.h"
 #include "kit/shell/CurrencyManager.h"
@@ -34,8 +35,9 @@ void ProjectInstaller::InstallBindings(Container& c, SignalBus& bus) {
     c.BindInterfacesAndSelfTo<AdvertisementManager>().NonLazy();
     c.BindInterfacesAndSelfTo<CurrencyManager>().NonLazy();
     c.Bind<SaveManager>().NonLazy();
+    BindHapticsBridge(c);
 }
 
-void AudioInstaller::InstallBindings(Container&, SignalBus&) {}
+void AudioInstaller::InstallBindings(Container& c, SignalBus&) { BindAudio(c); }
 
 } // namespace Trellan

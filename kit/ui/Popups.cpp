@@ -5,12 +5,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "kit/feedback/SoundManager.h"
 #include "kit/shell/GameSettingData.h"
 #include "kit/shell/SDKSettingData.h"
 #include "kit/shell/SaveManager.h"
 #include "kit/shell/Signals.h"
 #include "kit/ui/Application.h"
-#include "kit/ui/UiFeedback.h"
 
 namespace Trellan {
 
@@ -60,10 +60,12 @@ void IPopup::FadeOut(bool deactivate) {
 
 // --- toggles -----------------------------------------------------------------
 
-void UIToggle::Construct(SaveManager& saveManager, GameSettingData& gameSettingData, UiFeedback& feedback) {
+void UIToggle::Construct(SaveManager& saveManager, GameSettingData& gameSettingData, HapticManager& hapticManager,
+                         SoundManager& soundManager) {
     _saveManager = &saveManager;
     _gameSettingData = &gameSettingData;
-    _feedback = &feedback;
+    _hapticManager = &hapticManager;
+    _soundManager = &soundManager;
 }
 
 void UIToggle::Init() {
@@ -95,7 +97,7 @@ void UIToggle::Clicked() {
 }
 
 void UIToggle::PlayInteraction() {
-    if (_feedback) _feedback->PlayInteraction(_gameSettingData);
+    PlayButtonInteraction(_soundManager, _hapticManager, _gameSettingData);
 }
 
 void UIToggleSound::OnClicked() {

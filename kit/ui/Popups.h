@@ -23,7 +23,8 @@ class Image;
 namespace Trellan {
 
 class SaveManager;
-class UiFeedback;
+class HapticManager;
+class SoundManager;
 struct GameSettingData;
 struct SDKSettingData;
 
@@ -63,7 +64,8 @@ public:
     engine::SpriteHandle OnToggleImage;
     engine::SpriteHandle OffToggleImage;
 
-    void Construct(SaveManager& saveManager, GameSettingData& gameSettingData, UiFeedback& feedback);
+    void Construct(SaveManager& saveManager, GameSettingData& gameSettingData, HapticManager& hapticManager,
+                   SoundManager& soundManager);
     void Start() override { Init(); }
 
     void Init();
@@ -85,14 +87,15 @@ private:
     engine::ui::Button* _button = nullptr;
     SaveManager* _saveManager = nullptr;
     GameSettingData* _gameSettingData = nullptr;
-    UiFeedback* _feedback = nullptr;
+    HapticManager* _hapticManager = nullptr;
+    SoundManager* _soundManager = nullptr;
 };
 
 // The three switches announce their change after saving it, so hearers read the new state.
 class UIToggleSound : public UIToggle {
 public:
-    void Construct(SaveManager& s, GameSettingData& g, UiFeedback& f, engine::di::SignalBus& bus) {
-        UIToggle::Construct(s, g, f);
+    void Construct(SaveManager& s, GameSettingData& g, HapticManager& h, SoundManager& m, engine::di::SignalBus& bus) {
+        UIToggle::Construct(s, g, h, m);
         _signalBus = &bus;
     }
 

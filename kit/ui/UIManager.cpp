@@ -6,7 +6,6 @@
 #include "engine/ui/Canvas.h"
 #include "kit/shell/Signals.h"
 #include "kit/ui/Popups.h"
-#include "kit/ui/UiFeedback.h"
 
 namespace Trellan {
 
@@ -104,7 +103,6 @@ void BindUIManager(engine::di::Container& c) {
         if (auto* settings = scene->FindObjectOfType<UISettings>(true)) c.BindInstance(*settings);
         if (auto* popup = scene->FindObjectOfType<SettingsPopup>(true)) c.BindInstance(*popup);
     }
-    c.Bind<UiFeedback>();
     if (!c.HasBinding<UICanvasMain>() || !c.HasBinding<UISettings>()) {
         engine::Log::Error("UIManager: the game scene has no main canvas; no panels will open");
         return;

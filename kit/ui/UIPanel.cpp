@@ -8,7 +8,7 @@
 #include "kit/services/IAdvertisement.h"
 #include "kit/shell/Signals.h"
 #include "kit/ui/ActionChainer.h"
-#include "kit/ui/UiFeedback.h"
+#include "kit/feedback/SoundManager.h"
 
 namespace Trellan {
 
@@ -102,11 +102,12 @@ void UIGame::BeforeOpen() {
 
 // --- completed ---------------------------------------------------------------
 
-void UICompleted::Construct(engine::di::SignalBus& signalBus, IAdvertisement& advertisement, UiFeedback& feedback,
-                            GameSettingData& gameSettingData) {
+void UICompleted::Construct(engine::di::SignalBus& signalBus, IAdvertisement& advertisement, SoundManager& soundManager,
+                            HapticManager& hapticManager, GameSettingData& gameSettingData) {
     _signalBus = &signalBus;
     _advertisement = &advertisement;
-    _feedback = &feedback;
+    _soundManager = &soundManager;
+    _hapticManager = &hapticManager;
     _gameSettingData = &gameSettingData;
     if (_buttonNext) _buttonNext->onClick.AddListener([this] { OnNextClick(); });
     if (_headerTransform) _headerStartScale = _headerTransform->localScale();
@@ -157,7 +158,7 @@ void UICompleted::OnNextClick() {
     if (_nextRequested) return;
     _nextRequested = true;
     if (_buttonNext) _buttonNext->interactable = false;
-    if (_feedback) _feedback->PlayInteraction(_gameSettingData);
+    PlayButtonInteraction(_soundManager, _hapticManager, _gameSettingData);
     auto fire = [bus = _signalBus] {
         if (bus) bus->Fire<OnNextLevelButtonClickedSignal>();
     };
@@ -176,9 +177,11 @@ void UICompleted::OnNextClick() {
 
 // --- failed ------------------------------------------------------------------
 
-void UIFailed::Construct(engine::di::SignalBus& signalBus, UiFeedback& feedback, GameSettingData& gameSettingData) {
+void UIFailed::Construct(engine::di::SignalBus& signalBus, SoundManager& soundManager, HapticManager& hapticManager,
+                         GameSettingData& gameSettingData) {
     _signalBus = &signalBus;
-    _feedback = &feedback;
+    _soundManager = &soundManager;
+    _hapticManager = &hapticManager;
     _gameSettingData = &gameSettingData;
     if (_buttonRetry) _buttonRetry->onClick.AddListener([this] { OnRetryClick(); });
 }
@@ -186,7 +189,7 @@ void UIFailed::Construct(engine::di::SignalBus& signalBus, UiFeedback& feedback,
 void UIFailed::OnRetryClick() {
     if (_retryRequested) return;
     _retryRequested = true;
-    if (_feedback) _feedback->PlayInteraction(_gameSettingData);
+    PlayButtonInteraction(_soundManager, _hapticManager, _gameSettingData);
     if (_signalBus) _signalBus->Fire<OnRetryLevelButtonClickedSignal>();
 }
 

@@ -18,7 +18,8 @@ class CanvasGroup;
 namespace Trellan {
 
 class IAdvertisement;
-class UiFeedback;
+class HapticManager;
+class SoundManager;
 struct GameSettingData;
 
 enum class UIType : int { StartPanel = 0, HeaderPanel = 1, GamePanel = 2, CompletedPanel = 3, FailedPanel = 4,
@@ -89,8 +90,8 @@ public:
     engine::ui::Button* _buttonNext = nullptr;
     engine::Transform* _headerTransform = nullptr;
 
-    void Construct(engine::di::SignalBus& signalBus, IAdvertisement& advertisement, UiFeedback& feedback,
-                   GameSettingData& gameSettingData);
+    void Construct(engine::di::SignalBus& signalBus, IAdvertisement& advertisement, SoundManager& soundManager,
+                   HapticManager& hapticManager, GameSettingData& gameSettingData);
     void OnDestroy() override;
 
     // The level-end screens, run in the order added before the final panel; each
@@ -111,7 +112,8 @@ private:
     engine::Vector3 _headerStartScale{1};
     engine::di::SignalBus* _signalBus = nullptr;
     IAdvertisement* _advertisement = nullptr;
-    UiFeedback* _feedback = nullptr;
+    SoundManager* _soundManager = nullptr;
+    HapticManager* _hapticManager = nullptr;
     GameSettingData* _gameSettingData = nullptr;
     std::vector<Step> _levelEndSteps;
     engine::TweenHandle _breath;
@@ -124,13 +126,15 @@ class UIFailed : public UIPanel {
 public:
     engine::ui::Button* _buttonRetry = nullptr;
 
-    void Construct(engine::di::SignalBus& signalBus, UiFeedback& feedback, GameSettingData& gameSettingData);
+    void Construct(engine::di::SignalBus& signalBus, SoundManager& soundManager, HapticManager& hapticManager,
+                   GameSettingData& gameSettingData);
     void BeforeOpen() override { _retryRequested = false; }
     void OnRetryClick();
 
 private:
     engine::di::SignalBus* _signalBus = nullptr;
-    UiFeedback* _feedback = nullptr;
+    SoundManager* _soundManager = nullptr;
+    HapticManager* _hapticManager = nullptr;
     GameSettingData* _gameSettingData = nullptr;
     bool _retryRequested = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "game/GlobalVariables.h"
 #include "tests/gun/GunFixture.h"
+#include "tests/support/FeedbackRig.h"
 
 namespace {
 
@@ -98,16 +99,18 @@ TEST_F(GearMagazine, DoublePowerDoublesEveryLoadedSlotEachTime) {
 
 TEST_F(GearMagazine, CapacityUnlocksUpToTheMaximumWithSoundAndGearEffect) {
     Build(); // three gears: maximum 20 capacity slots
-    std::vector<int> sounds;
-    rig.gear->playSound = [&](int id) { sounds.push_back(id); };
+    testutil::FeedbackRig feedback(bus, *rt);
+    rig.gear->feedback = feedback.feedback();
+    const auto& sounds = feedback.sounds();
     ASSERT_EQ(rig.gear->MaxCapacity(), 20);
 
     rig.gear->IncreaseCapacity(9, true);
     EXPECT_EQ(rig.gear->capacityCount(), 9);
+    rt->Step(0.1f); // the first sound ends: the next is no duplicate
     EXPECT_FALSE(rig.gear->_gearSetParticle->isPlaying());
     rig.gear->IncreaseCapacity(1, true); // the tenth slot plays the gear effect
     EXPECT_TRUE(rig.gear->_gearSetParticle->isPlaying());
-    EXPECT_EQ(sounds, (std::vector<int>{403, 403}));
+    EXPECT_EQ(sounds, (std::vector{AudioClipType::CapacityIncreased, AudioClipType::CapacityIncreased}));
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Capacity"), 10);
     EXPECT_TRUE(rig.gear->Slot(19)->gameObject().activeSelf());
     EXPECT_FALSE(rig.gear->Slot(20)->gameObject().activeSelf());

@@ -20,7 +20,7 @@
 #include "kit/ui/MainCanvas.h"
 #include "kit/ui/Popups.h"
 #include "kit/ui/UIManager.h"
-#include "kit/ui/UiFeedback.h"
+#include "kit/feedback/SoundManager.h"
 #include "tests/support/GameFixture.h"
 
 using namespace Trellan;
@@ -196,13 +196,15 @@ TEST_F(GameUi, SettingsPopupSwitchesAndSavesTheToggles) {
 
     bool stateWhenHeard = true;
     Bus().Subscribe<OnButtonSoundClickedSignal>([&] { stateWhenHeard = soundToggle->GetToggleState(); });
-    const int feedbackBefore = SceneService<UiFeedback>().interactions;
+    engine::AudioSource* clickSource = SceneService<SoundManager>().soundSource();
+    ASSERT_NE(clickSource, nullptr);
+    const int clicksBefore = clickSource->playingOneShots();
     mouse->Tap(Centre(soundToggle));
     EXPECT_EQ(*sound, 1);
     EXPECT_FALSE(stateWhenHeard) << "saved before the signal";
     EXPECT_FALSE(Project<SaveManager>().Load<bool>(MainCanvasKeys::SoundKey, true));
     EXPECT_EQ(soundToggle->gameObject().GetComponent<engine::ui::Image>()->sprite, soundToggle->OffToggleImage);
-    EXPECT_EQ(SceneService<UiFeedback>().interactions, feedbackBefore + 1);
+    EXPECT_EQ(clickSource->playingOneShots(), clicksBefore + 1) << "the click sound";
     EXPECT_EQ(Project<GameManager>().GetState(), GameState::Start) << "the tap stayed in the popup";
 
     mouse->Tap(Centre(popup->_buttonPrivacy));

@@ -8,15 +8,11 @@
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/SaveManager.h"
 #include "tests/road/RoadFixture.h"
+#include "tests/support/FeedbackRig.h"
 
 namespace {
 
 using K = Game::LevelObjectTypes;
-
-struct CountingHaptics : Game::IRoadHaptics {
-    int count = 0;
-    void Vibrate(Game::HapticTypes) override { ++count; }
-};
 
 class MoneyTest : public roadtest::RoadFixture {
 protected:
@@ -28,7 +24,7 @@ protected:
     Game::Money* MakeDollar(float value, bool collectable, float x = 20) {
         Game::Money* money = Make(K::MoneyDollar, {x, 0, 6})->GetComponent<Game::Money>();
         money->SetData(value, collectable);
-        money->Bind(&wallet, &bus, Game::RoadFeedback{&haptics, nullptr});
+        money->Bind(&wallet, &bus, feedback.feedback());
         return money;
     }
     float Wallet() { return wallet.Get(Trellan::CurrencyType::Money); }
@@ -36,7 +32,7 @@ protected:
     Trellan::SaveManager save{dir / "save.db"};
     Trellan::CurrencyManager wallet{bus, save};
     std::vector<int> reported;
-    CountingHaptics haptics;
+    testutil::FeedbackRig feedback{bus, *rt};
 };
 
 TEST_F(MoneyTest, DollarPaysItsValueOnceAndReportsItTruncated) {
@@ -55,7 +51,7 @@ TEST_F(MoneyTest, DollarPaysItsValueOnceAndReportsItTruncated) {
     Frames(20);
     EXPECT_FLOAT_EQ(Wallet(), 12.9f);
     EXPECT_EQ(reported, std::vector<int>{12});
-    EXPECT_EQ(haptics.count, 1) << "touches while it shrinks are not collections";
+    EXPECT_EQ(feedback.bridge.calls, std::vector{Trellan::HapticType::Light}) << "touches while it shrinks are not collections";
     EXPECT_EQ(dollar.Get(), nullptr) << "destroyed once collected";
 }
 

@@ -62,7 +62,8 @@ void CapacityGearPoint::SetBullet(float power) {
 }
 
 // ---- magazine -----------------------------------------------------------------
-void GearController::Construct(engine::di::SignalBus& signalBus) {
+void GearController::Construct(engine::di::SignalBus& signalBus, engine::di::Container* container) {
+    if (container) feedback = Trellan::Feedback::From(*container);
     _subs.Clear();
     _signalBus = &signalBus;
     Subscribe();
@@ -198,7 +199,7 @@ void GearController::UnlockStep(int oldCount, int count) {
 void GearController::IncreaseCapacity(int capacity, bool saving) {
     const int oldCount = _capacityCount;
     const int max = MaxCapacity();
-    if (_capacityCount + capacity >= 0 && _capacityCount + capacity < max && playSound) playSound(kCapacityIncreasedSound);
+    if (_capacityCount + capacity >= 0 && _capacityCount + capacity < max ) feedback.Play(Trellan::AudioClipType::CapacityIncreased);
     if (saving) {
         UnlockStep(oldCount, capacity);
         engine::PlayerPrefs::SetInt(CAPACITY_KEY, _capacityCount);

@@ -12,6 +12,7 @@
 #include "engine/di/SignalBus.h"
 #include "engine/di/Subscriptions.h"
 #include "game/player/gun/Bullet.h"
+#include "kit/feedback/Feedback.h"
 #include "kit/shell/Signals.h"
 
 namespace engine {
@@ -64,7 +65,6 @@ class GearController : public engine::Component {
 public:
     static constexpr const char* CAPACITY_KEY = "Capacity";
     static constexpr int kSlotsPerGear = 10;
-    static constexpr int kCapacityIncreasedSound = 403;
 
     // Set on the template.
     std::vector<GearPointHolder*> _gearPointHolders;
@@ -75,10 +75,10 @@ public:
     engine::Transform* JumpPoint2 = nullptr;
     // Turned one slot per step so the next column comes up (looks only).
     engine::Transform* _turnRoot = nullptr;
-    // Plays a sound by its clip id; bound by whoever owns the audio.
-    std::function<void(int)> playSound;
+    // The capacity sound; taken from the container when injected, silent without.
+    Trellan::Feedback feedback;
 
-    void Construct(engine::di::SignalBus& signalBus);
+    void Construct(engine::di::SignalBus& signalBus, engine::di::Container* container);
     void SetPlayerShooter(PlayerShooter* shooter) { _playerShooter = shooter; }
 
     void Awake() override;

@@ -88,7 +88,7 @@ void BulletCollectable::LandInSlot(engine::Ref<CapacityGearPoint> slotRef) {
     Tweens::Scale(self, 1.f, 0.4f).SetEase(engine::Ease::InOutCubic).OnComplete([this, slotRef] {
         CapacityGearPoint* s = slotRef.Get();
         if (!s) return;
-        links.Play(PickupLinks::kBulletAddedSound);
+        links.PlayRandom(Trellan::AudioClipType::BulletAdded);
         if (s->bullet) s->bullet->gameObject().SetActive(true);
         s->SetBullet(_powerValue);
         if (links.signalBus) links.signalBus->Fire(Trellan::GetBulletSignal{int(_powerValue)});

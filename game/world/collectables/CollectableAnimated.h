@@ -49,7 +49,7 @@ public:
     virtual void Hit(float power, engine::Vector3 pos);
     // A hit of 1 without sound; nothing in play calls it.
     virtual void Hit(engine::Vector3 pos);
-    virtual void PlaySoundHit() { links.Play(PickupLinks::kBulletHitSound); }
+    virtual void PlaySoundHit() { links.PlayRandom(Trellan::AudioClipType::BulletHit); }
     virtual void SetHealtTMP();
 
     // Projectiles: a live one takes the hit at the collider's point nearest the shot.

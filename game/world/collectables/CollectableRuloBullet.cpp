@@ -50,7 +50,7 @@ void CollectableRuloBullet::Collect() {
         DestroyScale(gameObject(), 0.25f);
         return;
     }
-    links.Play(PickupLinks::kBulletAddedSound);
+    links.PlayRandom(Trellan::AudioClipType::BulletAdded);
     if (slot->bullet) slot->bullet->gameObject().SetActive(true);
     slot->SetBullet(_power);
 

@@ -23,7 +23,7 @@ void PickupLinks::From(engine::di::Container& c) {
     if (auto* p = c.TryResolve<Trellan::CurrencyManager>()) currencyManager = p;
     if (auto* p = c.TryResolve<Trellan::GameManager>()) gameManager = p;
     if (auto* p = c.TryResolve<PlayerManager>()) playerManager = p;
-    feedback = RoadFeedback::From(c);
+    feedback = Trellan::Feedback::From(c);
 }
 
 PlayerBase* PickupLinks::Player() const { return playerManager ? playerManager->Player() : nullptr; }
@@ -42,7 +42,7 @@ engine::Transform* PickupLinks::LevelRoot(const engine::Component& self) const {
 }
 
 void PickupLinks::BulletHit(bool vibrate) const {
-    Play(kBulletHitSound);
+    PlayRandom(Trellan::AudioClipType::BulletHit);
     if (vibrate) VibrateLight();
 }
 

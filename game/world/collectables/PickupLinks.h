@@ -4,7 +4,7 @@
 // and a missing one turns its effect off (no wallet: money is not paid, no bus: no
 // signal) rather than failing the object.
 #include "engine/core/Math.h"
-#include "game/world/gates/RoadFeedback.h"
+#include "kit/feedback/Feedback.h"
 
 namespace engine {
 class Component;
@@ -29,14 +29,12 @@ class PlayerBase;
 class GearController;
 
 struct PickupLinks {
-    static constexpr int kBulletHitSound = 202, kBulletAddedSound = 404;
-
     engine::di::SignalBus* signalBus = nullptr;
     Trellan::LevelManager* levelManager = nullptr;
     Trellan::CurrencyManager* currencyManager = nullptr;
     Trellan::GameManager* gameManager = nullptr;
     PlayerManager* playerManager = nullptr;
-    RoadFeedback feedback; // vibration and sounds, silent when unbound
+    Trellan::Feedback feedback; // vibration and sounds, silent when unbound
 
     // Takes whatever the container has bound.
     void From(engine::di::Container& container);
@@ -50,8 +48,9 @@ struct PickupLinks {
     bool InGame() const;
     // A bullet striking: its sound and (vibrate) a light buzz.
     void BulletHit(bool vibrate = true) const;
-    void Play(int clip) const { feedback.Play(static_cast<RoadSound>(clip), false, false); }
-    void VibrateLight() const { feedback.Vibrate(HapticTypes::Light); }
+    // The road's sounds are random picks among their type's clips.
+    void PlayRandom(Trellan::AudioClipType clip) const { feedback.PlayRandom(clip); }
+    void VibrateLight() const { feedback.Vibrate(Trellan::HapticType::Light); }
     // Years on the gun, never saved from the road.
     void AddGunYears(float years) const;
 };

@@ -60,7 +60,7 @@ void Gate::Construct(engine::di::Container& container) {
     _levelManager = container.TryResolve<Trellan::LevelManager>();
     _playerShooter = container.TryResolve<PlayerShooter>();
     _upgradeDataChecker = container.TryResolve<UpgradeDataChecker>();
-    _feedback = RoadFeedback::From(container);
+    _feedback = Trellan::Feedback::From(container);
 }
 
 void Gate::Bind(engine::di::SignalBus* signalBus, PlayerShooter* playerShooter, UpgradeDataChecker* upgradeDataChecker,
@@ -69,7 +69,7 @@ void Gate::Bind(engine::di::SignalBus* signalBus, PlayerShooter* playerShooter, 
     _playerShooter = playerShooter;
     _upgradeDataChecker = upgradeDataChecker;
     _container = container;
-    if (container) _feedback = RoadFeedback::From(*container);
+    if (container) _feedback = Trellan::Feedback::From(*container);
 }
 
 PlayerShooter* Gate::Shooter() {
@@ -263,7 +263,7 @@ void GateCollision::OnTriggerEnter(engine::Collider& other) {
     if (!gate) return;
     if (other.CompareTag(GlobalVariables::TagPlayer)) {
         if (!gate->GetInteractable()) return;
-        gate->Feedback().Vibrate(HapticTypes::Light);
+        gate->Feedback().Vibrate(Trellan::HapticType::Light);
         gate->SetTriggered();
         Interaction.Invoke();
         return;
@@ -272,9 +272,9 @@ void GateCollision::OnTriggerEnter(engine::Collider& other) {
     IProjectile* p = other.GetComponent<IProjectile>();
     if (!p || p->GetIsTriggered() || !gate->GetInteractable()) return;
     p->SetIsTriggered(true);
-    gate->Feedback().Vibrate(HapticTypes::Light);
+    gate->Feedback().Vibrate(Trellan::HapticType::Light);
     gate->AddGateValue(p->GetPower(), other.transform().position());
-    gate->Feedback().Play(RoadSound::GateHit, false, false);
+    gate->Feedback().Play(Trellan::AudioClipType::GateHit);
     p->Destroy();
 }
 

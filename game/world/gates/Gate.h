@@ -15,7 +15,7 @@
 #include "engine/di/Inject.h"
 #include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
-#include "game/world/gates/RoadFeedback.h"
+#include "kit/feedback/Feedback.h"
 #include "game/world/levelfile/LevelTypes.h"
 #include "kit/components/Event.h"
 
@@ -136,7 +136,7 @@ public:
     // Pieces still hanging, and the index of the next one (-1: none left).
     const std::vector<GateLock*>& Locks() const { return _gateLocks; }
     int LockCounter() const { return _gateLockCounter; }
-    const RoadFeedback& Feedback() const { return _feedback; }
+    const Trellan::Feedback& Feedback() const { return _feedback; }
 
     bool Lock = false;
 
@@ -169,7 +169,7 @@ private:
     UpgradeDataChecker* _upgradeDataChecker = nullptr;
     PlayerManager* _playerManager = nullptr;
     Trellan::LevelManager* _levelManager = nullptr;
-    RoadFeedback _feedback;
+    Trellan::Feedback _feedback;
 };
 
 // The gate's trigger: the player passes, projectiles hit.

@@ -271,6 +271,7 @@ void LevelEnd::ShowHighScore() {
 void LevelEndRewardArea::Construct(engine::di::Container& container) {
     if (!_petRewardManager) _petRewardManager = container.TryResolve<ILevelEndPetRewards>();
     if (!_claimPopUp) _claimPopUp = container.TryResolve<IPetClaimPopup>();
+    feedback = Trellan::Feedback::From(container);
     if (auto* bus = container.TryResolve<engine::di::SignalBus>()) Bind(*bus, container.TryResolve<Trellan::GameManager>());
 }
 
@@ -299,6 +300,7 @@ void LevelEndRewardArea::OnLevelCreated() {
 
 void LevelEndRewardArea::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag(Game::GlobalVariables::TagPlayer) || !_gameManager) return;
+    feedback.Vibrate(Trellan::HapticType::Default);
     const LevelEndPetView* pet = _activePet;
     // Without the claim popup the pet cannot be offered: the level completes.
     if (!pet || !_claimPopUp || !_petRewardManager) {

@@ -223,6 +223,7 @@ public:
     std::vector<LevelEndPetView> _petList; // set on the scene
     ILevelEndPetRewards* _petRewardManager = nullptr;
     IPetClaimPopup* _claimPopUp = nullptr;
+    Trellan::Feedback feedback; // the player's arrival buzz
 
     void Construct(engine::di::Container& container);
     void Bind(engine::di::SignalBus& signalBus, Trellan::GameManager* gameManager);

@@ -23,10 +23,10 @@ Money* Money::Factory::Create(const engine::Prefab& prefab, engine::Transform* p
 
 void Money::Construct(engine::di::Container& container) {
     Bind(container.TryResolve<Trellan::CurrencyManager>(), container.TryResolve<engine::di::SignalBus>(),
-         RoadFeedback::From(container));
+         Trellan::Feedback::From(container));
 }
 
-void Money::Bind(Trellan::CurrencyManager* currencyManager, engine::di::SignalBus* signalBus, RoadFeedback feedback) {
+void Money::Bind(Trellan::CurrencyManager* currencyManager, engine::di::SignalBus* signalBus, Trellan::Feedback feedback) {
     _currencyManager = currencyManager;
     _signalBus = signalBus;
     _feedback = feedback;
@@ -34,7 +34,7 @@ void Money::Bind(Trellan::CurrencyManager* currencyManager, engine::di::SignalBu
 
 void Money::OnTriggerEnter(engine::Collider& other) {
     if (!IsCollectable || !other.CompareTag(Game::GlobalVariables::TagPlayer)) return;
-    _feedback.Vibrate(HapticTypes::Light);
+    _feedback.Vibrate(Trellan::HapticType::Light);
     Collect();
 }
 
@@ -70,10 +70,10 @@ std::string IncomeText(float amount) {
 
 void MoneyCollect::Construct(engine::di::Container& container) {
     Bind(container.TryResolve<engine::di::SignalBus>(), container.TryResolve<IUpgradeManager>(),
-         RoadFeedback::From(container), &container);
+         Trellan::Feedback::From(container), &container);
 }
 
-void MoneyCollect::Bind(engine::di::SignalBus* signalBus, IUpgradeManager* upgradeManager, RoadFeedback feedback,
+void MoneyCollect::Bind(engine::di::SignalBus* signalBus, IUpgradeManager* upgradeManager, Trellan::Feedback feedback,
                         engine::di::Container* container) {
     _signalBus = signalBus;
     if (signalBus) _subs.Bind(*signalBus);
@@ -104,7 +104,7 @@ void MoneyCollect::OnDisable() { _subs.Clear(); }
 void MoneyCollect::OnDestroy() { _alive.reset(); }
 
 void MoneyCollect::StartCollectAnim(const engine::Vector3& position) {
-    _feedback.Vibrate(HapticTypes::Light);
+    _feedback.Vibrate(Trellan::HapticType::Light);
     if (!_collectObject) return;
     engine::GameObject* go = engine::Runtime::Current().Instantiate(*_collectObject, nullptr, _container);
     if (!go) return;

@@ -12,7 +12,7 @@
 #include "engine/di/Inject.h"
 #include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
-#include "game/world/gates/RoadFeedback.h"
+#include "kit/feedback/Feedback.h"
 
 namespace engine {
 class Collider;
@@ -47,7 +47,7 @@ public:
     };
 
     void Construct(engine::di::Container& container);
-    void Bind(Trellan::CurrencyManager* currencyManager, engine::di::SignalBus* signalBus, RoadFeedback feedback = {});
+    void Bind(Trellan::CurrencyManager* currencyManager, engine::di::SignalBus* signalBus, Trellan::Feedback feedback = {});
 
     void SetData(float money, bool isCollectable) {
         _rewardedMoney = money;
@@ -70,7 +70,7 @@ private:
     bool _collected = false;
     Trellan::CurrencyManager* _currencyManager = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;
-    RoadFeedback _feedback;
+    Trellan::Feedback _feedback;
 };
 
 // The income pop-up's owner. Its income is the default plus the Income upgrade's
@@ -81,7 +81,7 @@ public:
     std::shared_ptr<const engine::Prefab> _collectObject; // pop-up template
 
     void Construct(engine::di::Container& container);
-    void Bind(engine::di::SignalBus* signalBus, IUpgradeManager* upgradeManager, RoadFeedback feedback = {},
+    void Bind(engine::di::SignalBus* signalBus, IUpgradeManager* upgradeManager, Trellan::Feedback feedback = {},
               engine::di::Container* container = nullptr);
     void Start() override;
     void OnDisable() override;
@@ -101,7 +101,7 @@ private:
     engine::di::Subscriptions _subs;
     IUpgradeManager* _upgradeManager = nullptr;
     engine::di::Container* _container = nullptr;
-    RoadFeedback _feedback;
+    Trellan::Feedback _feedback;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

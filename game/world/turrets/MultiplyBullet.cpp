@@ -186,7 +186,7 @@ void MultiplyBullet::SplitPet(engine::GameObject& projectile, IPetProjectile& pe
 }
 
 // ---- trigger -------------------------------------------------------------------
-void MultiplyBulletCollision::Construct(engine::di::Container& container) { _feedback = RoadFeedback::From(container); }
+void MultiplyBulletCollision::Construct(engine::di::Container& container) { _feedback = Trellan::Feedback::From(container); }
 
 void MultiplyBulletCollision::Awake() { _tagged.reserve(kTrackedCapacity); }
 
@@ -206,7 +206,7 @@ void MultiplyBulletCollision::OnTriggerEnter(engine::Collider& other) {
         if (auto* shooterObject = dynamic_cast<ShooterObject*>(p)) _multiplyBullet->Split(*shooterObject);
         else if (pet) _multiplyBullet->SplitPet(go, *pet);
     }
-    _feedback.Vibrate(HapticTypes::Light);
+    _feedback.Vibrate(Trellan::HapticType::Light);
 }
 
 void MultiplyBulletCollision::OnTriggerExit(engine::Collider& other) {

@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/di/Inject.h"
-#include "game/world/gates/RoadFeedback.h"
+#include "kit/feedback/Feedback.h"
 #include "kit/components/Cooldown.h"
 #include "kit/shell/Types.h"
 
@@ -152,7 +152,7 @@ public:
     size_t TrackedCount() const { return _tagged.size(); }
     // Called by the turret for each projectile it tags.
     void Track(engine::GameObject& projectile);
-    void SetFeedback(RoadFeedback feedback) { _feedback = feedback; }
+    void SetFeedback(Trellan::Feedback feedback) { _feedback = feedback; }
 
 private:
     void Untag(engine::GameObject& projectile);
@@ -165,7 +165,7 @@ private:
         bool overlapped = false;
     };
     std::vector<Tagged> _tagged;
-    RoadFeedback _feedback;
+    Trellan::Feedback _feedback;
 };
 
 } // namespace Game

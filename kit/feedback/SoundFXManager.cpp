@@ -1,0 +1,38 @@
+#include "kit/feedback/SoundFXManager.h"
+
+#include "engine/core/Random.h"
+#include "kit/shell/Signals.h"
+#include "kit/feedback/Toggles.h"
+
+namespace Trellan {
+
+void SoundFXManager::Construct(engine::di::SignalBus& signalBus, engine::di::Container& container) {
+    _signalBus = &signalBus;
+    _uiSettings = container.TryResolve<UISettings>();
+    _settingsPopup = container.TryResolve<SettingsPopup>();
+    if (isActiveAndEnabled()) Subscribe(true);
+}
+
+void SoundFXManager::Start() { OnButtonSoundClicked(); }
+void SoundFXManager::OnEnable() { Subscribe(true); }
+void SoundFXManager::OnDisable() { Subscribe(false); }
+
+void SoundFXManager::Subscribe(bool on) {
+    if (!_signalBus || on == _subscribed) return;
+    if (on) _signalBus->Subscribe<OnButtonSoundClickedSignal>(this, &SoundFXManager::OnButtonSoundClicked);
+    else _signalBus->TryUnsubscribe<OnButtonSoundClickedSignal>(this, &SoundFXManager::OnButtonSoundClicked);
+    _subscribed = on;
+}
+
+void SoundFXManager::OnButtonSoundClicked() {
+    if (_shootAudioSource) _shootAudioSource->SetMute(!SoundToggleOn(_settingsPopup));
+}
+
+void SoundFXManager::PlaySoundHit() {
+    if (!_shootAudioClip || !_shootAudioSource || _shootAudioSource->mute()) return;
+    _shootAudioSource->SetPitch(engine::Random::Range(_randomPitchEdges.x, _randomPitchEdges.y));
+    _shootAudioSource->SetClip(_shootAudioClip);
+    _shootAudioSource->Play();
+}
+
+} // namespace Trellan

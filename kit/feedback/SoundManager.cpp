@@ -1,0 +1,169 @@
+#include "kit/feedback/SoundManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/ClipLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "kit/feedback/HapticManager.h"
+#include "kit/shell/GameSettingData.h"
+#include "kit/shell/Signals.h"
+#include "kit/feedback/Toggles.h"
+
+namespace Trellan {
+
+const AudioSet* SoundData::Find(std::string_view name) const {
+    auto it = AudioSets.find(name);
+    return it == AudioSets.end() ? nullptr : &it->second;
+}
+
+void from_json(const nlohmann::json& j, SoundData& d) {
+    d.AudioSets.clear();
+    auto sets = j.find("AudioSets");
+    if (sets == j.end() || !sets->is_object()) return;
+    for (const auto& [name, e] : sets->items()) {
+        AudioSet s;
+        if (auto c = e.find("Clip"); c != e.end() && c->is_string()) s.Clip = engine::LoadClip(c->get<std::string>());
+        s.Volume = e.value("Volume", 1.f);
+        if (auto p = e.find("PitchEdgeRange"); p != e.end() && p->is_array() && p->size() == 2)
+            s.PitchEdgeRange = {(*p)[0].get<float>(), (*p)[1].get<float>()};
+        d.AudioSets.emplace(name, std::move(s));
+    }
+}
+
+SoundContainerData SoundContainerData::BuiltIn() {
+    SoundContainerData d;
+    d.SoundContainer.name = "SoundContainer";
+    d.SoundContainer.build = [](engine::Scene& scene, engine::Transform* parent) {
+        engine::GameObject* go = scene.CreateObject("SoundContainer", parent);
+        auto* c = go->AddComponent<Trellan::SoundContainer>();
+        c->MusicSource = go->AddComponent<engine::AudioSource>();
+        c->SoundSource = go->AddComponent<engine::AudioSource>();
+        return go;
+    };
+    return d;
+}
+
+void SoundManager::Construct(engine::di::SignalBus& signalBus, SoundContainerData& soundContainerData,
+                             GameSettingData& gameSettingData, engine::di::Container& container) {
+    _signalBus = &signalBus;
+    _soundContainerData = &soundContainerData;
+    _gameSettingData = &gameSettingData;
+    _uiSettings = container.TryResolve<UISettings>();
+    _settingsPopup = container.TryResolve<SettingsPopup>();
+}
+
+void SoundManager::Initialize() {
+    if (_signalBus && !_subscribed) {
+        _signalBus->Subscribe<OnButtonMusicClickedSignal>(this, &SoundManager::OnButtonMusicClicked);
+        _signalBus->Subscribe<OnButtonSoundClickedSignal>(this, &SoundManager::OnButtonSoundClicked);
+        _subscribed = true;
+    }
+    Init();
+}
+
+void SoundManager::Dispose() {
+    if (_signalBus && _subscribed) {
+        _signalBus->TryUnsubscribe<OnButtonMusicClickedSignal>(this, &SoundManager::OnButtonMusicClicked);
+        _signalBus->TryUnsubscribe<OnButtonSoundClickedSignal>(this, &SoundManager::OnButtonSoundClicked);
+    }
+    _subscribed = false;
+    if (engine::AudioSource* s = _soundSource.Get()) engine::Destroy(s);
+    if (engine::AudioSource* s = _musicSource.Get()) engine::Destroy(s);
+}
+
+void SoundManager::Init() {
+    engine::Scene* scene = engine::Runtime::HasCurrent() ? engine::Runtime::Current().activeScene() : nullptr;
+    if (scene && _soundContainerData && _soundContainerData->SoundContainer) {
+        engine::GameObject* go = _soundContainerData->SoundContainer.build(*scene, nullptr);
+        if (auto* c = go ? go->GetComponent<SoundContainer>() : nullptr) {
+            _musicSource = c->MusicSource;
+            _soundSource = c->SoundSource;
+        }
+        _container = go;
+    }
+    if (_gameSettingData) {
+        if (_gameSettingData->SoundData) _soundData = _gameSettingData->SoundData->get<SoundData>();
+        if (_gameSettingData->MusicData) _musicData = _gameSettingData->MusicData->get<MusicData>();
+    }
+    LoadData();
+}
+
+void SoundManager::LoadData() { ToggleSound(); }
+
+void SoundManager::OnButtonSoundClicked() { ToggleSound(); }
+
+void SoundManager::ToggleSound() {
+    if (engine::AudioSource* s = _soundSource.Get()) s->SetMute(!SoundToggleOn(_settingsPopup));
+}
+
+bool SoundManager::CanPlay() const { return _gameSettingData && _gameSettingData->Sounds && _soundData; }
+
+void SoundManager::PlaySound(std::span<const AudioSet> audioSets) {
+    engine::AudioSource* source = _soundSource.Get();
+    if (!CanPlay() || !source) return;
+    for (const AudioSet& set : audioSets) {
+        if (!set.Clip) continue;
+        source->PlayOneShot(set.Clip);
+        // Pitch and volume are live on the source: they reach the sound just started
+        // and stay for the next.
+        source->SetPitch(engine::Random::Range(set.PitchEdgeRange.x, set.PitchEdgeRange.y));
+        source->SetVolume(set.Volume);
+    }
+}
+
+void SoundManager::PlayRandomSound(std::span<const AudioSet> audioSets) {
+    if (!CanPlay()) return;
+    if (audioSets.empty()) {
+        if (!_warnedEmpty) engine::Log::Warning("SoundManager: a random sound from an empty list; nothing plays");
+        _warnedEmpty = true;
+        return;
+    }
+    PlaySound(audioSets.subspan(size_t(engine::Random::Range(0, int(audioSets.size()))), 1));
+}
+
+void SoundManager::PlayNamed(std::string_view name) {
+    if (!_soundData) return;
+    const AudioSet* set = _soundData->Find(name);
+    if (!set) {
+        if (!_warnedMissing) engine::Log::Warning("SoundManager: the kit's sound data has no entry '", name, "'");
+        _warnedMissing = true;
+        return;
+    }
+    PlaySound({set, 1});
+}
+
+void SoundManager::PlayMusic(const AudioSet* audioSet, bool loop) {
+    engine::AudioSource* music = _musicSource.Get();
+    if (!audioSet || !_gameSettingData || !_gameSettingData->Sounds || !_musicData || !music) return;
+    if (loop) music->SetLoop(true);
+    music->SetClip(audioSet->Clip);
+    music->Play();
+}
+
+void SoundManager::StopSound() {
+    if (engine::AudioSource* s = _soundSource.Get()) s->Stop();
+}
+void SoundManager::StopMusic() {
+    if (engine::AudioSource* s = _musicSource.Get()) s->Stop();
+}
+void SoundManager::StopAll() {
+    StopSound();
+    StopMusic();
+}
+
+void SoundManager::CheckMusic(bool mute) {
+    engine::AudioSource* music = _musicSource.Get();
+    if (!music) return;
+    if (mute) music->Pause();
+    else music->Play();
+}
+
+void PlayButtonInteraction(SoundManager* soundManager, HapticManager* hapticManager, const GameSettingData* settings) {
+    if (soundManager && settings && settings->SoundData) soundManager->PlayNamed(SoundManager::ButtonClick);
+    if (hapticManager) hapticManager->Vibrate(HapticType::Light);
+}
+
+} // namespace Trellan
