@@ -13,6 +13,7 @@
 #include "app/Lifecycle.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AppLifecycle.h"
+#include "engine/haptics/Rumble.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -184,6 +185,7 @@ int RunGame(const Options& o) {
             renderer->SetWindowTarget(&window);
             ApplyDisplay(runtime, window);
             runtime.Service<engine::AudioSystem>().OpenDevice();
+            runtime.Service<engine::Rumble>().OpenDevice();
         }
         gl = renderer.get();
         gfx.SetRenderer(std::move(renderer));

@@ -21,7 +21,7 @@ bool Rumble::OpenDevice() {
     if (device_) return true;
     if (!SDL_WasInit(SDL_INIT_HAPTIC)) {
         if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
-            Log::Info("Haptics: none on this device (", SDL_GetError(), ")");
+            Log::Debug("Haptics: none on this device (", SDL_GetError(), ")");
             return false;
         }
         ownsSdlHaptic_ = true;
@@ -32,7 +32,7 @@ bool Rumble::OpenDevice() {
         else if (h) SDL_HapticClose(h);
     }
     if (!device_) {
-        Log::Info("Haptics: no vibrator on this device");
+        Log::Debug("Haptics: no vibrator on this device");
         if (ownsSdlHaptic_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
         ownsSdlHaptic_ = false;
         return false;
