@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -11,6 +16,28 @@
 namespace engine {
 
 namespace {
+
+// ALSA writes its own lines to stderr while SDL probes a machine without a sound
+// card; our warning already says what happened, so they are held back meanwhile.
+class QuietStderr {
+public:
+#if defined(__linux__) && !defined(__ANDROID__)
+    QuietStderr() {
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+
+private:
+    int saved_ = -1;
+#endif
+};
 
 void SdlCallback(void* user, Uint8* stream, int len) {
     auto* mixer = static_cast<Mixer*>(user);
@@ -38,8 +65,10 @@ AudioSystem::~AudioSystem() {
 
 bool AudioSystem::OpenDevice(int sampleRate, int bufferFrames) {
     if (device_) return true;
+    std::optional<QuietStderr> quiet(std::in_place);
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            quiet.reset();
             Log::Warning("Audio: no audio subsystem (", SDL_GetError(), "); sound stays off");
             return false;
         }
@@ -54,6 +83,7 @@ bool AudioSystem::OpenDevice(int sampleRate, int bufferFrames) {
     want.userdata = &mixer_;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    quiet.reset();
     if (!device_) {
         Log::Warning("Audio: no audio device (", SDL_GetError(), "); sound stays off");
         if (ownsSdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
