@@ -51,10 +51,10 @@ engine::ClipPtr AudioClips::Get(AudioClipType type) const {
     return clip ? clip : GetUndefinedAudio();
 }
 
-engine::ClipPtr AudioClips::GetRandom(AudioClipType type) const {
+engine::ClipPtr AudioClips::GetRandom(AudioClipType type, engine::Random& random) const {
     const Group* g = Find(type);
     if (!g) return GetUndefinedAudio();
-    const auto pick = uint32_t(engine::Random::Range(0, int(g->count)));
+    const auto pick = uint32_t(random.Range(0, int(g->count)));
     return _clips[_order[g->first + pick]].clip;
 }
 

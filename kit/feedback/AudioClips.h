@@ -13,6 +13,10 @@
 #include "engine/audio/AudioClip.h"
 #include "kit/feedback/AudioClipType.h"
 
+namespace engine {
+class Random;
+}
+
 namespace Trellan {
 
 struct AudioClipData {
@@ -36,7 +40,7 @@ public:
     // it has no clip.
     engine::ClipPtr Get(AudioClipType type) const;
     // One of the type's entries, chosen uniformly; the fallback when there is none.
-    engine::ClipPtr GetRandom(AudioClipType type) const;
+    engine::ClipPtr GetRandom(AudioClipType type, engine::Random& random) const;
     // The volume of the first entry holding the clip; DefaultVolume when none does.
     float GetVolume(const engine::ClipPtr& clip) const;
     // The clip of the first None entry, or null.

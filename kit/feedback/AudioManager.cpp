@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "kit/shell/Signals.h"
@@ -45,7 +46,7 @@ void AudioManager::Play(AudioClipType type, bool dontDuplicate, bool loop) {
 
 void AudioManager::PlayRandom(AudioClipType type, bool dontDuplicate, bool loop) {
     if (_isSoundMuted || !_clips) return;
-    const engine::ClipPtr clip = _clips->GetRandom(type);
+    const engine::ClipPtr clip = _clips->GetRandom(type, engine::Runtime::Current().Service<engine::Random>());
     PlayClip(clip, _clips->GetVolume(clip), dontDuplicate, loop);
 }
 

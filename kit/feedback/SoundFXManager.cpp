@@ -1,6 +1,7 @@
 #include "kit/feedback/SoundFXManager.h"
 
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "kit/shell/Signals.h"
 #include "kit/feedback/Toggles.h"
 
@@ -30,7 +31,7 @@ void SoundFXManager::OnButtonSoundClicked() {
 
 void SoundFXManager::PlaySoundHit() {
     if (!_shootAudioClip || !_shootAudioSource || _shootAudioSource->mute()) return;
-    _shootAudioSource->SetPitch(engine::Random::Range(_randomPitchEdges.x, _randomPitchEdges.y));
+    _shootAudioSource->SetPitch(engine::Runtime::Current().Service<engine::Random>().Range(_randomPitchEdges.x, _randomPitchEdges.y));
     _shootAudioSource->SetClip(_shootAudioClip);
     _shootAudioSource->Play();
 }

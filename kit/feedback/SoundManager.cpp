@@ -109,7 +109,7 @@ void SoundManager::PlaySound(std::span<const AudioSet> audioSets) {
         source->PlayOneShot(set.Clip);
         // Pitch and volume are live on the source: they reach the sound just started
         // and stay for the next.
-        source->SetPitch(engine::Random::Range(set.PitchEdgeRange.x, set.PitchEdgeRange.y));
+        source->SetPitch(engine::Runtime::Current().Service<engine::Random>().Range(set.PitchEdgeRange.x, set.PitchEdgeRange.y));
         source->SetVolume(set.Volume);
     }
 }
@@ -121,7 +121,7 @@ void SoundManager::PlayRandomSound(std::span<const AudioSet> audioSets) {
         _warnedEmpty = true;
         return;
     }
-    PlaySound(audioSets.subspan(size_t(engine::Random::Range(0, int(audioSets.size()))), 1));
+    PlaySound(audioSets.subspan(size_t(engine::Runtime::Current().Service<engine::Random>().Range(0, int(audioSets.size()))), 1));
 }
 
 void SoundManager::PlayNamed(std::string_view name) {

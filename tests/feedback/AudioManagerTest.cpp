@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Synth.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/di/SignalBus.h"
 #include "kit/shell/Signals.h"
@@ -21,6 +22,7 @@ using Trellan::AudioClipType;
 engine::ClipPtr Clip(const char* name, float hz = 440) { return engine::Synth().Tone(name, hz, 0.2f); }
 
 TEST(AudioClipsTest, LookUpsFallBackToTheFirstNoneEntry) {
+    engine::Random random;
     const auto none1 = Clip("none1"), none2 = Clip("none2"), hit = Clip("hit"), gate = Clip("gate");
     AudioClips clips({{AudioClipType::GateHit, gate, 0.8f},
                       {AudioClipType::None, none1, 0.3f},
@@ -38,7 +40,7 @@ TEST(AudioClipsTest, LookUpsFallBackToTheFirstNoneEntry) {
         {AudioClipType::CapacityWheelHit, none1}, // no entry at all
     };
     for (const Case& c : cases) EXPECT_EQ(clips.Get(c.type), c.expected) << ToString(c.type);
-    EXPECT_EQ(clips.GetRandom(AudioClipType::OrbCracked), none1);
+    EXPECT_EQ(clips.GetRandom(AudioClipType::OrbCracked, random), none1);
     EXPECT_EQ(clips.GetUndefinedAudio(), none1);
     EXPECT_FLOAT_EQ(clips.GetVolume(gate), 0.8f) << "the first entry holding the clip";
     EXPECT_FLOAT_EQ(clips.GetVolume(Clip("elsewhere")), 0.5f);
@@ -56,9 +58,10 @@ TEST(AudioClipsTest, LookUpsFallBackToTheFirstNoneEntry) {
 TEST(AudioClipsTest, RandomPicksReachEveryEntryOfTheType) {
     const auto a = Clip("a"), b = Clip("b"), c = Clip("c");
     AudioClips clips({{AudioClipType::BulletHit, a, 0.5f}, {AudioClipType::GateHit, c, 0.5f}, {AudioClipType::BulletHit, b, 0.5f}});
+    engine::Random random;
     int seenA = 0, seenB = 0;
     for (int i = 0; i < 200; ++i) {
-        const engine::ClipPtr p = clips.GetRandom(AudioClipType::BulletHit);
+        const engine::ClipPtr p = clips.GetRandom(AudioClipType::BulletHit, random);
         seenA += p == a;
         seenB += p == b;
     }
