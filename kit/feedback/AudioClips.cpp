@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/SettingsReader.h"
 
 namespace Trellan {
 
@@ -74,6 +75,10 @@ void AudioClips::OrderAndGroup() {
     std::stable_sort(_clips.begin(), _clips.end(),
                      [](const AudioClipData& a, const AudioClipData& b) { return int(a.type) < int(b.type); });
     Reindex();
+}
+
+void ReadSettings(const engine::SettingsNode& n, AudioClips& clips) {
+    if (const nlohmann::json* list = n.Raw("_clips"); list && list->is_array()) from_json({{"_clips", *list}}, clips);
 }
 
 void from_json(const nlohmann::json& j, AudioClips& clips) {

@@ -15,6 +15,7 @@
 
 namespace engine {
 class Random;
+class SettingsNode;
 }
 
 namespace Trellan {
@@ -69,5 +70,6 @@ private:
 };
 
 void from_json(const nlohmann::json& j, AudioClips& clips);
+void ReadSettings(const engine::SettingsNode& n, AudioClips& clips);
 
 } // namespace Trellan

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/SettingsReader.h"
 
 namespace Trellan {
 
@@ -35,6 +36,13 @@ HapticPatterns HapticPatterns::BuiltIn() {
 }
 
 HapticPatterns HapticPatterns::Load() { return engine::Resources::LoadSettings(ResourceName, BuiltIn()); }
+
+void ReadSettings(const engine::SettingsNode& n, HapticPatterns& p) {
+    nlohmann::json j = nlohmann::json::object();
+    for (const char* name : kHapticTypeNames)
+        if (const nlohmann::json* v = n.Raw(name)) j[name] = *v;
+    from_json(j, p);
+}
 
 void from_json(const nlohmann::json& j, HapticPatterns& p) {
     for (int k = 0; k < kHapticTypeCount; ++k) {

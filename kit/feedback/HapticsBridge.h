@@ -9,6 +9,10 @@
 
 #include "engine/haptics/Rumble.h"
 
+namespace engine {
+class SettingsNode;
+}
+
 namespace Trellan {
 
 enum class HapticType : int { Selection = 0, Success = 1, Warning = 2, Failure = 3, Default = 4, Light = 5, Medium = 6, Heavy = 7 };
@@ -42,6 +46,7 @@ struct HapticPatterns {
     const std::vector<engine::RumblePulse>& Of(HapticType type) const { return patterns[size_t(type)]; }
 };
 void from_json(const nlohmann::json& j, HapticPatterns& p);
+void ReadSettings(const engine::SettingsNode& n, HapticPatterns& p);
 
 // The device's vibrator through the runtime's rumble.
 class RumbleHapticsBridge final : public IHapticsBridge {

@@ -85,8 +85,15 @@ void SoundManager::Init() {
         _container = go;
     }
     if (_gameSettingData) {
-        if (_gameSettingData->SoundData) _soundData = _gameSettingData->SoundData->get<SoundData>();
-        if (_gameSettingData->MusicData) _musicData = _gameSettingData->MusicData->get<MusicData>();
+        // Damaged sets in the settings leave the kit without them rather than failing the scene.
+        try {
+            if (_gameSettingData->SoundData) _soundData = _gameSettingData->SoundData->get<SoundData>();
+            if (_gameSettingData->MusicData) _musicData = _gameSettingData->MusicData->get<MusicData>();
+        } catch (const nlohmann::json::exception& e) {
+            engine::Log::Warning("SoundManager: the game settings' sound sets are damaged (", e.what(), "); no kit sounds");
+            _soundData.reset();
+            _musicData.reset();
+        }
     }
     LoadData();
 }
