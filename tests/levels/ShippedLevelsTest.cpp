@@ -1,10 +1,11 @@
 // Every shipped level, built by the game's own loader in the composed game scene:
 // each listed level and calendar day has its file, and every built object stands
 // on the road before the finish, with a lane left through every row of obstacles
-// and every obstacle wholly on the road.
+// and every obstacle wholly on the road; the numbers on their labels are whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
 #include "game/player/PlayerTuning.h"
 #include "game/world/Road.h"
@@ -158,6 +160,37 @@ TEST_F(ShippedLevels, EveryLevelBuildsOnTheRoadBeforeTheFinishWithALaneThroughEv
             EXPECT_GE(WidestGap(row, steerLo, steerHi), kPlayerWidth) << "no way past " << a.what << " at z " << a.minZ;
         }
 
+        engine::Destroy(&root);
+        Frames(1);
+    }
+}
+
+TEST_F(ShippedLevels, EveryLabelOnTheRoadReadsAsWholeNumbers) {
+    auto& loader = SceneService<Game::LevelLoader>();
+    // "31.3793" on a pickup reads as noise at a glance: a digit, a point, a digit.
+    auto fraction = [](const std::string& s) {
+        for (size_t i = 1; i + 1 < s.size(); ++i)
+            if (s[i] == '.' && std::isdigit(static_cast<unsigned char>(s[i - 1])) &&
+                std::isdigit(static_cast<unsigned char>(s[i + 1])))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(fraction("31.3793"));
+    ASSERT_FALSE(fraction("31"));
+
+    for (int n : ShippedNumbers()) {
+        SCOPED_TRACE("Level_" + std::to_string(n));
+        Trellan::LevelPrefab* level = loader.LoadLevel(n);
+        ASSERT_NE(level, nullptr) << loader.LastError();
+        Frames(1); // labels take their values when their objects start
+        engine::GameObject& root = level->gameObject();
+        int numbers = 0;
+        for (const engine::WorldText* label : root.GetComponentsInChildren<engine::WorldText>(true)) {
+            EXPECT_FALSE(fraction(label->text())) << label->gameObject().name() << ": " << label->text();
+            numbers += std::any_of(label->text().begin(), label->text().end(),
+                                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+        }
+        EXPECT_GT(numbers, 0) << "no numbered label: the check saw nothing";
         engine::Destroy(&root);
         Frames(1);
     }

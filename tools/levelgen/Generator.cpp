@@ -47,6 +47,8 @@ struct Section {
     bool Chance(float p) { return Uniform(0, 1) < p; }
     // Whole numbers grow with difficulty: `easy` at 0, `hard` at 1, a little jitter.
     int Scaled(float easy, float hard) { return int(std::lround(easy + (hard - easy) * d + Uniform(-0.5f, 0.5f) * (hard - easy) * 0.1f)); }
+    // A pickup's health for its kind's base at this difficulty, whole so its label reads cleanly.
+    int Health(float base) { return int(std::lround(base * (0.6f + 0.8f * d))); }
     float Side() { return designer.Next(TSide, 2) == 0 ? -1.f : 1.f; }
     int Turn(Table t, int count) { return designer.Next(t, count); }
 
@@ -140,7 +142,7 @@ struct Section {
         for (int i = 0; i < n; ++i) {
             const int v = Turn(TCylinder, 3);
             const float x = n == 2 ? (i == 0 ? -kLane : kLane) : -1.5f + 1.5f * float(i);
-            Add(Cylinder(kinds[v], base[v] * (0.6f + 0.8f * d), 1 + Scaled(0, 2), Place(x, z)));
+            Add(Cylinder(kinds[v], Health(base[v]), 1 + Scaled(0, 2), Place(x, z)));
         }
         return 10;
     }
@@ -206,7 +208,7 @@ struct Section {
         const float x = kind == K::DoubleGateGunCross ? 0.f : Side() * 1.2f;
         Add(Turret(kind, Place(x, z)));
         // Something worth the extra bullets just behind it.
-        Add(Cylinder(K::Collectable_Cylinder_20, 20 * (0.6f + 0.8f * d), 1, Place(-x * 0.5f, z + 5)));
+        Add(Cylinder(K::Collectable_Cylinder_20, Health(20), 1, Place(-x * 0.5f, z + 5)));
         return 12;
     }
 
@@ -268,7 +270,7 @@ struct Section {
         switch (Turn(TRiser, 3)) {
         case 0: carried = Bullet(float(2 + Scaled(0, 3)), At{}); break;
         case 1: carried = Gate(ValueGate(GateType::Fire_Rate), At{x, z, 1}); break;
-        default: carried = Cylinder(K::Collectable_Cylinder_10, 10 * (0.6f + 0.8f * d), 1, At{x, z, 1}); break;
+        default: carried = Cylinder(K::Collectable_Cylinder_10, Health(10), 1, At{x, z, 1}); break;
         }
         Add(Riser(Place(x, z), std::move(carried)));
         return 10;

@@ -73,9 +73,9 @@ SaveableLevelObjectPtr StairsGate(float value, At at, std::vector<SaveableLevelO
     return r;
 }
 
-SaveableLevelObjectPtr Cylinder(LevelObjectTypes kind, float health, int bulletPower, At at) {
+SaveableLevelObjectPtr Cylinder(LevelObjectTypes kind, int health, int bulletPower, At at) {
     auto r = Make<CollectableCylinderSL>(kind, at);
-    r->Health = health;
+    r->Health = float(health);
     r->BulletPower = bulletPower;
     r->StaticBullet = false;
     r->CollectableType = 1 + int(kind) - int(LevelObjectTypes::Collectable_Cylinder_10); // Rulo_10 .. Rulo_50

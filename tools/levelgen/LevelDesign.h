@@ -36,7 +36,7 @@ SaveableLevelObjectPtr Gates(At at, std::vector<SaveableLevelObjectPtr> gates);
 SaveableLevelObjectPtr StairsGate(float value, At at, std::vector<SaveableLevelObjectPtr> onStairs);
 
 // 10, 20 or 50 by kind.
-SaveableLevelObjectPtr Cylinder(LevelObjectTypes kind, float health, int bulletPower, At at);
+SaveableLevelObjectPtr Cylinder(LevelObjectTypes kind, int health, int bulletPower, At at);
 SaveableLevelObjectPtr Capacity(float health, At at);
 SaveableLevelObjectPtr Fracture(float health, int pieces, float evolvePerCube, At at);
 SaveableLevelObjectPtr Bullet(float power, At at);
