@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "kit/feedback/AudioManager.h"
 #include "kit/feedback/HapticsBridge.h"
@@ -33,6 +34,10 @@ protected:
         GameFixture::SetUp();
         engine::Resources::SetRoot(GR_SOURCE_RESOURCES);
         engine::Resources::ClearCache();
+        Listen();
+    }
+    // The bridge and the play listener on the current app and runtime.
+    void Listen() {
         app->AddSceneInstallerHook([this](engine::di::SceneContext& s) {
             s.GetContainer().BindInstance<Trellan::IHapticsBridge>(bridge);
         });
@@ -44,6 +49,17 @@ protected:
             if (kit && kit->soundSource() == &s) named.push_back(c.name());
             else if (const Trellan::AudioClipData* d = clips ? clips->EntryOf(&c) : nullptr) sounds.push_back(d->type);
         });
+    }
+    // Quits the game and starts it again over the same data folder.
+    void Restart() {
+        driver.reset();
+        app.reset();
+        runtime.reset();
+        engine::PlayerPrefs::Close();
+        engine::PlayerPrefs::Open(dir / "prefs.db");
+        runtime = std::make_unique<engine::Runtime>();
+        app = std::make_unique<Trellan::GameApp>(*runtime);
+        Listen();
     }
     void TearDown() override {
         driver.reset();
@@ -144,6 +160,32 @@ TEST_F(GameFeedback, AClickPlaysButtonClickAndALightBuzzUnlessItsToggleIsOff) {
     EXPECT_EQ(bridge.calls.size(), 2u);
     sound->Clicked();
     EXPECT_EQ(bridge.calls.size(), 2u) << "the haptic toggle is off";
+}
+
+TEST_F(GameFeedback, ASoundToggleSavedOffKeepsTheNextSessionSilent) {
+    StartInGameScene();
+    ASSERT_NE(SoundToggle(), nullptr);
+    SoundToggle()->Clicked(); // off
+    Restart();
+    named.clear();
+    PlayLevel(1, -1.25f);
+    ASSERT_EQ(completed, 1);
+    EXPECT_FALSE(SoundToggle()->GetToggleState());
+    EXPECT_TRUE(sounds.empty()) << Runs();
+    EXPECT_EQ(peak, 0.f);
+    SoundToggle()->Clicked(); // on again: its own click is heard
+    EXPECT_EQ(named, std::vector<std::string>{"ButtonClick"});
+}
+
+TEST_F(GameFeedback, ARandomSoundFromAnEmptyListPlaysNothingAndWarnsOnce) {
+    StartInGameScene();
+    engine::LogCapture log(engine::LogLevel::Warning);
+    auto& kit = SceneService<Trellan::SoundManager>();
+    kit.PlayRandomSound({});
+    kit.PlayRandomSound({});
+    EXPECT_TRUE(named.empty());
+    ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("empty list"));
 }
 
 } // namespace
