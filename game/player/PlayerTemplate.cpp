@@ -23,6 +23,7 @@
 #include "game/player/PlayerSwipe.h"
 #include "game/player/gun/GunTemplate.h"
 #include "game/player/gun/PlayerShooter.h"
+#include "game/player/gun/Pools.h"
 
 namespace Game {
 
@@ -205,9 +206,10 @@ PlayerRig BuildPlayerAndCameras(Scene& scene) {
     // The gun rides on the player, its barrels in the hands; the pools sit apart.
     const GunSettings gunSettings = GunSettings::Load();
     const GunTemplates templates = MakeGunTemplates(gunSettings);
-    BuildPooler(scene, gunSettings, templates);
+    Pooler* pooler = BuildPooler(scene, gunSettings, templates);
     GunRig gun = BuildGun(scene, &rig.player->transform(), {rig.mainGunMount, rig.secondGunMount, rig.thirdGunMount},
                           gunSettings, templates);
+    if (gun.shooter) gun.shooter->SetPool(pooler->ShooterObjectPool());
     if (gun.shooter) gun.shooter->_playerAnimation = rig.player->gameObject().GetComponentInChildren<HandAnimation>(true);
     return rig;
 }
@@ -217,6 +219,9 @@ void BindPlayerServices(engine::di::Container& container) {
     if (!scene) return;
     if (auto* pm = scene->FindObjectOfType<PlayerManager>(true)) container.BindInstance(*pm);
     if (auto* cm = scene->FindObjectOfType<CameraManager>(true)) container.BindInstance(*cm);
+    // Turrets take the pet projectiles' pool by injection.
+    if (auto* pooler = scene->FindObjectOfType<Pooler>(true); pooler && pooler->PetProjectilePooler())
+        container.BindInstance(*pooler->PetProjectilePooler());
 }
 
 } // namespace Game

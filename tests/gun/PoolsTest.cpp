@@ -76,13 +76,19 @@ TEST_F(Pools, HandsOutOnlyFreeEntriesOfTheTag) {
     EXPECT_EQ(Shots().GetPooledObject(GlobalVariables::TagShooterObject), nullptr);
     EXPECT_EQ(Shots().GetPooledObject(GlobalVariables::TagMultipliedProjectile), b);
     EXPECT_EQ(Shots().GetPooledObject("Unknown"), nullptr);
+    // Tagged back while it waits (as a turret does once a copy is pooled): free again.
+    b->gameObject().SetTag(std::string(GlobalVariables::TagShooterObject));
+    EXPECT_EQ(Shots().GetPooledObject(GlobalVariables::TagShooterObject), b);
+    // Back from flight it is on top again, ahead of entries made later.
+    a->Destroy();
+    EXPECT_EQ(Shots().GetPooledObject(GlobalVariables::TagShooterObject), a);
 
     // The list entry can be taken out; the object itself stays.
     Shots().RemovePooledObject(&b->gameObject());
     EXPECT_EQ(Shots().pooledObjects().size(), 1u);
     Frames(1);
     EXPECT_NE(engine::Ref<ShooterObject>(b).Get(), nullptr);
-    EXPECT_NE(Pooler::Instance(), nullptr);
+    EXPECT_NE(engine::Ref<Pooler>(pooler).Get(), nullptr);
 }
 
 TEST_F(Pools, TrailPoolServesInactiveTrailsAndGrowsWhenAllowed) {

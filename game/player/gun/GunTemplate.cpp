@@ -130,6 +130,7 @@ Pooler* BuildPooler(engine::Scene& scene, const GunSettings& s, const GunTemplat
     pooler->_bulletTrailPool->itemsToPool.push_back({t.trail, kBulletTrailTag, s.TrailPoolSize, s.TrailPoolExpand});
 
     pooler->_petProjectilePool = Node(scene, &root->transform(), "PetProjectilePool")->AddComponent<PetProjectilePool>();
+    pooler->_shooterObjectPool->SetTrailPool(pooler->_bulletTrailPool);
     rt.EndConstruction();
     return pooler;
 }
@@ -234,6 +235,7 @@ void BindGun(const GunRig& rig, Pooler* pooler, engine::di::SignalBus& bus, Trel
     rig.checker->Construct(bus);
     rig.shooter->Bind(bus, levelManager, &gameManager);
     if (pooler) {
+        rig.shooter->SetPool(pooler->ShooterObjectPool());
         if (pooler->ShooterObjectPool()) pooler->ShooterObjectPool()->Construct(bus);
         if (pooler->BulletTrailPooler()) pooler->BulletTrailPooler()->Construct(bus);
     }

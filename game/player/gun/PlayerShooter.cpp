@@ -203,9 +203,10 @@ void PlayerShooter::ResetShootSpecs() {
     _playerShooterType = PlayerShooterType::Single;
 }
 
+void PlayerShooter::SetPool(ObjectPooler* pool) { _pool.Reset(pool); }
+
 void PlayerShooter::Place(ShooterObject*& slot, engine::Transform& muzzle, float offset, float power) {
-    Pooler* pooler = Pooler::Instance();
-    Game::ShooterObjectPool* pool = pooler ? pooler->ShooterObjectPool() : nullptr;
+    ObjectPooler* pool = _pool.Get();
     slot = pool ? pool->GetPooledObject(kProjectileTag) : nullptr;
     if (!slot) return; // a dry pool leaves this position empty
     engine::Transform& t = slot->transform();

@@ -31,6 +31,7 @@ namespace Game {
 class GearAnimation;
 class PlayerAnimation;
 class ShooterObject;
+class ObjectPooler;
 
 enum class PlayerShooterType : int { Single = 0, Double = 1, Triple = 2 };
 
@@ -134,6 +135,8 @@ public:
     float ShooterObjectSpeed() const { return _shooterObjectSpeed; }
     float Range() const { return _shooterObjectRange; }
     PlayerShooterType ShootType() const { return _playerShooterType; }
+    // Where its projectiles come from.
+    void SetPool(ObjectPooler* pool);
 
 private:
     void Shoot(int index);
@@ -148,6 +151,7 @@ private:
     PlayerShooterType _playerShooterType = PlayerShooterType::Single;
     engine::di::SignalBus* _signalBus = nullptr;
     engine::di::Subscriptions _subs;
+    engine::Ref<ObjectPooler> _pool;
     Trellan::LevelManager* _levelManager = nullptr;
     Trellan::GameManager* _gameManager = nullptr;
     IGunLevelSource* _gunLevelSource = nullptr;

@@ -39,12 +39,69 @@ template <class T> T* FilledPool<T>::Make(const ObjectPoolItem& item, engine::Tr
     if (!item.objectToPool) return nullptr;
     engine::GameObject* go = MakeInactive(*item.objectToPool, parent);
     T* t = go ? go->GetComponent<T>() : nullptr;
-    if (t) _pooledObjects.emplace_back(t);
+    if (!t) return nullptr;
+    _pooledObjects.emplace_back(t);
+    Adopt(*t);
+    Release(t);
     return t;
+}
+
+template <class T> std::string_view FilledPool<T>::StackTag(const T& entry) const { return entry.gameObject().tag(); }
+
+template <class T> bool FilledPool<T>::IsFree(const T& entry) const { return !entry.gameObject().activeInHierarchy(); }
+
+template <class T> typename FilledPool<T>::FreeStack& FilledPool<T>::StackFor(std::string_view tag) {
+    // A pool hands out one or two tags: a short list beats a map.
+    for (FreeStack& s : _free)
+        if (s.tag == tag) return s;
+    FreeStack& s = _free.emplace_back();
+    s.tag.assign(tag);
+    s.entries.reserve(_pooledObjects.capacity());
+    return s;
+}
+
+template <class T> void FilledPool<T>::Release(T* entry) {
+    if (!entry) return;
+    auto& stack = StackFor(StackTag(*entry)).entries;
+    if (!stack.empty() && stack.back().Raw() == entry && stack.back().Get()) return;
+    stack.emplace_back(entry);
+}
+
+template <class T> T* FilledPool<T>::TopFree(std::string_view tag) {
+    FreeStack* own = &StackFor(tag);
+    for (;;) {
+        while (!own->entries.empty()) {
+            T* t = own->entries.back().Get();
+            if (t && IsFree(*t) && StackTag(*t) == tag) return t;
+            own->entries.pop_back();
+            if (t && IsFree(*t)) Release(t); // re-tagged while free: file it under its tag
+            own = &StackFor(tag);             // filing may have moved the stacks
+        }
+        // Dry: entries re-tagged to `tag` while they waited under another tag.
+        bool moved = false;
+        for (FreeStack& other : _free) {
+            if (other.tag == tag) continue;
+            std::erase_if(other.entries, [&](const engine::Ref<T>& r) {
+                T* t = r.Get();
+                if (!t || !IsFree(*t)) return !t;
+                if (StackTag(*t) != tag) return false;
+                own->entries.push_back(r);
+                moved = true;
+                return true;
+            });
+        }
+        if (!moved) return nullptr;
+    }
+}
+
+template <class T> void FilledPool<T>::ForgetFree(const T* entry) {
+    for (FreeStack& s : _free)
+        std::erase_if(s.entries, [entry](const engine::Ref<T>& r) { return r.Raw() == entry; });
 }
 
 template <class T> void FilledPool<T>::Awake() {
     _pooledObjects.clear();
+    _free.clear();
     for (const ObjectPoolItem& item : itemsToPool)
         for (int i = 0; i < item.amountToPool; ++i) Make(item, &transform());
 }
@@ -75,17 +132,27 @@ void ObjectPooler::RecallFlying() {
 }
 
 ShooterObject* ObjectPooler::GetPooledObject(std::string_view tag) {
-    for (const auto& ref : _pooledObjects) {
-        ShooterObject* s = ref.Get();
-        // Cheap tests first: most entries are in flight during heavy fire.
-        if (s && !s->IsShotted() && s->gameObject().CompareTag(tag) && !s->gameObject().activeInHierarchy()) return s;
-    }
+    if (ShooterObject* s = TopFree(tag)) return s;
     DropDestroyed(_pooledObjects);
     // Grown entries start as root objects, until their first return.
     for (const ObjectPoolItem& item : itemsToPool)
         if (item.shouldExpand && item.objectTag == tag) return Make(item, nullptr);
     return nullptr;
 }
+
+bool ObjectPooler::IsFree(const ShooterObject& s) const {
+    return !s.IsShotted() && !s.gameObject().activeInHierarchy();
+}
+
+void ObjectPooler::Adopt(ShooterObject& s) { s.SetPools(this, _trailPool.Get()); }
+
+void ObjectPooler::SetTrailPool(BulletTrailPool* trails) {
+    _trailPool.Reset(trails);
+    for (const auto& ref : _pooledObjects)
+        if (ShooterObject* s = ref.Get()) Adopt(*s);
+}
+
+BulletTrailPool* ObjectPooler::trailPool() const { return _trailPool.Get(); }
 
 void ObjectPooler::RemovePooledObject(engine::GameObject* removedObject) {
     // Only the list entry goes; the object and the pool stay with their owners.
@@ -94,6 +161,10 @@ void ObjectPooler::RemovePooledObject(engine::GameObject* removedObject) {
         ShooterObject* s = r.Get();
         return s && &s->gameObject() == removedObject;
     });
+    if (auto* s = removedObject->GetComponent<ShooterObject>()) {
+        ForgetFree(s);
+        s->SetPools(nullptr, _trailPool.Get());
+    }
 }
 
 // ---- trail pool ---------------------------------------------------------------
@@ -104,8 +175,7 @@ void BulletTrailPool::OnDestroy() {
 
 engine::TrailRenderer* BulletTrailPool::GetPooledObject() {
     if (_isDestroying) return nullptr;
-    for (const auto& ref : _pooledObjects)
-        if (engine::TrailRenderer* t = ref.Get(); t && !t->gameObject().activeInHierarchy()) return t;
+    if (engine::TrailRenderer* t = TopFree({})) return t;
     DropDestroyed(_pooledObjects);
     for (const ObjectPoolItem& item : itemsToPool)
         if (item.shouldExpand && item.objectTag == gameObject().tag()) return Make(item, &transform());

@@ -1,8 +1,14 @@
 #pragma once
 // Projectiles, their trails and the pets' projectiles are made in advance and
 // reused. A pooled object is free while its scene object is inactive.
+//
+// Free projectiles and trails wait on a stack per tag, pushed when they are made and
+// when they come back, so handing one out takes the top instead of walking the
+// pool. An entry is checked when it reaches the top: one taken meanwhile is dropped
+// (it comes back through Release), one re-tagged while free moves to its tag's stack.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -12,7 +18,6 @@
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
 #include "engine/di/Subscriptions.h"
-#include "kit/common/MonoSingleton.h"
 #include "kit/shell/Types.h"
 
 namespace engine {
@@ -24,6 +29,7 @@ namespace Game {
 
 class ShooterObject;
 class CharmPool;
+class BulletTrailPool;
 
 struct ObjectPoolItem {
     std::shared_ptr<const engine::Prefab> objectToPool;
@@ -52,19 +58,37 @@ public:
     // Top-up to the configured sizes at a level reset.
     virtual void OnLevelCreate();
     const std::vector<engine::Ref<T>>& pooledObjects() const { return _pooledObjects; }
+    // An entry that has become free again goes on top of its tag's stack.
+    void Release(T* entry);
 
 protected:
     T* Make(const ObjectPoolItem& item, engine::Transform* parent);
+    // The free entry on top of `tag`'s stack, or null; it stays there until taken.
+    T* TopFree(std::string_view tag);
+    void ForgetFree(const T* entry);
+    // Which stack an entry waits on; the trail pool keeps a single one.
+    virtual std::string_view StackTag(const T& entry) const;
+    virtual bool IsFree(const T& entry) const;
+    virtual void Adopt(T&) {}
     std::vector<engine::Ref<T>> _pooledObjects;
 
 private:
+    struct FreeStack {
+        std::string tag;
+        std::vector<engine::Ref<T>> entries;
+    };
+    FreeStack& StackFor(std::string_view tag);
     void Subscribe();
+    std::vector<FreeStack> _free;
     engine::di::SignalBus* _signalBus = nullptr;
     engine::di::Subscriptions _subs;
 };
 
 class ObjectPooler : public FilledPool<ShooterObject> {
 public:
+    // Projectiles made here take their trails from this pool.
+    void SetTrailPool(BulletTrailPool* trails);
+    BulletTrailPool* trailPool() const;
     void OnLevelCreate() override;
     ShooterObject* GetPooledObject(std::string_view tag);
     void RemovePooledObject(engine::GameObject* removedObject);
@@ -72,12 +96,20 @@ public:
     // otherwise go down with the old level after the top-up has counted them, and
     // the next level would start short.
     void RecallFlying();
+
+protected:
+    bool IsFree(const ShooterObject& entry) const override;
+    void Adopt(ShooterObject& entry) override;
+
+private:
+    engine::Ref<BulletTrailPool> _trailPool;
 };
 
 class ShooterObjectPool : public ObjectPooler {};
 
 class BulletTrailPool : public FilledPool<engine::TrailRenderer> {
 public:
+    std::string_view StackTag(const engine::TrailRenderer&) const override { return {}; }
     void OnDestroy() override;
     engine::TrailRenderer* GetPooledObject();
     // Set while the pool's own object is being destroyed, so nobody hands it trails.
@@ -113,7 +145,9 @@ struct TrailPoolItem {
     std::vector<engine::Ref<engine::TrailRenderer>> pooledTrails;
 };
 
-class Pooler : public Trellan::MonoSingleton<Pooler> {
+// The gun's pools side by side; whoever needs one is handed it (the shooter, the
+// projectiles it makes, the turrets through the scene's bindings).
+class Pooler : public engine::Component {
 public:
     BulletTrailPool* _bulletTrailPool = nullptr;
     PetProjectilePool* _petProjectilePool = nullptr;

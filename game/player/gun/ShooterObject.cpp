@@ -43,9 +43,13 @@ void ShooterObject::SetFinalPositionViaRotation() {
     _finalPosition = transform().position() + _range * flatForward;
 }
 
+void ShooterObject::SetPools(ObjectPooler* home, BulletTrailPool* trails) {
+    _home.Reset(home);
+    _trails.Reset(trails);
+}
+
 void ShooterObject::CreateTrail(int) {
-    Pooler* pooler = Pooler::Instance();
-    BulletTrailPool* pool = pooler ? pooler->BulletTrailPooler() : nullptr;
+    BulletTrailPool* pool = _trails.Get();
     engine::TrailRenderer* trail = pool ? pool->GetPooledObject() : nullptr;
     if (!trail) return;
     // The trail stays under its pool and follows the projectile: a child would go
@@ -62,9 +66,10 @@ void ShooterObject::ClearTrail() {
     if (!trail || trail->gameObject().destroyPending()) return;
     trail->Clear();
     trail->gameObject().SetActive(false);
-    Pooler* pooler = Pooler::Instance();
-    if (BulletTrailPool* pool = pooler ? pooler->BulletTrailPooler() : nullptr)
+    if (BulletTrailPool* pool = _trails.Get()) {
         if (trail->transform().parent() != &pool->transform()) trail->transform().SetParent(&pool->transform(), true);
+        pool->Release(trail);
+    }
 }
 
 void ShooterObject::Movement() {
@@ -87,17 +92,16 @@ void ShooterObject::Destroy() {
     gameObject().SetActive(false);
     _isShotted = false;
     IsTriggered = false;
-    Pooler* pooler = Pooler::Instance();
-    if (Game::ShooterObjectPool* pool = pooler ? pooler->ShooterObjectPool() : nullptr)
-        if (!pool->gameObject().destroyPending()) transform().SetParent(&pool->transform(), true);
+    ObjectPooler* pool = _home.Get();
+    if (pool && !pool->gameObject().destroyPending()) transform().SetParent(&pool->transform(), true);
     transform().SetPositionAndRotation(engine::Vector3(0), engine::Quaternion(1, 0, 0, 0));
+    if (pool) pool->Release(this);
 }
 
 void ShooterObject::OnDestroy() {
     // Destroyed in flight (with the level it flew under): its trail goes back to the
     // pool free for the next projectile, not left lit and never handed out again.
-    Pooler* pooler = Pooler::Instance();
-    BulletTrailPool* pool = pooler ? pooler->BulletTrailPooler() : nullptr;
+    BulletTrailPool* pool = _trails.Get();
     if (_trailObject.Get() && pool && !pool->IsDestroying()) ClearTrail();
     _trailObject.Reset();
 }

@@ -13,6 +13,9 @@ class Collider;
 
 namespace Game {
 
+class ObjectPooler;
+class BulletTrailPool;
+
 class ShooterObject : public Bullet, public IProjectile {
 public:
     // Set on the template.
@@ -24,6 +27,9 @@ public:
     void Update() override { Movement(); }
     void OnDestroy() override;
 
+    // The pool it goes back to and the one its trails come from.
+    void SetPools(ObjectPooler* home, BulletTrailPool* trails);
+    ObjectPooler* home() const { return _home.Get(); }
     void CreateTrail(int gunLevel);
     void ClearTrail();
     void SetFinalPositionViaRotation();
@@ -50,6 +56,8 @@ private:
     engine::Vector3 _finalPosition{0};
     bool _isShotted = false;
     engine::Ref<engine::TrailRenderer> _trailObject;
+    engine::Ref<ObjectPooler> _home;
+    engine::Ref<BulletTrailPool> _trails;
 };
 
 // Routes the projectile's hits by the other collider's tag.

@@ -83,21 +83,10 @@ void MultiplyRotate::Update() {
 // ---- turret --------------------------------------------------------------------
 void MultiplyBullet::Construct(engine::di::Container& container) {
     Bind(container.TryResolve<IGunLevelSource>(), container.TryResolve<IPetShooter>());
+    if (!_petProjectilePool) _petProjectilePool = container.TryResolve<PetProjectilePool>();
 }
 
 int MultiplyBullet::GunLevel() const { return _gunLevel ? _gunLevel->GetGunLevel() : 0; }
-
-ObjectPooler* MultiplyBullet::ProjectilePool() const {
-    if (_projectilePool) return _projectilePool;
-    Pooler* pooler = Pooler::Instance();
-    return pooler ? pooler->ShooterObjectPool() : nullptr;
-}
-
-PetProjectilePool* MultiplyBullet::PetPool() const {
-    if (_petProjectilePool) return _petProjectilePool;
-    Pooler* pooler = Pooler::Instance();
-    return pooler ? pooler->PetProjectilePooler() : nullptr;
-}
 
 void MultiplyBullet::Boost() {
     if (_multiplyBulletAnimation) _multiplyBulletAnimation->AnimationDouble();
@@ -136,7 +125,8 @@ void MultiplyBullet::Split(ShooterObject& projectile) {
     incoming.SetActive(true);
     if (first) first->PlayParticle();
 
-    ObjectPooler* pool = ProjectilePool();
+    // Copies come from the pool set here, else from the incoming projectile's own.
+    ObjectPooler* pool = _projectilePool ? _projectilePool : projectile.home();
     for (size_t i = 1; i < _createPoints.size(); ++i) {
         MultiplyBulletCreatePoint* point = _createPoints[i];
         ShooterObject* copy = pool && point ? pool->GetPooledObject(kShooterTag) : nullptr;
@@ -168,7 +158,7 @@ void MultiplyBullet::SplitPet(engine::GameObject& projectile, IPetProjectile& pe
     projectile.SetActive(true);
     if (first) first->PlayParticle();
 
-    PetProjectilePool* pool = PetPool();
+    PetProjectilePool* pool = _petProjectilePool;
     const Trellan::PetTypes kind = _petShooter ? _petShooter->PetProjectileType() : Trellan::PetTypes::None;
     for (size_t i = 1; i < _createPoints.size(); ++i) {
         MultiplyBulletCreatePoint* point = _createPoints[i];

@@ -105,7 +105,8 @@ public:
         _gunLevel = gunLevel;
         _petShooter = petShooter;
     }
-    // The pools used for the extra copies; the shared pooler's when not set.
+    // The pools used for the extra copies: by default the incoming projectile's own
+    // pool, and the pet projectiles' pool the scene binds.
     void SetPools(ObjectPooler* projectiles, PetProjectilePool* petProjectiles) {
         _projectilePool = projectiles;
         _petProjectilePool = petProjectiles;
@@ -120,8 +121,6 @@ public:
 private:
     void Boost();
     int GunLevel() const;
-    ObjectPooler* ProjectilePool() const;
-    PetProjectilePool* PetPool() const;
 
     MultiplyBulletGunTypes _type = MultiplyBulletGunTypes::None;
     IPetShooter* _petShooter = nullptr;
