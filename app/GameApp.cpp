@@ -68,6 +68,7 @@ void GameApp::Start(int firstScene) {
     project_.AddInstaller<ProjectSettingsInstaller>();
     project_.AddInstaller<GameSettingsInstaller>();
     project_.AddInstaller<ProjectInstaller>();
+    project_.AddInstaller<MetaProjectInstaller>();
     project_.Start();
     runtime_.LoadScene(firstScene);
 }

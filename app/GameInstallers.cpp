@@ -2,6 +2,7 @@
 
 #include "game/player/PlayerTemplate.h"
 #include "game/player/gun/GunSettings.h"
+#include "game/meta/SkipIts.h"
 #include "game/world/levelfile/LevelLoader.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "kit/feedback/FeedbackInstaller.h"
@@ -29,6 +30,11 @@ void GameSettingsInstaller::InstallBindings(Container& c, SignalBus&) {
         return std::make_unique<Game::LevelLoaderPrefabSettings>(Game::LevelLoaderPrefabSettings::Default());
     });
     c.BindFactory<Game::GunSettings>([](Container&) { return std::make_unique<Game::GunSettings>(Game::GunSettings::Load()); });
+    c.Bind<Game::SkipItsSettings>();
+}
+
+void MetaProjectInstaller::InstallBindings(Container& c, SignalBus&) {
+    c.BindInterfacesAndSelfTo<Game::SkipItsManager, ISkipIts>().NonLazy();
 }
 
 void SceneInstaller::InstallBindings(Container& c, SignalBus& bus) {

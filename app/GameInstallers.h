@@ -16,6 +16,12 @@ public:
     void InstallBindings(Container& container, SignalBus& bus) override;
 };
 
+// The meta features' project services (skip-its), after the kit's.
+class MetaProjectInstaller : public engine::di::Installer {
+public:
+    void InstallBindings(Container& container, SignalBus& bus) override;
+};
+
 class SceneInstaller : public engine::di::Installer {
 public:
     void InstallBindings(Container& container, SignalBus& bus) override;

@@ -16,5 +16,7 @@ int HalcyraAdsManager::AddOnAfterInterstitial(std::function<void()> h) { return 
 void HalcyraAdsManager::RemoveOnAfterInterstitial(int id) { AdsManager::OnAfterInterstitial.Remove(id); }
 int HalcyraAdsManager::AddOnRewardedAdLoaded(std::function<void()> h) { return AdsManager::OnRewardedAdLoaded.Add(std::move(h)); }
 void HalcyraAdsManager::RemoveOnRewardedAdLoaded(int id) { AdsManager::OnRewardedAdLoaded.Remove(id); }
+int HalcyraAdsManager::AddOnAfterRewarded(std::function<void()> h) { return AdsManager::OnAfterRewarded.Add(std::move(h)); }
+void HalcyraAdsManager::RemoveOnAfterRewarded(int id) { AdsManager::OnAfterRewarded.Remove(id); }
 
 } // namespace Trellan

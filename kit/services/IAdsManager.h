@@ -24,6 +24,9 @@ public:
     virtual void RemoveOnAfterInterstitial(int id) = 0;
     virtual int AddOnRewardedAdLoaded(std::function<void()> handler) = 0;
     virtual void RemoveOnRewardedAdLoaded(int id) = 0;
+    // Raised when a rewarded ad closes or fails to display, rewarded or not.
+    virtual int AddOnAfterRewarded(std::function<void()> handler) = 0;
+    virtual void RemoveOnAfterRewarded(int id) = 0;
 };
 
 // The publisher SDK's ads manager behind the interface.
@@ -40,6 +43,8 @@ public:
     void RemoveOnAfterInterstitial(int id) override;
     int AddOnRewardedAdLoaded(std::function<void()> handler) override;
     void RemoveOnRewardedAdLoaded(int id) override;
+    int AddOnAfterRewarded(std::function<void()> handler) override;
+    void RemoveOnAfterRewarded(int id) override;
 };
 
 } // namespace Trellan

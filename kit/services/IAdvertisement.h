@@ -9,6 +9,8 @@
 
 namespace Trellan {
 
+class LevelManager;
+
 class IAdvertisement : public IService {
 public:
     using RewardedCallback = std::function<void(RewardedState)>;
@@ -24,6 +26,8 @@ public:
     // The OnRewardedLoaded event.
     virtual int AddOnRewardedLoaded(std::function<void()> handler) = 0;
     virtual void RemoveOnRewardedLoaded(int id) = 0;
+    // The level manager hands itself over for the interstitial pacing.
+    virtual void SetLevelManager(LevelManager*) {}
 };
 
 } // namespace Trellan

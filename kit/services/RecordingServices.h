@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/services/IAdsManager.h"
 #include "kit/services/IAdvertisement.h"
 #include "kit/services/IAnalytics.h"
 
@@ -42,6 +43,63 @@ public:
 
 private:
     std::map<int, std::function<void()>> handlers_;
+    int next_ = 1;
+};
+
+// The ads manager, scripted: never ready until a test says so. Kept reward actions
+// run when the test grants them; the events are raised by the test.
+class RecordingAdsManager : public IAdsManager {
+public:
+    std::vector<std::string> calls; // "Initialize:4", "ShowRewarded", "HideBanner"
+    bool rewardedReady = false;
+    bool showAccepted = true;
+    std::function<void()> rewardAction; // the last shown ad's
+
+    void Initialize(AdType t) override { calls.push_back("Initialize:" + std::to_string(int(t))); }
+    bool IsRewardedReady() override { return rewardedReady; }
+    bool ShowRewarded(std::function<void()> action) override {
+        calls.push_back("ShowRewarded");
+        if (!showAccepted) return false;
+        rewardAction = std::move(action);
+        return true;
+    }
+    bool IsInterstitialReady() override { return false; }
+    void HideBanner() override { calls.push_back("HideBanner"); }
+    int AddOnInitialized(std::function<void()> h) override { return Add(initialized_, std::move(h)); }
+    void RemoveOnInitialized(int id) override { initialized_.erase(id); }
+    int AddOnAfterInterstitial(std::function<void()> h) override { return Add(afterInterstitial_, std::move(h)); }
+    void RemoveOnAfterInterstitial(int id) override { afterInterstitial_.erase(id); }
+    int AddOnRewardedAdLoaded(std::function<void()> h) override { return Add(loaded_, std::move(h)); }
+    void RemoveOnRewardedAdLoaded(int id) override { loaded_.erase(id); }
+    int AddOnAfterRewarded(std::function<void()> h) override { return Add(afterRewarded_, std::move(h)); }
+    void RemoveOnAfterRewarded(int id) override { afterRewarded_.erase(id); }
+
+    // The viewer watched to the end: the kept reward action runs once.
+    void GrantReward() {
+        if (auto a = std::move(rewardAction)) {
+            rewardAction = nullptr;
+            a();
+        }
+    }
+    void RaiseInitialized() { Raise(initialized_); }
+    void RaiseRewardedLoaded() {
+        rewardedReady = true;
+        Raise(loaded_);
+    }
+    void RaiseAfterRewarded() { Raise(afterRewarded_); }
+    size_t Subscribers() const { return initialized_.size() + afterInterstitial_.size() + loaded_.size() + afterRewarded_.size(); }
+
+private:
+    using Handlers = std::map<int, std::function<void()>>;
+    int Add(Handlers& h, std::function<void()> f) {
+        h[next_] = std::move(f);
+        return next_++;
+    }
+    static void Raise(const Handlers& h) {
+        auto copy = h;
+        for (auto& [id, f] : copy) f();
+    }
+    Handlers initialized_, afterInterstitial_, loaded_, afterRewarded_;
     int next_ = 1;
 };
 

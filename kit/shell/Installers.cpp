@@ -3,6 +3,7 @@
 #include "kit/feedback/FeedbackInstaller.h"
 #include "kit/services/IRemoteConfig.h"
 #include "kit/services/RecordingServices.h"
+#include "kit/services/TavishAdvertisement.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/LevelManager.h"
@@ -12,10 +13,7 @@
 
 namespace Trellan {
 
-std::unique_ptr<IAdvertisement> AdvertisementFactory::Create() {
-    // Until the publisher SDK is in, requests are recorded and rewarded at once.
-    return container_.Instantiate<RecordingAdvertisement>();
-}
+std::unique_ptr<IAdvertisement> AdvertisementFactory::Create() { return container_.Instantiate<TavishAdvertisement>(); }
 
 std::unique_ptr<IRemoteConfig> RemoteConfigFactory::Create() { return container_.Instantiate<NullRemoteConfig>(); }
 
@@ -23,7 +21,12 @@ void ProjectSettingsInstaller::InstallBindings(Container&, SignalBus&) {}
 
 void ProjectInstaller::InstallBindings(Container& c, SignalBus& bus) {
     DeclareProjectSignals(bus);
-    c.BindFactory<IAdvertisement>([](Container& k) { return AdvertisementFactory(k).Create(); }).NonLazy();
+    // The app binds the SDK's ads manager; without it no ad is ever ready. A test may
+    // bind its own facade first.
+    if (!c.HasBinding<IAdsManager>())
+        c.BindFactory<IAdsManager>([](Container&) { return std::make_unique<RecordingAdsManager>(); });
+    if (!c.HasBinding<IAdvertisement>())
+        c.BindFactory<IAdvertisement>([](Container& k) { return AdvertisementFactory(k).Create(); }).NonLazy();
     c.BindFactory<IRemoteConfig>([](Container& k) { return RemoteConfigFactory(k).Create(); }).NonLazy();
     // The app binds the real facade first when it runs with the publisher SDK.
     if (!c.HasBinding<IAnalytics>())

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/resources/Resources.h"
+#include "kit/services/IAdvertisement.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/LevelPrefab.h"
 #include "kit/shell/SaveManager.h"
@@ -16,7 +17,9 @@ namespace Trellan {
 
 using engine::di::SignalBus;
 
-void LevelManager::Construct(SignalBus& signalBus, SaveManager& saveManager, GameManager& gameManager) {
+void LevelManager::Construct(SignalBus& signalBus, SaveManager& saveManager, GameManager& gameManager,
+                             IAdvertisement& advertisement) {
+    advertisement.SetLevelManager(this);
     _signalBus = &signalBus;
     _subs.Bind(signalBus);
     _saveManager = &saveManager;

@@ -50,7 +50,8 @@ public:
     // a saved value outside it is clamped with a warning.
     static constexpr int kMaxLevelCounter = 1000000000;
 
-    void Construct(engine::di::SignalBus& signalBus, SaveManager& saveManager, GameManager& gameManager);
+    void Construct(engine::di::SignalBus& signalBus, SaveManager& saveManager, GameManager& gameManager,
+                   class IAdvertisement& advertisement);
     void Initialize() override;
     void Dispose() override;
     ~LevelManager() override;

@@ -13,9 +13,12 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "game/meta/SkipIts.h"
+#include "halcyra/AdsManager.h"
 #include "halcyra/EventTracker.h"
 #include "halcyra/Halcyra.h"
 #include "halcyra/HalcyraSettings.h"
+#include "kit/services/IAdvertisement.h"
 #include "kit/services/IAnalytics.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/SaveManager.h"
@@ -131,6 +134,41 @@ TEST_F(WithPublisherSdk, ALevelPlayedLeavesItsEventsInTheEventLogInOrder) {
         ASSERT_LT(at, seen.size()) << "missing or out of order: " << e << "\nseen:\n" << ::testing::PrintToString(seen);
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "analytics:Try:{\"Stage\":\"Stage 010\"}"), 1) << "replayed once";
+}
+
+// The game's facade makes the first ads request, for rewarded ads alone; the offline
+// mediation loads a test ad shortly after, so the rewarded paths are open offline. A
+// request that no skip-it pays for is shown by the offline mediation and answered once.
+TEST_F(WithPublisherSdk, TheFacadeStartsRewardedAdsAloneAndAnUnpaidRequestIsShownAndAnsweredOnce) {
+    game->Start(Trellan::GameApp::GameSceneIndex);
+    runtime->Step(1.f / 60);
+    auto& ads = Project<Trellan::IAdvertisement>();
+    int loaded = 0;
+    ads.AddOnRewardedLoaded([&] { ++loaded; });
+    for (int i = 0; i < 3000 && !(ads.IsRewardedReady() && loaded > 0); ++i) {
+        runtime->Step(1.f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(ads.IsRewardedReady()) << "no rewarded test ad loaded offline";
+    EXPECT_GE(loaded, 1);
+    EXPECT_TRUE(halcyra::AdsManager::IsAdTypeActive(halcyra::AdType::Rewarded));
+    EXPECT_FALSE(halcyra::AdsManager::IsAdTypeActive(halcyra::AdType::Interstitial));
+    EXPECT_FALSE(halcyra::AdsManager::IsAdTypeActive(halcyra::AdType::Banner));
+    EXPECT_FALSE(halcyra::AdsManager::IsInterstitialReady());
+
+    auto& skipIts = Project<Game::SkipItsManager>();
+    skipIts.HasLimitless = false;
+    std::vector<Trellan::RewardedState> answers;
+    ads.ShowRewarded([&](Trellan::RewardedState s) { answers.push_back(s); }, "upgrade_button", "Range");
+    EXPECT_TRUE(services->mediation().IsShowing());
+    EXPECT_TRUE(answers.empty());
+    // The test ad counts down and closes itself; its reward and close come through the dispatcher.
+    for (int i = 0; i < 3000 && services->mediation().IsShowing(); ++i) {
+        runtime->Step(1.f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    runtime->RunFrames(30, 1.f / 60);
+    EXPECT_EQ(answers, (std::vector<Trellan::RewardedState>{Trellan::RewardedState::OnSuccess}));
 }
 
 } // namespace

@@ -125,8 +125,17 @@ TEST_F(GameFlow, UnpauseFromStartAndASecondTapBothAnnounce) {
     EXPECT_EQ(log.seen, (std::vector<std::string>{"unpaused", "started", "started"}));
 }
 
+// The listener's requests, seen through a recording facade bound in place of the game's.
 class GameFlowFromLevelSeven : public GameFlow {
-    void BeforeStart() override { SaveManager(dir / "save.db").Save(SaveKeys::EndlessLevel, 7); }
+    struct RecordingAds : engine::di::Installer {
+        void InstallBindings(engine::di::Container& c, engine::di::SignalBus&) override {
+            c.BindFactory<IAdvertisement>([](engine::di::Container&) { return std::make_unique<RecordingAdvertisement>(); });
+        }
+    } ads;
+    void BeforeStart() override {
+        SaveManager(dir / "save.db").Save(SaveKeys::EndlessLevel, 7);
+        app->AddProjectInstaller(ads);
+    }
 };
 
 TEST_F(GameFlowFromLevelSeven, ListenersReportTheSavedLevelsPlayedAndAskForAds) {
