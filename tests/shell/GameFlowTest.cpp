@@ -131,10 +131,10 @@ class GameFlowFromLevelSeven : public GameFlow {
         void InstallBindings(engine::di::Container& c, engine::di::SignalBus&) override {
             c.BindFactory<IAdvertisement>([](engine::di::Container&) { return std::make_unique<RecordingAdvertisement>(); });
         }
-    } ads;
+    } recordingAds;
     void BeforeStart() override {
         SaveManager(dir / "save.db").Save(SaveKeys::EndlessLevel, 7);
-        app->AddProjectInstaller(ads);
+        app->AddProjectInstaller(recordingAds);
     }
 };
 
