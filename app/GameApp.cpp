@@ -3,6 +3,12 @@
 #include "app/GameInstallers.h"
 #include "app/UpdateOrder.h"
 #include "engine/core/Log.h"
+#include "engine/debug/DebugOptions.h"
+#include "game/devtools/DevTools.h"
+#include "game/devtools/GameDebugOptions.h"
+#include "game/devtools/SRDependencyManager.h"
+#include "kit/devtools/LogSender.h"
+#include "kit/devtools/Slack.h"
 #include "game/player/PlayerTemplate.h"
 #include "game/world/Road.h"
 #include "kit/shell/Installers.h"
@@ -18,7 +24,7 @@ public:
     ~GameSceneComposer() override {
         if (app_.sceneContext_ == &context_) app_.sceneContext_ = nullptr;
     }
-    void Compose(engine::Scene&) override {
+    void Compose(engine::Scene& scene) override {
         app_.sceneContext_ = &context_;
         context_.AddInstaller<SceneInstaller>();
         context_.AddInstaller<RunnerSceneInstaller>();
@@ -28,10 +34,12 @@ public:
         for (auto& hook : app_.sceneHooks_) hook(context_);
         context_.Install();
         context_.ResolveEagerAndInject();
+        app_.debugDeps_->Construct(context_.GetContainer(), scene);
     }
     engine::di::Container* Container() override { return &context_.GetContainer(); }
     void Initialize() override { context_.Initialize(); }
     void Dispose() override {
+        app_.debugDeps_->Clear();
         context_.Dispose();
         if (app_.sceneContext_ == &context_) app_.sceneContext_ = nullptr;
     }
@@ -44,8 +52,15 @@ private:
 GameApp::GameApp(engine::Runtime& runtime) : GameApp(runtime, GameBuildList()) {}
 
 GameApp::GameApp(engine::Runtime& runtime, std::vector<SceneEntry> buildList)
-    : runtime_(runtime), self_(std::make_shared<GameApp*>(this)) {
+    : runtime_(runtime),
+      debugDeps_(std::make_unique<Game::SRDependencyManager>()),
+      debugOptions_(std::make_unique<Game::GameDebugOptions>(*debugDeps_)),
+      slack_(std::make_unique<Slack>()),
+      logSender_(std::make_unique<LogSender>(*slack_, LogSender::ReportInfo{})),
+      self_(std::make_shared<GameApp*>(this)) {
     ApplyUpdateOrder(runtime_);
+    debugDeps_->LogSender = logSender_.get();
+    slackHook_ = runtime_.AddHook(engine::Phase::Update, [this] { slack_->Poll(); });
     // The runtime keeps the build list after the app is gone; a late load then fails cleanly.
     for (SceneEntry& entry : buildList)
         runtime_.AddSceneToBuild(entry.name, [self = self_, name = entry.name,
@@ -56,6 +71,9 @@ GameApp::GameApp(engine::Runtime& runtime, std::vector<SceneEntry> buildList)
 }
 
 GameApp::~GameApp() {
+    runtime_.RemoveHook(slackHook_);
+    if (auto* registry = runtime_.FindService<engine::DebugOptionsRegistry>()) registry->RemoveContainer("GameDebugOptions");
+    logSender_->Dispose();
     // Scene services hold project services: the scene goes first.
     runtime_.Shutdown();
     *self_ = nullptr;
@@ -70,7 +88,9 @@ void GameApp::Start(int firstScene) {
     project_.AddInstaller<ProjectInstaller>();
     project_.AddInstaller<MetaProjectInstaller>();
     project_.Start();
+    logSender_->Initialize();
     runtime_.LoadScene(firstScene);
+    runtime_.Service<engine::DebugOptionsRegistry>().AddContainer(debugOptions_->Describe());
 }
 
 std::vector<SceneEntry> GameBuildList() { return {{"Loading", BuildLoadingScene}, {"Game", BuildGameScene}}; }
@@ -80,8 +100,9 @@ void BuildLoadingScene(GameApp& app, engine::Scene& scene) { BuildLoadingScreen(
 void BuildGameScene(GameApp& app, engine::Scene& scene) {
     scene.CreateObject("SceneContext");
     BuildMainCanvas(scene);
-    Game::BuildRoad(scene);
+    const Game::RoadObjects road = Game::BuildRoad(scene);
     Game::BuildPlayerAndCameras(scene);
+    Game::BuildDevTools(scene, road);
     scene.SetComposer(std::make_unique<GameSceneComposer>(app));
 }
 

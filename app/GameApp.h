@@ -11,9 +11,16 @@
 #include "engine/core/Runtime.h"
 #include "engine/di/Context.h"
 
+namespace Game {
+class GameDebugOptions;
+class SRDependencyManager;
+} // namespace Game
+
 namespace Trellan {
 
 class GameApp;
+class LogSender;
+class Slack;
 
 // One scene of the build list: its name and the function that fills it.
 struct SceneEntry {
@@ -46,6 +53,14 @@ public:
     // bindings); it must outlive the app.
     void AddProjectInstaller(engine::di::Installer& installer) { projectInstallers_.push_back(&installer); }
 
+    // The developer tools kept for the whole run: the debug options (in the runtime's
+    // options registry from Start on), what they reach the game through, the log
+    // reporter and its chat sender.
+    Game::GameDebugOptions& debugOptions() { return *debugOptions_; }
+    Game::SRDependencyManager& debugDependencies() { return *debugDeps_; }
+    LogSender& logSender() { return *logSender_; }
+    Slack& slack() { return *slack_; }
+
     // Extra installers for the game scene, run after the game's own (tests use it).
     using SceneInstallerHook = std::function<void(engine::di::SceneContext&)>;
     void AddSceneInstallerHook(SceneInstallerHook hook) { sceneHooks_.push_back(std::move(hook)); }
@@ -57,6 +72,11 @@ private:
     engine::di::SceneContext* sceneContext_ = nullptr;
     std::vector<SceneInstallerHook> sceneHooks_;
     std::vector<engine::di::Installer*> projectInstallers_;
+    std::unique_ptr<Game::SRDependencyManager> debugDeps_;
+    std::unique_ptr<Game::GameDebugOptions> debugOptions_;
+    std::unique_ptr<Slack> slack_;
+    std::unique_ptr<LogSender> logSender_;
+    int slackHook_ = 0;
     std::shared_ptr<GameApp*> self_; // what the build list's entries reach the app through
     bool started_ = false;
 };

@@ -99,7 +99,7 @@ int RunWindowed(const Options& o, engine::Runtime& rt, engine::Window& window, e
     auto last = Clock::now();
     int frame = 0;
     FramePacer pacer;
-    while (!window.QuitRequested()) {
+    while (!window.QuitRequested() && !Trellan::Application::quitRequested()) {
         for (const engine::InputEvent& e : window.PollEvents()) {
             if (e.type == engine::InputEventType::EnterBackground || e.type == engine::InputEventType::FocusLost)
                 halcyra::Halcyra::OnApplicationPause(true);

@@ -16,6 +16,8 @@
 #include "game/world/movers/Moveable.h"
 #include "game/world/turrets/MultiplyBullet.h"
 #include "kit/components/SceneComponents.h"
+#include "kit/devtools/DebugListeners.h"
+#include "kit/devtools/Toast.h"
 #include "kit/shell/LevelLoadingPopup.h"
 #include "kit/ui/MainCanvas.h"
 
@@ -33,7 +35,8 @@ void ApplyUpdateOrder(engine::Runtime& rt) {
     rt.SetOrder<engine::ui::Slider>(300);
     rt.SetOrder<engine::ui::ScrollRect>(400);
     rt.SetOrder<LevelLoadingPopup>(500);
-    rt.SetOrder<DevLevelKeys>(600);
+    rt.SetOrder<Toast>(550);
+    rt.SetOrder<GameManagerListener>(600);
     rt.SetOrder<SteerHint>(650);
     // Cameras
     rt.SetOrder<Game::CameraBrain>(700);

@@ -10,6 +10,7 @@ namespace Trellan {
 namespace {
 int g_targetFrameRate = -1;
 Application::Opener g_opener;
+bool g_quit = false;
 
 // A refused address goes into the log without its control characters.
 std::string Printable(std::string_view s) {
@@ -26,6 +27,12 @@ std::string Printable(std::string_view s) {
 int Application::targetFrameRate() { return g_targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { g_targetFrameRate = fps; }
 void Application::SetUrlOpener(Opener opener) { g_opener = std::move(opener); }
+void Application::Quit() {
+    if (!g_quit) engine::Log::Info("the application quits");
+    g_quit = true;
+}
+bool Application::quitRequested() { return g_quit; }
+void Application::ClearQuitRequest() { g_quit = false; }
 
 bool Application::IsSafeUrl(std::string_view url) {
     constexpr std::string_view scheme = "https://";

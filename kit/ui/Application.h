@@ -1,6 +1,6 @@
 #pragma once
-// The few app-wide platform calls the kit's screens make: the target frame rate
-// and opening an address in the system browser.
+// The few app-wide platform calls the kit's screens make: the target frame rate,
+// opening an address in the system browser and quitting.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +20,11 @@ public:
     // Tests and headless runs take the addresses here instead of a browser.
     using Opener = std::function<void(const std::string&)>;
     static void SetUrlOpener(Opener opener);
+
+    // Asks the window loop to end after the frame; headless runs only note it.
+    static void Quit();
+    static bool quitRequested();
+    static void ClearQuitRequest();
 };
 
 } // namespace Trellan

@@ -299,7 +299,6 @@ void BuildMainCanvas(Scene& scene) {
                      {UIType::GamePanel, game},         {UIType::CompletedPanel, completed},
                      {UIType::FailedPanel, failed},     {UIType::CalendarPanel, calendar}};
     (void)strip;
-    scene.CreateObject("DevLevelKeys")->AddComponent<DevLevelKeys>();
 }
 
 bool ShowSettingsPopup() {
@@ -324,13 +323,6 @@ void SteerHint::Update() {
     } else if (glm::length(at - _from) > kDragPixels) {
         gameObject().SetActive(false);
     }
-}
-
-void DevLevelKeys::Update() {
-    if (!_gameManager || _gameManager->GetState() != GameState::Game) return;
-    Input& input = Input::Get();
-    if (input.GetKeyDown(KeyCode::C)) _gameManager->GameCompleted(0);
-    else if (input.GetKeyDown(KeyCode::F)) _gameManager->GameFailed(0);
 }
 
 } // namespace Trellan

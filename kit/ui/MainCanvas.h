@@ -1,7 +1,7 @@
 #pragma once
 // The game scene's main canvas built in code: header, start, in-run, completed,
 // failed and calendar panels, and the settings popup, each wired to its kit
-// component. Also the developer keys that end a run from the keyboard.
+// component.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/di/Inject.h"
@@ -39,16 +39,6 @@ public:
 private:
     bool _pressed = false;
     engine::Vector2 _from{0};
-};
-
-// Developer keys, until the developer panel exists: C completes the run, F fails it.
-class DevLevelKeys : public engine::Component {
-public:
-    void Construct(GameManager& gameManager) { _gameManager = &gameManager; }
-    void Update() override;
-
-private:
-    GameManager* _gameManager = nullptr;
 };
 
 } // namespace Trellan

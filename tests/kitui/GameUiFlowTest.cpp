@@ -1,5 +1,5 @@
 // The game scene's screens driven as a player would: taps through the event
-// system and the developer keys, from the start panel to the next level.
+// system and the developer shortcuts, from the start panel to the next level.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +21,7 @@
 #include "kit/ui/Popups.h"
 #include "kit/ui/UIManager.h"
 #include "kit/feedback/SoundManager.h"
+#include "tests/support/EmptyLevelLoader.h"
 #include "tests/support/GameFixture.h"
 
 using namespace Trellan;
@@ -28,22 +29,9 @@ using engine::Vector2;
 
 namespace {
 
-// Builds an empty level at once, so the next level can be announced.
-struct EmptyLevelLoader : ILevelLoader {
-    engine::di::SignalBus* bus = nullptr;
-    int built = 0;
-    LevelPrefab* LoadLevel(int id) override {
-        ++built;
-        auto* level = engine::CreateObject("Level_" + std::to_string(id))->AddComponent<LevelPrefab>();
-        level->Construct(*bus);
-        return level;
-    }
-    int TopLevelRecordCount() const override { return 0; }
-};
-
 class GameUi : public testutil::GameFixture {
 protected:
-    EmptyLevelLoader loader;
+    testutil::EmptyLevelLoader loader;
     std::unique_ptr<engine::ScriptedPointer> mouse;
 
     void Begin() {
@@ -66,11 +54,14 @@ protected:
         engine::Rect r = c->gameObject().GetComponent<engine::ui::RectTransform>()->worldRect();
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
-    void Key(engine::KeyCode k) {
+    // Left Control held with k: X completes the run, C fails it.
+    void Shortcut(engine::KeyCode k) {
         auto& input = runtime->Service<engine::Input>();
+        input.PushKey(engine::KeyCode::LeftCtrl, true);
         input.PushKey(k, true);
         Frames(1);
         input.PushKey(k, false);
+        input.PushKey(engine::KeyCode::LeftCtrl, false);
         Frames(1);
     }
     template <class S> int* Count() {
@@ -111,7 +102,7 @@ TEST_F(GameUi, CompletionRunsTheLevelEndStepsThenShowsNextWhichReturnsToStart) {
     completed->AddLevelEndStep([&](std::function<void()> next) { held.push_back(std::move(next)); });
     completed->AddLevelEndStep([](std::function<void()> next) { next(); });
     mouse->Tap(screenCentre);
-    Key(engine::KeyCode::C);
+    Shortcut(engine::KeyCode::X);
     EXPECT_EQ(Active(), (Types{UIType::HeaderPanel, UIType::CompletedPanel}));
     ASSERT_EQ(held.size(), 1u) << "the first level-end screen is up";
     EXPECT_FALSE(completed->_buttonNext->interactable);
@@ -140,7 +131,7 @@ TEST_F(GameUi, ASecondTapBeforeThePanelClosesStartsNoSecondLevel) {
         engine::KeyCode key;
         bool completed;
     };
-    for (Case c : {Case{"next", engine::KeyCode::C, true}, Case{"retry", engine::KeyCode::F, false}}) {
+    for (Case c : {Case{"next", engine::KeyCode::X, true}, Case{"retry", engine::KeyCode::C, false}}) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
@@ -150,7 +141,7 @@ TEST_F(GameUi, ASecondTapBeforeThePanelClosesStartsNoSecondLevel) {
         int* retry = Count<OnRetryLevelButtonClickedSignal>();
         const int levelBefore = Project<LevelManager>().GetEndlessLevelIndex();
         mouse->Tap(screenCentre);
-        Key(c.key);
+        Shortcut(c.key);
         Frames(40);
         engine::ui::Button* button = c.completed ? Find<UICompleted>()->_buttonNext : Find<UIFailed>()->_buttonRetry;
         ASSERT_TRUE(button->gameObject().activeInHierarchy());
@@ -260,7 +251,7 @@ TEST_F(GameUi, SteerHintGoesOnceThePlayerDragsAndComesBackNextRun) {
     Frames(1);
     EXPECT_FALSE(hint->gameObject().activeSelf());
 
-    Key(engine::KeyCode::F);
+    Shortcut(engine::KeyCode::C);
     Frames(40);
     mouse->Tap(Centre(Find<UIFailed>()->_buttonRetry));
     Frames(3);

@@ -1,0 +1,71 @@
+#include "kit/devtools/DebugListeners.h"
+
+#include "engine/input/Input.h"
+#include "engine/scene/Graphics.h"
+#include "engine/scene/Renderers.h"
+#include "kit/shell/CurrencyManager.h"
+#include "kit/shell/GameManager.h"
+
+namespace Trellan {
+
+namespace {
+void Recolour(const engine::Ref<engine::MeshRenderer>& renderer, engine::Color color) {
+    engine::MeshRenderer* r = renderer.Get();
+    if (r && r->sharedMaterial()) r->sharedMaterial()->SetColor(color);
+}
+} // namespace
+
+void SRConveyorListener::OnSignal(const SRChangeConveyorSignal& signal) {
+    Recolour(_mainRenderer[0], signal.SideColor);
+    Recolour(_mainRenderer[1], signal.FloorColor);
+    if (_floorMaterial) _floorMaterial->SetColor(signal.FloorColor);
+    if (_sideMaterial) _sideMaterial->SetColor(signal.SideColor);
+}
+
+void SRRoadListener::OnSignal(const SRChangeRoadSignal& signal) {
+    Recolour(_mainRenderer, signal.color);
+    Recolour(_sideRenderer1, signal.color);
+    Recolour(_sideRenderer2, signal.color);
+}
+
+void SRSkyboxListener::OnSignal(const SRChangeSkyboxSignal& signal) {
+    if (!_skyMaterial) _skyMaterial = std::make_shared<engine::MaterialAsset>(engine::Graphics::Get().sky);
+    _skyMaterial->SetColor(kTopColor, signal.color);
+    _skyMaterial->SetColor(kMiddleColor, signal.color);
+    _skyMaterial->SetColor(kBottomColor, signal.color);
+    // Assigned again: the frame is cleared to the sky's middle colour.
+    engine::Graphics::Get().sky = _skyMaterial->GetColor(kMiddleColor);
+}
+
+void GameManagerListener::Construct(engine::di::SignalBus& signalBus, GameManager& gameManager, LevelManager&) {
+    _signalBus = &signalBus;
+    _gameManager = &gameManager;
+}
+
+void GameManagerListener::Update() {
+    if (_gameManager) _gameState = _gameManager->GetState();
+}
+
+void GameManagerListener::CheckInput() {
+    const engine::Input& input = engine::Input::Get();
+    if (input.GetKey(engine::KeyCode::LeftCtrl) && input.GetKeyDown(engine::KeyCode::X)) GameCompleted();
+    if (input.GetKey(engine::KeyCode::LeftCtrl) && input.GetKeyDown(engine::KeyCode::C)) GameFailed();
+}
+
+void GameManagerListener::GameCompleted() {
+    if (_gameManager) _gameManager->GameCompleted(0);
+}
+
+void GameManagerListener::GameFailed() {
+    if (_gameManager) _gameManager->GameFailed(0);
+}
+
+void MoneyManagerListener::AddMoney(float value) {
+    if (_currencyManager) _currencyManager->Add(CurrencyType::Money, value);
+}
+
+void MoneyManagerListener::RemoveMoney(float value) {
+    if (_currencyManager) _currencyManager->Remove(CurrencyType::Money, value);
+}
+
+} // namespace Trellan
