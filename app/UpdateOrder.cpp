@@ -14,6 +14,9 @@
 #include "game/world/minigame/CollectableCapacity.h"
 #include "game/world/money/Money.h"
 #include "game/world/movers/Moveable.h"
+#include "game/world/obstacles/MovingObstacleMace.h"
+#include "game/world/obstacles/Slower.h"
+#include "game/world/platforms/RotatingPlatform.h"
 #include "game/world/turrets/MultiplyBullet.h"
 #include "kit/components/SceneComponents.h"
 #include "kit/devtools/DebugListeners.h"
@@ -60,6 +63,11 @@ void ApplyUpdateOrder(engine::Runtime& rt) {
     rt.SetOrder<Game::CollectableFracture>(2300);
     rt.SetOrder<Game::CollectableCapacity>(2400);
     rt.SetOrder<Game::Moveable>(2500);
+    rt.SetOrder<Game::MovingObstacleMace>(2550);
+    rt.SetOrder<Game::CenteredRotatingPlatform>(2560);
+    rt.SetOrder<Game::RotatingPlatformForwardForcer>(2570);
+    rt.SetOrder<Game::SlowerMove>(2580);
+    rt.SetOrder<Game::ConveyorMove>(2590);
     rt.SetOrder<Game::MoneyVisualisation>(2600);
     rt.SetOrder<BasicBillboard>(2700);
 }

@@ -11,6 +11,8 @@
 #include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
 #include "game/world/levelend/LevelEndTemplates.h"
+#include "game/world/obstacles/Slower.h"
+#include "game/world/sky/EnvironmentChanger.h"
 
 namespace Game {
 
@@ -33,7 +35,14 @@ RoadObjects BuildRoad(engine::Scene& scene) {
     out.road->SetTag(std::string(Tags::TagRoad));
     const float from = -10.f, length = L::Length - from;
     const engine::Vector3 floorCentre{0, -0.25f, from + length * 0.5f};
-    Paint(out.road, {2 * L::HalfWidth, 0.5f, length}, engine::Color{0.32f, 0.34f, 0.38f, 1.f}, floorCentre);
+    engine::MeshRenderer* belt =
+        Paint(out.road, {2 * L::HalfWidth, 0.5f, length}, engine::Color{0.32f, 0.34f, 0.38f, 1.f}, floorCentre);
+    // The floor is a belt: faint cross stripes that scroll slowly toward the player.
+    belt->material().params.texture = BandStripes(scene);
+    belt->material().params.textureTiling = {1.f, length / 4.f};
+    auto* conveyor = out.road->AddComponent<ConveyorMove>();
+    conveyor->_bandSpeed = 0.25f;
+    conveyor->_renderer = belt;
     auto* floor = out.road->AddComponent<engine::BoxCollider>();
     floor->SetSize({2 * L::HalfWidth, 0.5f, length});
     floor->SetCenter(floorCentre);
@@ -59,6 +68,8 @@ RoadObjects BuildRoad(engine::Scene& scene) {
     out.levelEnd->transform().SetPosition({0, 0, L::LevelEndZ});
     // The reward rows and the area past them are what complete an ordinary run.
     BuildLevelEnd(scene, *out.levelEnd);
+
+    out.sky = BuildSky(scene);
 
     return out;
 }

@@ -13,6 +13,8 @@ class Scene;
 
 namespace Game {
 
+class EnvironmentChanger;
+
 struct RoadLayout {
     static constexpr float HalfWidth = 2.5f;    // the player steers within +-1.85
     static constexpr float StartZ = 0.f;        // the player's start
@@ -26,6 +28,7 @@ struct RoadObjects {
     engine::GameObject* playerStart = nullptr;
     engine::GameObject* finishLine = nullptr;
     engine::GameObject* levelEnd = nullptr;
+    EnvironmentChanger* sky = nullptr; // the level's sky
 };
 
 // Builds the road objects and the level-loading bar into the game scene.

@@ -99,8 +99,11 @@ INSTANTIATE_TEST_SUITE_P(Shipped, EveryOrdinaryLevel, ::testing::Range(1, 31),
 // Level_1: gate pairs at z 14 and 174, range on the left, fire rate on the right.
 //   Dollars of 5 at x -1.25, -0.42, 0.42, 1.25 (z 74..80 and again z 184..190): the
 //   left lane meets -1.25 and -0.42 ([-0.87, 0.03]), the right lane 0.42 and 1.25.
-//   The centred platform at z 96 turns its four dollars of 5 through either lane
-//   once. Dollars of 10 at x 0 stay out of both lanes. 2 x 5 + 5 + 2 x 5 = 25.
+//   The centred platform at z 96 carries four dollars of 5 a quarter turn apart at
+//   1.4 m from its hub and turns 30 degrees a second, so when the player arrives it
+//   stands well off a quarter turn and two of its dollars lie within a lane's reach
+//   (x beyond 0.2 m to that side). Dollars of 10 at x 0 stay out of both lanes.
+//   2 x 5 + 2 x 5 + 2 x 5 = 30.
 // Level_2: range then fire rate on the left (z 14, 174), fire rate then range on
 //   the right. Only the last run of dollars reaches the lanes: left 5 (x -1.25) and
 //   6 (x -0.625, [-1.08, -0.18]) = 11; right 6 (x 0.625) and 6 (x 1.25) = 12; the 5
@@ -115,8 +118,8 @@ TEST_F(WholeLevel, AHeldLaneEarnsTheRoadMoneyInItsLaneAndPassesItsGates) {
         std::vector<PassedGate> gates; // title, value in the file
     };
     const std::vector<Case> cases = {
-        {1, -1.25f, 25, {{"RANGE", 39}, {"RANGE", 39}}},
-        {1, 1.25f, 25, {{"FIRE RATE", 14}, {"FIRE RATE", 15}}},
+        {1, -1.25f, 30, {{"RANGE", 39}, {"RANGE", 39}}},
+        {1, 1.25f, 30, {{"FIRE RATE", 14}, {"FIRE RATE", 15}}},
         {2, -1.25f, 11, {{"RANGE", 42}, {"FIRE RATE", 15}}},
         {2, 1.25f, 12, {{"FIRE RATE", 15}, {"RANGE", 40}}},
     };

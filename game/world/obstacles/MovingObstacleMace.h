@@ -1,8 +1,16 @@
 #pragma once
-// A mace that starts moving once the player is within its activation distance.
+// A mace that starts rolling toward the player once the player is within its
+// activation distance along the road, and keeps rolling after the player passed.
+#include "engine/di/Inject.h"
 #include "game/world/obstacles/Obstacle.h"
 
+namespace engine::di {
+class Container;
+}
+
 namespace Game {
+
+class PlayerShooter;
 
 struct MovingObstacleMaceData {
     float activationDistance = 0;
@@ -14,6 +22,9 @@ struct MovingObstacleMaceData {
 
 class MovingObstacleMace : public Obstacle {
 public:
+    // Template setup: the authored motion (a spin of the ball), off until it rolls.
+    engine::Component* _doAnimation = nullptr;
+
     void SetData(float distance, float speed, int healt, bool canMove) {
         _activationDistance = distance;
         _speed = speed;
@@ -23,10 +34,22 @@ public:
         return {_activationDistance, _speed, _obstacleHealth, _canMove, _moveable.Get()};
     }
 
+    void Construct(engine::di::Container& container);
+    // Without a container: the transform that stands for the player.
+    void SetPlayer(engine::Transform* player) { _player.Reset(player); }
+
+    void Awake() override;
+    void Update() override;
+    bool IsActivated() const { return _isActivated; }
+
 private:
+    engine::Transform* PlayerTransform();
+
     float _activationDistance = 0;
     float _speed = 0; // units per second
     bool _isActivated = false;
+    engine::Ref<engine::Transform> _player;
+    PickupLinks _links;
 };
 
 } // namespace Game

@@ -1,15 +1,68 @@
 #pragma once
-// A stack of pieces carrying one level object on its top point; hits lower it.
+// A stack of pieces carrying one level object on its top point. Every few counted
+// hits the bottom piece breaks and the stack sinks one piece; at the last piece the
+// carried gate or pickup is set down on the road and becomes interactable. The
+// player running into the stack is knocked back once.
+#include <memory>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/di/Inject.h"
+#include "engine/tween/AnimationCurve.h"
+#include "engine/tween/Tween.h"
 #include "game/GlobalVariables.h"
 #include "game/player/gun/IHit.h"
+#include "game/world/collectables/PickupLinks.h"
 #include "game/world/levelfile/LevelTypes.h"
+#include "kit/components/Event.h"
+#include "kit/components/TriggerListener.h"
+
+namespace engine {
+class MeshRenderer;
+class ParticleBurst;
+namespace di {
+class Container;
+}
+} // namespace engine
 
 namespace Game {
 
-class RiserPlatform : public engine::Component, public IProjectileTarget {
+class PlatformPiece : public engine::Component {
 public:
+    static constexpr float kDrop = 1.2f, kTargetStep = 1.5f;
+    static constexpr float kMoveDuration = 0.25f, kRedDuration = 0.15f;
+
+    // Template setup.
+    engine::ParticleBurst* DestroyParticle = nullptr;
+    engine::MeshRenderer* _renderer = nullptr;
+
+    void Start() override;
+    // One step down. The bottom piece (index 0) breaks and goes once it has moved;
+    // when it was the only one left it takes its stack with it.
+    void Move(int index, bool lastOne, std::shared_ptr<const engine::AnimationCurve> ease);
+    bool IsMoving() const { return _moveTween.IsActive(); }
+
+private:
+    float _targetY = 0;
+    engine::TweenHandle _moveTween;
+    engine::TweenHandle _colorTween;
+};
+
+class RiserPlatform : public engine::Component, public IProjectileTarget, public IHit {
+public:
+    static constexpr float kHitCooldown = 0.45f, kKillInterval = 0.22f, kFreeDuration = 0.25f;
+
+    // Template setup.
+    std::vector<PlatformPiece*> _pieces; // bottom first
+    int _platformHitCountThresh = 0;     // counted hits per removed piece
+    engine::ParticleBurst* _hitParticle = nullptr;
+    Trellan::TriggerListener* _triggerListener = nullptr; // the body, for the player
+    std::shared_ptr<const engine::AnimationCurve> EaseTry;
+
+    void Construct(engine::di::Container& container) { links.From(container); }
+
     // Called by the loader once the carried record is built under the top point.
     void SetData(engine::GameObject* createdObj, LevelObjectTypes type) {
         _createdObj.Reset(createdObj);
@@ -25,20 +78,40 @@ public:
     void SetPlatformTopPoint(engine::GameObject* top) { _platformTopPoint.Reset(top); }
     void SetPlatformType(LevelObjectTypes type) { _type = type; }
 
+    void Start() override;
+    void OnDestroy() override;
+
+    // A counted hit when not cooling down; the power does not matter.
+    void Hit(float power, engine::Vector3 pos) override;
+    // A blast: one hit per piece left, kKillInterval apart.
+    void Kill(float power, engine::Vector3 pos);
+
     // Projectiles come under "RiserPlatform" and strike at the collider's point
-    // nearest the shot; until its health is in, every projectile flies on.
+    // nearest the shot, while pieces are left.
     std::string_view HitTag() const override { return GlobalVariables::TagRiserPlatform; }
-    bool CanTakeHit() const override { return false; }
-    void OnProjectileHit(const HitInfo&) override {}
+    bool CanTakeHit() const override { return _healt > 0; }
+    void OnProjectileHit(const HitInfo& hit) override { Hit(hit.power, hit.ClosestPoint()); }
+
+    int Health() const { return _healt; }
+    int HitCount() const { return _hitCount; }
+    bool IsCoolingDown() const { return _hitCooldown; }
+
+    PickupLinks links;
 
 private:
+    void Die();
+    void StopListening();
+    void OnBodyEntered();
+    void SetCarriedInteractable(bool value);
+
     engine::Ref<engine::GameObject> _platformTopPoint;
     engine::Ref<engine::GameObject> _createdObj;
     LevelObjectTypes _type = LevelObjectTypes::None;
-    int _platformHitCountThresh = 0;
     int _hitCount = 0;
-    int _healt = 0;
+    int _healt = 0; // pieces left
     bool _hitCooldown = false;
+    engine::Ref<Trellan::TriggerListener> _listening;
+    Trellan::EventToken _token = 0;
 };
 
 } // namespace Game

@@ -1,5 +1,7 @@
 #pragma once
-// Rotating platforms: record i of the level file is placed under Parents[i].
+// Rotating platforms: record i of the level file is placed under Parents[i]. The
+// turning comes from the template; the centred platform keeps what it carries
+// upright while it turns.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -21,11 +23,22 @@ public:
     }
     void AddParent(engine::GameObject* anchor) { _parents.emplace_back(anchor); }
 
-private:
+protected:
     std::vector<engine::Ref<engine::GameObject>> _parents;
 };
 
 class RotatingPlatform : public PlatformAnchors {};
-class CenteredRotatingPlatform : public PlatformAnchors {};
+
+class CenteredRotatingPlatform : public PlatformAnchors {
+public:
+    // Every anchor faces the world's axes each frame.
+    void Update() override;
+};
+
+// Keeps its object facing down the road after every frame's updates.
+class RotatingPlatformForwardForcer : public engine::Component {
+public:
+    void LateUpdate() override;
+};
 
 } // namespace Game
