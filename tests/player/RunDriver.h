@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "game/player/PlayerSwipe.h"
 #include "game/player/gun/Pools.h"
 #include "game/player/gun/ShooterObject.h"
+#include "game/world/obstacles/Obstacle.h"
 
 namespace playertest {
 
@@ -60,6 +62,41 @@ inline SteerPolicy Weave(float amplitude, int periodFrames) {
     return [=](int frame, float) {
         const int half = periodFrames / 2;
         return (frame / half) % 2 ? -amplitude : amplitude;
+    };
+}
+
+// Heads for the nearest obstacle still ahead of the player (the obstacles standing
+// when the policy first runs), else holds its x: a run that meets every obstacle it
+// can reach.
+inline SteerPolicy ChaseObstacles(engine::Runtime& rt) {
+    struct Seen {
+        bool looked = false;
+        std::vector<engine::Ref<Game::Obstacle>> obstacles;
+        engine::Ref<Game::PlayerBase> player;
+    };
+    auto seen = std::make_shared<Seen>();
+    return [&rt, seen](int, float x) {
+        if (!seen->looked && rt.activeScene()) {
+            seen->looked = true;
+            std::vector<Game::Obstacle*> found;
+            rt.activeScene()->FindObjectsOfType(found);
+            for (Game::Obstacle* o : found) seen->obstacles.emplace_back(o);
+            auto* pm = rt.activeScene()->FindObjectOfType<Game::PlayerManager>(true);
+            seen->player.Reset(pm ? pm->Player() : nullptr);
+        }
+        Game::PlayerBase* p = seen->player.Get();
+        if (!p) return x;
+        const float z = p->transform().position().z;
+        float best = 1e9f, target = x;
+        for (const auto& ref : seen->obstacles)
+            if (Game::Obstacle* o = ref.Get()) {
+                const engine::Vector3 at = o->transform().position();
+                if (at.z > z - 0.5f && at.z - z < best) {
+                    best = at.z - z;
+                    target = at.x;
+                }
+            }
+        return target;
     };
 }
 

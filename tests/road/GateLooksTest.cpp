@@ -36,14 +36,7 @@ TEST_F(GateLooksTest, GatesLocksStairsTurretsAndMoneyReadApart) {
     engine::GameObject* stairsGate = Make(K::Gate_Stairs, {0, 0, 22});
     stairsGate->GetComponentInChildren<Game::Gate>(true)->SetValue(10);
 
-    engine::GameObject* cam = rt->CreateObject("Camera");
-    cam->transform().SetPosition({0, 5, -5});
-    cam->transform().SetEulerAngles({22, 0, 0});
-    auto* camera = cam->AddComponent<engine::SceneCamera>();
-    camera->depth = 100;
-    engine::GameObject* sun = rt->CreateObject("Sun");
-    sun->transform().SetEulerAngles({50, -30, 0});
-    sun->AddComponent<engine::DirectionalLightSource>();
+    engine::SceneCamera* camera = LookCamera();
     Frames(2);
     stairsGate->GetComponentInChildren<Game::StairsController>(true)->AddProgress(10);
     Frames(30);

@@ -170,9 +170,13 @@ TEST_F(RiserTest, ThreePiecesAtTwoHitsEachFreeTheCarriedPickupAtTheSixthCountedH
         riser->Hit(1, {0, 1, 9}); // within the cooldown: not counted
         EXPECT_EQ(riser->HitCount(), hit);
         EXPECT_EQ(riser->Health(), 3 - hit / 2);
-        if (hit < 6) EXPECT_FALSE(Carried(*riser)->GetIsInteractable());
+        if (hit < 6) {
+            EXPECT_FALSE(Carried(*riser)->GetIsInteractable());
+        }
         Seconds(0.5f);
-        if (hit == 2) EXPECT_NEAR(riser->PlatformTopPoint().position().y, topAtStart - 1.2f, 1e-3f) << "sinks a piece";
+        if (hit == 2) {
+            EXPECT_NEAR(riser->PlatformTopPoint().position().y, topAtStart - 1.2f, 1e-3f) << "sinks a piece";
+        }
     }
     EXPECT_TRUE(Carried(*riser)->GetIsInteractable());
     EXPECT_EQ(riser->PlatformTopPoint().parent(), &level->transform()) << "set down on the level";
@@ -226,8 +230,11 @@ TEST_F(ObstacleTest, RotatingPlatformsTurnWhatTheyCarryTheCentredOneKeepingItUpr
         EXPECT_GT(glm::distance(before, after), 0.3f) << "carried round";
         EXPECT_NEAR(glm::distance(after, Vector3(0, after.y, 20)), glm::distance(before, Vector3(0, before.y, 20)), 1e-3f);
         const float turned = glm::angle(money->transform().rotation());
-        if (c.upright) EXPECT_NEAR(turned, 0, 1e-3f);
-        else EXPECT_GT(turned, 0.2f);
+        if (c.upright) {
+            EXPECT_NEAR(turned, 0, 1e-3f);
+        } else {
+            EXPECT_GT(turned, 0.2f);
+        }
         engine::Destroy(&platform->gameObject());
         Frames(1);
     }

@@ -11,6 +11,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Offscreen.h"
 #include "engine/scene/Graphics.h"
+#include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "tests/gun/GunFixture.h"
@@ -54,6 +55,19 @@ protected:
         body->useGravity = false;
         go->transform().SetPosition(at);
         return go;
+    }
+
+    // A camera 5 m up and 5 m back looking down the road, and a sun, for renders.
+    engine::SceneCamera* LookCamera() {
+        engine::GameObject* cam = rt->CreateObject("Camera");
+        cam->transform().SetPosition({0, 5, -5});
+        cam->transform().SetEulerAngles({22, 0, 0});
+        auto* camera = cam->AddComponent<engine::SceneCamera>();
+        camera->depth = 100;
+        engine::GameObject* sun = rt->CreateObject("Sun");
+        sun->transform().SetEulerAngles({50, -30, 0});
+        sun->AddComponent<engine::DirectionalLightSource>();
+        return camera;
     }
 
     // Free projectiles the pool would hand out now.

@@ -3,9 +3,11 @@
 // the game scene loaded. Tests step it with a fixed delta.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/GameApp.h"
+#include "engine/resources/Resources.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/storage/TempDir.h"
@@ -24,6 +26,17 @@ protected:
         app.reset();
         runtime.reset();
         engine::PlayerPrefs::Close();
+        if (ownResources_) {
+            engine::Resources::SetRoot({});
+            engine::Resources::ClearCache();
+            ownResources_ = false;
+        }
+    }
+    // Resources come from `root` until the test ends (the shipped ones: GR_SOURCE_RESOURCES).
+    void UseResources(const std::filesystem::path& root) {
+        engine::Resources::SetRoot(root);
+        engine::Resources::ClearCache();
+        ownResources_ = true;
     }
     // Composes the project and loads the game scene directly.
     void StartInGameScene() {
@@ -38,6 +51,9 @@ protected:
     TempDir dir;
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<Trellan::GameApp> app;
+
+private:
+    bool ownResources_ = false;
 };
 
 } // namespace testutil

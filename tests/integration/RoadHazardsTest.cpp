@@ -1,0 +1,186 @@
+// Small levels of one hazard each, played in the composed game by the run driver
+// holding the middle lane: an obstacle knocks back, costs unsaved years and counts;
+// a band halves the speed until the player is off it; a pad lands the player ahead.
+// Then shipped levels driven into their obstacles, and the sky of a level.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Graphics.h"
+#include "engine/scene/Renderers.h"
+#include "game/world/obstacles/Obstacle.h"
+#include "game/world/sky/EnvironmentChanger.h"
+#include "kit/shell/LevelManager.h"
+#include "kit/shell/Signals.h"
+#include "tests/level/LevelText.h"
+#include "tests/player/RunDriver.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+using Game::PlayerStates;
+using testutil::Placed;
+using testutil::TempDir;
+
+const std::string kNoMover = "\"MoveableEndPosition\":{\"X\":0,\"Y\":0,\"Z\":0},\"MoveableSpeed\":0,\"MoveableDistance\":0";
+const std::string kAtOrigin = "{\"Position\":{\"X\":0,\"Y\":0,\"Z\":0},\"Rotation\":{\"X\":0,\"Y\":0,\"Z\":0},"
+                              "\"Scale\":{\"X\":1,\"Y\":1,\"Z\":1}}";
+
+// The three fixture levels, in list order.
+const std::vector<std::string> kLevels = {
+    testutil::LevelText({Placed(31, 0, 20, "\"Health\":2,\"CanMove\":false," + kNoMover)}), // a saw
+    testutil::LevelText({Placed(33, 0, 20, "\"ParentVariables\":" + kAtOrigin)}),          // a band 2 m deep
+    testutil::LevelText({Placed(39, 0, 20, "\"JumpDistance\":6,\"JumperType\":1")}),       // a pad
+};
+
+class HazardLevel : public testutil::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        std::filesystem::create_directories(res.Path() / "levels");
+        std::filesystem::create_directories(res.Path() / "settings");
+        std::string list = "{\"Levels\":[";
+        for (size_t i = 0; i < kLevels.size(); ++i) {
+            list += (i ? ",\"Level_" : "\"Level_") + std::to_string(i + 1) + "\"";
+            std::ofstream(res.Path() / ("levels/Level_" + std::to_string(i + 1) + ".json")) << kLevels[i];
+        }
+        std::ofstream(res.Path() / "settings/LevelContainer.json") << list + "]}";
+        UseResources(res.Path());
+        StartInGameScene();
+        Bus().Subscribe<Trellan::ObstacleHitSignal>([this] { ++obstacleHits; });
+        app->sceneContext()->Bus().Subscribe<Trellan::OnEvolveUpgradedSignal>(
+            [this](const Trellan::OnEvolveUpgradedSignal& s) { years.push_back(s); });
+    }
+    void TearDown() override {
+        driver.reset();
+        GameFixture::TearDown();
+    }
+
+    Game::PlayerBase& Player() { return *driver->Player(); }
+    float Z() { return Player().transform().position().z; }
+    // Builds level n and starts the run holding x = 0.
+    void Begin(int n) {
+        Project<Trellan::LevelManager>().LoadLevel(n);
+        Frames(3);
+        driver = std::make_unique<playertest::RunDriver>(*runtime);
+        ASSERT_TRUE(driver->Start());
+    }
+    int Knockbacks() const {
+        int n = 0;
+        for (PlayerStates s : driver->report().states) n += s == PlayerStates::Obstacle;
+        return n;
+    }
+
+    TempDir res;
+    std::unique_ptr<playertest::RunDriver> driver;
+    int obstacleHits = 0;
+    std::vector<Trellan::OnEvolveUpgradedSignal> years;
+};
+
+TEST_F(HazardLevel, AnObstacleOfHealthTwoKnocksBackTwiceForTwoUnsavedYearsThenLetsThePlayerThrough) {
+    Begin(1);
+    const auto& r = driver->Run(60 * 20, playertest::Scripted({{0, 0.f}}), [&] { return Z() > 30; });
+    EXPECT_GT(Z(), 30) << "past the obstacle in " << r.frames << " frames";
+    EXPECT_EQ(Knockbacks(), 2);
+    EXPECT_EQ(obstacleHits, 2);
+    ASSERT_EQ(years.size(), 2u);
+    for (const auto& y : years) {
+        EXPECT_EQ(y.Year, -1);
+        EXPECT_FALSE(y.Save);
+    }
+    EXPECT_EQ(runtime->activeScene()->FindObjectOfType<Game::Obstacle>(), nullptr) << "used up";
+}
+
+TEST_F(HazardLevel, ABandHalvesTheSpeedUntilThePlayerLeavesIt) {
+    Begin(2);
+    float slowed = -1, after = -1;
+    driver->Run(60 * 20, playertest::Scripted({{0, 0.f}}), [&] {
+        if (Player().State() == PlayerStates::Slower) slowed = Player().MovementSpeed();
+        if (Z() > 24) after = Player().MovementSpeed();
+        return Z() > 24;
+    });
+    const float full = Player().DefaultMovementSpeed();
+    ASSERT_GT(full, 0);
+    EXPECT_FLOAT_EQ(slowed, full * 0.5f);
+    EXPECT_FLOAT_EQ(after, full);
+    const auto& states = driver->report().states;
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(std::vector<PlayerStates>(states.end() - 2, states.end()),
+              (std::vector<PlayerStates>{PlayerStates::Slower, PlayerStates::Move}));
+    EXPECT_TRUE(years.empty());
+    EXPECT_EQ(obstacleHits, 0);
+}
+
+TEST_F(HazardLevel, APadLandsThePlayerItsDistanceAheadOfThePad) {
+    Begin(3);
+    bool jumped = false;
+    float top = 0, landed = -1;
+    driver->Run(60 * 20, playertest::Scripted({{0, 0.f}}), [&] {
+        const bool inAir = Player().IsJumping();
+        top = std::max(top, Player().transform().position().y);
+        if (jumped && !inAir) landed = Z();
+        jumped = jumped || inAir;
+        return landed >= 0;
+    });
+    ASSERT_TRUE(jumped);
+    EXPECT_NEAR(landed, 26, 0.3f) << "the pad at z 20 with a distance of 6";
+    EXPECT_GT(top, 3.5f);
+}
+
+TEST_F(HazardLevel, TheSkyOfLevelSevenWithThreeSkiesIsTheSecond) {
+    auto* sky = runtime->activeScene()->FindObjectOfType<Game::EnvironmentChanger>();
+    ASSERT_NE(sky, nullptr);
+    const auto skies = Game::EnvironmentChanger::AuthoredSkies();
+    sky->_skyboxMaterials = {skies[0], skies[2], skies[3]};
+    Project<Trellan::LevelManager>().LoadLevel(7); // past the list: a random level, running number 7
+    Frames(3);
+    EXPECT_EQ(sky->Index(), 1);
+    EXPECT_EQ(sky->SkyMaterial(), skies[2].get());
+    EXPECT_EQ(engine::Graphics::Get().sky, skies[2]->color());
+
+    sky->_skyboxMaterials.clear();
+    sky->SetSkyColor(engine::Color{0.1f, 0.2f, 0.3f, 1});
+    Project<Trellan::LevelManager>().LoadLevel(2);
+    Frames(3);
+    EXPECT_EQ(engine::Graphics::Get().sky, (engine::Color{0.1f, 0.2f, 0.3f, 1})) << "no skies: it stays as it was";
+}
+
+// Shipped levels with obstacles, played by a finger that heads for them.
+class ChasedLevel : public testutil::GameFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        UseResources(GR_SOURCE_RESOURCES);
+        StartInGameScene();
+        Bus().Subscribe<Trellan::OnLevelCompletedSignal>([this] { ++completed; });
+        Bus().Subscribe<Trellan::ObstacleHitSignal>([this] { ++obstacleHits; });
+        app->sceneContext()->Bus().Subscribe<Trellan::OnEvolveUpgradedSignal>(
+            [this](const Trellan::OnEvolveUpgradedSignal& s) { yearsLost += (s.Year == -1 && !s.Save); });
+    }
+    int completed = 0, obstacleHits = 0, yearsLost = 0;
+};
+
+TEST_P(ChasedLevel, DrivingIntoTheObstaclesKnocksBackAndCostsYearsYetTheLevelCompletes) {
+    Project<Trellan::LevelManager>().LoadLevel(GetParam());
+    Frames(3);
+    playertest::RunDriver driver(*runtime);
+    ASSERT_TRUE(driver.Start());
+    const auto& r = driver.Run(60 * 90, playertest::ChaseObstacles(*runtime), [&] { return completed > 0; });
+    int knockbacks = 0;
+    for (PlayerStates s : r.states) knockbacks += s == PlayerStates::Obstacle;
+    EXPECT_EQ(completed, 1) << "ran " << r.distance << " m";
+    EXPECT_GE(knockbacks, 1);
+    EXPECT_GE(obstacleHits, knockbacks) << "every knock-back came from a counted contact or a riser";
+    EXPECT_GE(yearsLost, obstacleHits) << "each counted contact takes a year";
+    RecordProperty("knockbacks", knockbacks);
+    RecordProperty("yearsLost", yearsLost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ChasedLevel, ::testing::Values(3, 10, 20, 29),
+                         [](const auto& p) { return "Level_" + std::to_string(p.param); });
+
+} // namespace
