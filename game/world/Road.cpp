@@ -38,8 +38,9 @@ RoadObjects BuildRoad(engine::Scene& scene) {
     engine::MeshRenderer* belt =
         Paint(out.road, {2 * L::HalfWidth, 0.5f, length}, engine::Color{0.32f, 0.34f, 0.38f, 1.f}, floorCentre);
     // The floor is a belt: faint cross stripes that scroll slowly toward the player.
-    belt->material().params.texture = BandStripes(scene);
-    belt->material().params.textureTiling = {1.f, length / 4.f};
+    // Set on its shared material, the road's alone, which the colour listeners recolour.
+    belt->sharedMaterial()->params.texture = BandStripes(scene);
+    belt->sharedMaterial()->params.textureTiling = {1.f, length / 4.f};
     auto* conveyor = out.road->AddComponent<ConveyorMove>();
     conveyor->_bandSpeed = 0.25f;
     conveyor->_renderer = belt;

@@ -13,6 +13,7 @@
 #include "engine/scene/Graphics.h"
 #include "engine/scene/Renderers.h"
 #include "game/world/obstacles/Obstacle.h"
+#include "game/world/obstacles/Slower.h"
 #include "game/world/sky/EnvironmentChanger.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/Signals.h"
@@ -147,6 +148,22 @@ TEST_F(HazardLevel, TheSkyOfLevelSevenWithThreeSkiesIsTheSecond) {
     Project<Trellan::LevelManager>().LoadLevel(2);
     Frames(3);
     EXPECT_EQ(engine::Graphics::Get().sky, (engine::Color{0.1f, 0.2f, 0.3f, 1})) << "no skies: it stays as it was";
+}
+
+TEST_F(HazardLevel, TheRoadBeltScrollsAndShowsTheColourTheRoadListenerSets) {
+    engine::GameObject* road = runtime->activeScene()->Find("Road");
+    ASSERT_NE(road, nullptr);
+    auto* belt = road->GetComponent<Game::ConveyorMove>();
+    auto* floor = road->GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(belt && floor);
+    const float before = floor->drawMaterial().textureOffset.y;
+    Frames(30);
+    EXPECT_NE(floor->drawMaterial().textureOffset.y, before);
+    EXPECT_FLOAT_EQ(floor->drawMaterial().textureOffset.y, -belt->Offset());
+    const engine::Color red{1, 0, 0, 1};
+    app->sceneContext()->Bus().Fire(Trellan::SRChangeRoadSignal{red});
+    Frames(1);
+    EXPECT_EQ(floor->drawMaterial().color, red);
 }
 
 // Shipped levels with obstacles, played by a finger that heads for them.

@@ -106,7 +106,7 @@ TEST_F(ObstacleTest, TheBandSlowsWhileThePlayerIsOnItAndNeitherCostsAYearNorCoun
     EXPECT_EQ(obstacleHits, 0);
 }
 
-TEST_F(ObstacleTest, BandsAndTheRoadBeltScrollTheirTexture) {
+TEST_F(ObstacleTest, TheBandScrollsItsTexture) {
     engine::GameObject* holder = Spawn(K::Obstacle_Slower, {0, 0, 10});
     auto* band = holder->GetComponentInChildren<Game::SlowerMove>();
     ASSERT_NE(band, nullptr);

@@ -69,8 +69,10 @@ void SlowerMove::Update() {
 }
 
 void ConveyorMove::Start() {
+    // A belt's material is its own; scrolling the shared one keeps what the colour
+    // listeners set on it in view.
     engine::MeshRenderer* r = _renderer ? _renderer : gameObject().GetComponent<engine::MeshRenderer>();
-    if (r) _bandMaterial = &r->material();
+    if (r) _bandMaterial = r->sharedMaterial() ? r->sharedMaterial().get() : &r->material();
 }
 
 void ConveyorMove::Update() {

@@ -70,7 +70,7 @@ public:
     void Update() override;
     void ChangeSpeed(float speed) { _bandSpeed = speed; }
     float Offset() const { return _offset; }
-    // The belt's own material, for the colour listeners; null before the start.
+    // The belt's material, the one the colour listeners recolour; null before the start.
     engine::MaterialAsset* BandMaterial() const { return _bandMaterial; }
 
 private:
