@@ -1,6 +1,7 @@
 // Small levels of one hazard each, played in the composed game by the run driver
 // holding the middle lane: an obstacle knocks back, costs unsaved years and counts;
-// a band halves the speed until the player is off it; a pad lands the player ahead.
+// a band halves the speed until the player is off it; a pad lands the player ahead;
+// the gun shoots a riser down piece by piece; a platform turns its dollar.
 // Then shipped levels driven into their obstacles, and the sky of a level.
 #include <gtest/gtest.h>
 
@@ -12,8 +13,11 @@
 
 #include "engine/scene/Graphics.h"
 #include "engine/scene/Renderers.h"
+#include "game/world/collectables/BulletCollectable.h"
+#include "game/world/money/Money.h"
 #include "game/world/obstacles/Obstacle.h"
 #include "game/world/obstacles/Slower.h"
+#include "game/world/platforms/RiserPlatform.h"
 #include "game/world/sky/EnvironmentChanger.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/Signals.h"
@@ -31,11 +35,16 @@ const std::string kNoMover = "\"MoveableEndPosition\":{\"X\":0,\"Y\":0,\"Z\":0},
 const std::string kAtOrigin = "{\"Position\":{\"X\":0,\"Y\":0,\"Z\":0},\"Rotation\":{\"X\":0,\"Y\":0,\"Z\":0},"
                               "\"Scale\":{\"X\":1,\"Y\":1,\"Z\":1}}";
 
-// The three fixture levels, in list order.
+// The fixture levels, in list order.
 const std::vector<std::string> kLevels = {
     testutil::LevelText({Placed(31, 0, 20, "\"Health\":2,\"CanMove\":false," + kNoMover)}), // a saw
     testutil::LevelText({Placed(33, 0, 20, "\"ParentVariables\":" + kAtOrigin)}),          // a band 2 m deep
     testutil::LevelText({Placed(39, 0, 20, "\"JumpDistance\":6,\"JumperType\":1")}),       // a pad
+    // a riser in the lane carrying a bullet of power 2
+    testutil::LevelText({Placed(38, 0, 90, "\"PlatformType\":15,\"SaveableLevelObject\":" +
+                                               Placed(15, 0, 0, "\"PowerValue\":2"))}),
+    // a centred platform carrying a dollar
+    testutil::LevelText({Placed(37, 0, 60, "\"SaveableLevelObjects\":[" + testutil::MoneyRecord(0, 0) + "]")}),
 };
 
 class HazardLevel : public testutil::GameFixture {
@@ -130,6 +139,39 @@ TEST_F(HazardLevel, APadLandsThePlayerItsDistanceAheadOfThePad) {
     ASSERT_TRUE(jumped);
     EXPECT_NEAR(landed, 26, 0.3f) << "the pad at z 20 with a distance of 6";
     EXPECT_GT(top, 3.5f);
+}
+
+// The plain gun (2.5 shots a second, 24 m) gets two counted hits in before the
+// player reaches the stack: two pieces fall, one at a time, the last one holds the
+// bullet up, and running into the stack knocks the player back once.
+TEST_F(HazardLevel, TheGunShootsARiserDownPieceByPieceBeforeThePlayerRunsIntoIt) {
+    Begin(4);
+    auto* riser = runtime->activeScene()->FindObjectOfType<Game::RiserPlatform>();
+    ASSERT_NE(riser, nullptr);
+    engine::Ref<engine::GameObject> bullet(riser->CreatedObject());
+    std::vector<int> healthSeen;
+    driver->Run(60 * 30, playertest::Scripted({{0, 0.f}}), [&] {
+        if (healthSeen.empty() || healthSeen.back() != riser->Health()) healthSeen.push_back(riser->Health());
+        return Z() > 95;
+    });
+    EXPECT_EQ(healthSeen, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(Knockbacks(), 1);
+    ASSERT_EQ(years.size(), 1u);
+    EXPECT_EQ(years[0].Year, -1);
+    ASSERT_NE(bullet.Get(), nullptr);
+    EXPECT_FALSE(bullet->GetComponentInChildren<Game::BulletCollectable>(true)->GetIsInteractable()) << "still held";
+    EXPECT_NEAR(bullet->transform().position().y, Game::PlatformPiece::kDrop, 1e-3f) << "on the last piece";
+}
+
+TEST_F(HazardLevel, ACentredPlatformCarriesItsDollarRoundUpright) {
+    Begin(5);
+    auto* money = runtime->activeScene()->FindObjectOfType<Game::Money>();
+    ASSERT_NE(money, nullptr);
+    const engine::Vector3 before = money->transform().position();
+    Frames(60);
+    const engine::Vector3 after = money->transform().position();
+    EXPECT_GT(glm::distance(before, after), 0.3f);
+    EXPECT_NEAR(glm::angle(money->transform().rotation()), 0, 1e-3f);
 }
 
 TEST_F(HazardLevel, TheSkyOfLevelSevenWithThreeSkiesIsTheSecond) {

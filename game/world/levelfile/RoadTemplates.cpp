@@ -213,14 +213,15 @@ GameObject* BuildCenteredRotatingPlatform(Scene& s, Transform* p, const RoadKind
 }
 
 // Three pieces of 1.2 m, bottom first, under a stack node; the top point rides the
-// top piece. Two counted hits break a piece.
+// top piece. Each counted hit breaks a piece: the 0.45 s cooldown paces them, so the
+// plain gun frees the carried object in the 24 m before it reaches the stack.
 GameObject* BuildRiserPlatform(Scene& s, Transform* p, const RoadKind&) {
     constexpr int kPieces = 3;
     constexpr float kPiece = PlatformPiece::kDrop, kWidth = 1.5f;
     GameObject* go = Node(s, p, "RiserPlatform");
     AddTrigger(*go, {kWidth, kPieces * kPiece, kWidth}, {0, kPieces * kPiece * 0.5f, 0}, Tags::TagRiserPlatform);
     auto* riser = go->AddComponent<RiserPlatform>();
-    riser->_platformHitCountThresh = 2;
+    riser->_platformHitCountThresh = 1;
     riser->EaseTry = std::make_shared<const engine::AnimationCurve>(engine::AnimationCurve::EaseInOut(0, 0, 1, 1));
     riser->_hitParticle = AddBurst(s, &go->transform(), Shade(kPlatformColor, 1.2f));
     auto* body = go->AddComponent<Trellan::TriggerListener>();
