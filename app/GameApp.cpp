@@ -7,6 +7,7 @@
 #include "game/devtools/DevTools.h"
 #include "game/devtools/GameDebugOptions.h"
 #include "game/devtools/SRDependencyManager.h"
+#include "game/meta/Upgrades.h"
 #include "kit/devtools/LogSender.h"
 #include "kit/devtools/Slack.h"
 #include "game/player/PlayerTemplate.h"
@@ -100,6 +101,7 @@ void BuildLoadingScene(GameApp& app, engine::Scene& scene) { BuildLoadingScreen(
 void BuildGameScene(GameApp& app, engine::Scene& scene) {
     scene.CreateObject("SceneContext");
     BuildMainCanvas(scene);
+    Game::BuildUpgradeRow(scene);
     const Game::RoadObjects road = Game::BuildRoad(scene);
     Game::BuildPlayerAndCameras(scene);
     Game::BuildDevTools(scene, road);

@@ -3,6 +3,8 @@
 #include "game/player/PlayerTemplate.h"
 #include "game/player/gun/GunSettings.h"
 #include "game/meta/SkipIts.h"
+#include "game/meta/UpgradeData.h"
+#include "game/meta/Upgrades.h"
 #include "game/world/levelfile/LevelLoader.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "kit/feedback/FeedbackInstaller.h"
@@ -31,6 +33,7 @@ void GameSettingsInstaller::InstallBindings(Container& c, SignalBus&) {
     });
     c.BindFactory<Game::GunSettings>([](Container&) { return std::make_unique<Game::GunSettings>(Game::GunSettings::Load()); });
     c.Bind<Game::SkipItsSettings>();
+    c.BindFactory<Game::UpgradeSettings>([](Container&) { return std::make_unique<Game::UpgradeSettings>(Game::UpgradeSettings::Load()); });
 }
 
 void MetaProjectInstaller::InstallBindings(Container& c, SignalBus&) {
@@ -43,7 +46,9 @@ void SceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
     BindUIManager(c);
     c.BindInterfacesAndSelfTo<Game::LevelLoader>().NonLazy();
     c.BindInterfacesAndSelfTo<LevelLoadingManager>().NonLazy();
+    c.BindInterfacesAndSelfTo<Game::UpgradeManager, Game::IUpgradeManager>().NonLazy();
     c.Bind<LevelPrefab::Factory>();
+    c.Bind<Game::UpgradeButton::Factory>();
 }
 
 void RunnerSceneInstaller::InstallBindings(Container& c, SignalBus& bus) {

@@ -60,8 +60,16 @@ int RunHeadless(const Options& o, engine::Runtime& rt, Trellan::GameApp& game) {
     return 0;
 }
 
-int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl) {
+int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl, Trellan::GameApp& game) {
     rt.RunFrames(o.frames, kFixedDelta);
+    if (o.screenshotAt == "level-end" || o.screenshotAt == "failed") {
+        // Tapped to start, then ended at once: the panel and its upgrade row.
+        game.project().Bus().Fire<Trellan::OnButtonStartClickedSignal>();
+        auto& flow = game.project().GetContainer().Resolve<Trellan::GameManager>();
+        if (o.screenshotAt == "failed") flow.GameFailed(0);
+        else flow.GameCompleted(0);
+        rt.RunFrames(90, kFixedDelta);
+    }
     if (o.screenshotAt == "settings") {
         if (!Trellan::ShowSettingsPopup()) std::fprintf(stderr, "gearrunner: no settings popup to show\n");
         rt.RunFrames(3, kFixedDelta);
@@ -148,7 +156,12 @@ int RunGame(const Options& o) {
     if (o.hasSeed) runtime.Service<engine::Random>().Seed(o.seed);
     DesktopServices::Options sdkOptions;
     sdkOptions.mediation.closeAtEnd = o.headless; // nobody presses a headless close button
+
     DesktopServices services(sdkOptions);
+    // The upgrade buttons offer the skip-it path once the test ad has loaded, which
+    // happens in wall time: captures of the game's screens load none, so each is the
+    // same on every machine (the test-ad capture loads its own).
+    if (!o.screenshot.empty() && o.screenshotAt != "test-ad") services.mediation().SetFailing(true);
     std::vector<Trellan::SceneEntry> buildList = Trellan::GameBuildList();
     buildList.push_back({"Showcase", [](Trellan::GameApp&, engine::Scene& scene) { BuildShowcaseScene(scene); }});
     Trellan::GameApp game(runtime, std::move(buildList));
@@ -192,7 +205,7 @@ int RunGame(const Options& o) {
     }
 
     game.Start(o.scene == "showcase" ? runtime.SceneIndex("Showcase") : Trellan::GameApp::LoadingSceneIndex);
-    int code = screenshot ? RunScreenshot(o, runtime, *gl)
+    int code = screenshot ? RunScreenshot(o, runtime, *gl, game)
                           : (o.headless ? RunHeadless(o, runtime, game) : RunWindowed(o, runtime, window, gl));
     // GL objects go while the window's context still exists.
     gfx.SetRenderer(nullptr);

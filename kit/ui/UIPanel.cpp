@@ -140,6 +140,7 @@ void UICompleted::AfterOpen() {
 
 void UICompleted::ShowFinalPanel() {
     _finalShown = true;
+    for (const auto& listener : _onFinalPanel) listener();
     if (_headerTransform)
         Tweens::Scale(*_headerTransform, _headerStartScale, 0.5f).SetEase(engine::Ease::OutBack).SetUpdate(true);
     if (!_buttonNext) return;

@@ -97,6 +97,8 @@ public:
     // The level-end screens, run in the order added before the final panel; each
     // calls its continuation when it is done.
     void AddLevelEndStep(Step step) { _levelEndSteps.push_back(std::move(step)); }
+    // Run as the final panel shows, after every step (the upgrade row shows there).
+    void AddFinalPanelListener(std::function<void()> listener) { _onFinalPanel.push_back(std::move(listener)); }
 
     void BeforeOpen() override;
     void AfterOpen() override;
@@ -116,6 +118,7 @@ private:
     HapticManager* _hapticManager = nullptr;
     GameSettingData* _gameSettingData = nullptr;
     std::vector<Step> _levelEndSteps;
+    std::vector<std::function<void()>> _onFinalPanel;
     engine::TweenHandle _breath;
     bool _finalShown = false;
     bool _nextRequested = false;

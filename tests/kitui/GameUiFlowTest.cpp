@@ -87,7 +87,7 @@ TEST_F(GameUi, StartTapPlaysOnlyWithThePrimaryButton) {
     EXPECT_EQ(Active(), (Types{UIType::StartPanel, UIType::HeaderPanel}));
 
     engine::ScriptedPointer first(*runtime, engine::kTouchPointerBase), second(*runtime, engine::kTouchPointerBase + 1);
-    first.Press({100, 300});
+    first.Press({270, 200}); // on the start panel, clear of the upgrade row at the edges
     second.Tap(screenCentre);
     EXPECT_EQ(Project<GameManager>().GetState(), GameState::Start) << "a second finger is not the first touch";
     first.Release();

@@ -110,6 +110,32 @@ TEST(KitScreens, SettingsPopupShowsWindowTitleTogglesAndClose) {
                             });
 }
 
+// The upgrade rows: the start row at the screen's edges, clear of the gun and the
+// hint; the end row in the middle of the completed panel (outlined) and of the failed
+// one. Dimmed cards (nothing is affordable with no money) still read as dark cards
+// with a coloured price.
+TEST(KitScreens, UpgradeRowsStandOnTheStartCompletedAndFailedScreens) {
+    auto dark = [](int r, int g, int b) { return r < 110 && g < 115 && b < 140; };
+    auto price = [](int r, int g, int b) { return b < 130 && (g > 110 || r > 150); };
+    CheckScreen("start", {
+                             {"left card", 130, 645, dark},
+                             {"left price", 130, 707, price},
+                             {"right card", 410, 645, dark},
+                             {"right price", 410, 707, price},
+                             {"gun clear of the row", 270, 690, [](int r, int g, int b) { return b > r + 60 && b > g + 40; }},
+                         });
+    CheckScreen("level-end", {
+                                 {"middle card", 320, 555, dark},
+                                 {"middle price", 320, 617, price},
+                                 {"left card", 130, 555, dark},
+                             });
+    CheckScreen("failed", {
+                              {"middle card", 320, 555, dark},
+                              {"middle price", 320, 617, price},
+                              {"retry button", 160, 740, Orange},
+                          });
+}
+
 // The phone's OpenGL ES 3.0 draws the kit's screens as the desktop's OpenGL 3.3 does:
 // the two drivers may round a channel differently here and there, nothing more.
 TEST(KitScreens, OpenGLES3DrawsTheStartPanelAndSettingsAsOpenGL33) {

@@ -18,9 +18,10 @@ namespace Game {
 using namespace Trellan;
 
 // ---- upgrade data checker -----------------------------------------------------
-void UpgradeDataChecker::Construct(engine::di::SignalBus& signalBus) {
+void UpgradeDataChecker::Construct(engine::di::SignalBus& signalBus, engine::di::Container* container) {
     _subs.Clear();
     _signalBus = &signalBus;
+    if (container) _upgradeManager = container->TryResolve<IUpgradeManager>();
     Subscribe();
 }
 

@@ -51,7 +51,8 @@ struct CharmDataDivider {
 // Gate bonuses of the run and the bought upgrades, broadcast as shooter specs.
 class UpgradeDataChecker : public engine::Component {
 public:
-    void Construct(engine::di::SignalBus& signalBus);
+    // Injected with the scene's container, the upgrade manager comes from it when bound.
+    void Construct(engine::di::SignalBus& signalBus, engine::di::Container* container = nullptr);
     void SetUpgradeManager(IUpgradeManager* upgradeManager) { _upgradeManager = upgradeManager; }
 
     void Start() override;

@@ -1,0 +1,239 @@
+// The upgrade button's template, the kinds' icons and the row under the main canvas.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Graphics.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiFactory.h"
+#include "game/meta/SkipIts.h"
+#include "game/meta/Upgrades.h"
+#include "kit/ui/TabsUI.h"
+#include "kit/ui/UIPanel.h"
+
+namespace Game {
+
+using namespace engine;
+using namespace engine::ui;
+using Image = engine::ui::Image; // engine::Image is the pixel buffer
+using Button = engine::ui::Button;
+
+namespace {
+
+constexpr unsigned kCard = 0x222a44, kGreen = 0x3ad06a, kOrange = 0xf08a1c, kGold = 0xf5c518;
+
+Image* Rounded(const char* name, RectTransform* parent, Vector2 pos, Vector2 size, Color color) {
+    auto* img = CreateUI<Image>(name, parent, pos, size);
+    img->sprite = SpriteLibrary::Builtin(BuiltinSprite::RoundedRect);
+    img->type = Image::Type::Sliced;
+    img->SetColor(color);
+    return img;
+}
+
+Text* Label(const char* name, RectTransform* parent, Vector2 pos, Vector2 size, const char* text, float fontSize) {
+    auto* t = CreateUI<Text>(name, parent, pos, size);
+    t->SetText(text);
+    t->fontSize = fontSize;
+    t->raycastTarget = false;
+    return t;
+}
+
+RectTransform* RectOf(Component* c) { return c->gameObject().GetComponent<RectTransform>(); }
+
+// A rounded frame, 9-sliced: only its edge is drawn, so a dimmed card never shows it through.
+SpriteHandle FrameSprite() {
+    static Graphics* owner = nullptr;
+    static SpriteHandle made;
+    if (owner == &Graphics::Get()) return made;
+    owner = &Graphics::Get();
+    constexpr int kSize = 64, kBorder = 24, kSs = 4;
+    constexpr float kOuterR = 20, kWidth = 7;
+    auto inRounded = [](float x, float y, float inset, float r) {
+        const float lo = inset + r, hi = float(kSize) - inset - r;
+        const float cx = std::clamp(x, lo, hi), cy = std::clamp(y, lo, hi);
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r && x >= inset && y >= inset &&
+               x <= float(kSize) - inset && y <= float(kSize) - inset;
+    };
+    std::vector<uint8_t> rgba(size_t(kSize * kSize * 4), 255);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            int covered = 0;
+            for (int sy = 0; sy < kSs; ++sy)
+                for (int sx = 0; sx < kSs; ++sx) {
+                    const float px = float(x) + (float(sx) + 0.5f) / kSs, py = float(y) + (float(sy) + 0.5f) / kSs;
+                    covered += inRounded(px, py, 0, kOuterR) && !inRounded(px, py, kWidth, kOuterR - kWidth);
+                }
+            rgba[size_t((y * kSize + x) * 4 + 3)] = uint8_t(255 * covered / (kSs * kSs));
+        }
+    made = Graphics::Get().assets().sprites.Create(kSize, kSize, rgba.data(), kBorder);
+    return made;
+}
+
+GameObject* BuildButton(Scene&, Transform* parent) {
+    RectTransform* root = CreateUIObject("UpgradeButton", parent);
+    root->sizeDelta = {300, 380};
+    auto* group = root->gameObject().AddComponent<CanvasGroup>();
+    auto* button = root->gameObject().AddComponent<UpgradeButton>();
+    button->_canvasGroup = group;
+
+    RectTransform* container = CreateUIObject("Container", root);
+    container->sizeDelta = {280, 360};
+    button->_container = container;
+
+    Image* outline = Rounded("Outline", container, {0, 0}, {300, 380}, Color::Hex(kGold));
+    outline->sprite = FrameSprite();
+    outline->raycastTarget = false;
+    Color clear = outline->color();
+    clear.a = 0;
+    outline->SetColor(clear);
+    button->_outline = outline;
+
+    Image* card = Rounded("Card", container, {0, 0}, {280, 360}, Color::Hex(kCard));
+    button->_button = card->gameObject().AddComponent<Button>();
+    RectTransform* cr = RectOf(card);
+    button->_titleText = Label("Title", cr, {0, 138}, {260, 64}, "", 40);
+    button->_titleText->bestFit = true;
+    button->_titleText->bestFitMin = 24;
+    button->_titleText->bestFitMax = 40;
+    button->_iconImage = CreateUI<Image>("Icon", cr, {0, 40}, {120, 120});
+    button->_iconImage->preserveAspect = true;
+    button->_iconImage->raycastTarget = false;
+    button->_levelText = Label("Level", cr, {0, -55}, {260, 56}, "Lv 1", 38);
+    button->_levelText->SetColor(Color(0.8f, 0.85f, 1.f, 1.f));
+
+    Image* pill = Rounded("PricePill", cr, {0, -125}, {240, 86}, Color::Hex(kGreen));
+    pill->raycastTarget = false;
+    RectTransform* pr = RectOf(pill);
+    auto* coin = CreateUI<Image>("MoneyIcon", pr, {-82, 0}, {54, 54});
+    coin->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
+    coin->SetColor(Color::Hex(kGold));
+    coin->raycastTarget = false;
+    button->_moneyIcon = &coin->gameObject();
+    button->_priceText = Label("Price", pr, {24, 0}, {170, 86}, "0", 46);
+
+    // Over the price while an unaffordable upgrade can be taken with a skip-it.
+    Image* ad = Rounded("AdButton", cr, {0, -125}, {240, 86}, Color::Hex(kOrange));
+    button->_adButton = ad->gameObject().AddComponent<Button>();
+    RectTransform* ar = RectOf(ad);
+    auto* ticket = CreateUI<Image>("SkipItIcon", ar, {-70, 0}, {76, 56});
+    ticket->preserveAspect = true;
+    ticket->raycastTarget = false;
+    Text* use = Label("Use", ar, {30, 0}, {140, 86}, "USE", 46);
+    auto* updater = ad->gameObject().AddComponent<SkipItsButtonUpdater>();
+    updater->_image = ticket;
+    updater->_text = use;
+    button->_adIcon = &ad->gameObject();
+    ad->gameObject().SetActive(false);
+    return &root->gameObject();
+}
+
+} // namespace
+
+Prefab UpgradeButtonTemplate() { return Prefab{"UpgradeButton", &BuildButton}; }
+
+SpriteHandle UpgradeIcon(const std::string& name) {
+    // Drawn once per runtime and name.
+    static Graphics* owner = nullptr;
+    static std::vector<std::pair<std::string, SpriteHandle>> made;
+    Graphics& g = Graphics::Get();
+    if (owner != &g) {
+        owner = &g;
+        made.clear();
+    }
+    for (auto& [n, h] : made)
+        if (n == name) return h;
+    const float pi = 3.14159265f;
+    std::function<bool(float, float)> inside;
+    if (name == "Range") {
+        inside = [](float x, float y) {
+            const float r = std::hypot(x - 0.5f, y - 0.5f);
+            return r < 0.1f || (r > 0.22f && r < 0.3f) || (r > 0.4f && r < 0.48f);
+        };
+    } else if (name == "Capacity") {
+        inside = [](float x, float y) {
+            const float dx = x - 0.5f, dy = y - 0.5f, r = std::hypot(dx, dy);
+            const float outer = std::cos(std::atan2(dy, dx) * 8.f) > 0.f ? 0.48f : 0.38f;
+            return r < outer && r > 0.15f;
+        };
+    } else if (name == "Evolve") {
+        inside = [](float x, float y) { // an arrow up
+            const float dx = std::fabs(x - 0.5f);
+            return (y > 0.5f && y < 0.95f && dx < (0.95f - y) * 0.9f) || (y >= 0.05f && y <= 0.5f && dx < 0.14f);
+        };
+    } else if (name == "Income") {
+        inside = [](float x, float y) {
+            const float r = std::hypot(x - 0.5f, y - 0.5f);
+            const bool bar = std::fabs(x - 0.5f) < 0.05f && std::fabs(y - 0.5f) < 0.32f;
+            return r < 0.47f && (r > 0.38f || bar);
+        };
+    } else if (name == "FireRate") {
+        inside = [](float x, float y) { // a bolt
+            const float t = y;
+            const float c = t > 0.5f ? 0.62f - (t - 0.5f) * 0.5f : 0.38f + (0.5f - t) * 0.5f;
+            return y > 0.04f && y < 0.96f && std::fabs(x - c) < 0.13f;
+        };
+    } else {
+        inside = [pi](float x, float y) { // a five-pointed burst
+            const float dx = x - 0.5f, dy = y - 0.5f;
+            const float a = std::atan2(dy, dx), r = std::hypot(dx, dy);
+            const float k = 0.5f + 0.5f * std::cos(5.f * (a - pi / 2));
+            return r < 0.2f + 0.28f * k;
+        };
+    }
+    Sprite s;
+    s.image = SpriteLibrary::Shape(128, inside);
+    SpriteHandle h = g.assets().sprites.Add(std::move(s));
+    made.emplace_back(name, h);
+    return h;
+}
+
+UpgradeCanvasMain* BuildUpgradeRow(Scene& scene) {
+    GameObject* canvas = scene.Find("UICanvasMain");
+    RectTransform* root = canvas ? canvas->GetComponent<RectTransform>() : nullptr;
+    if (!root) return nullptr;
+    RectTransform* area = CreateUIObject("UpgradeCanvas", root);
+    area->Stretch();
+    area->gameObject().AddComponent<Trellan::SafeAreaAdjuster>();
+    // Over the panels (the start panel takes taps anywhere), under the header and the popups.
+    int index = root->transform().childCount() - 1;
+    for (int i = 0; i < root->transform().childCount(); ++i)
+        if (root->transform().GetChild(i)->gameObject().GetComponent<Trellan::UIHeader>()) {
+            index = i;
+            break;
+        }
+    area->transform().SetSiblingIndex(index);
+
+    RectTransform* row = CreateUIObject("UpgradeCanvasMain", area);
+    row->anchorMin = {0, 0.5f};
+    row->anchorMax = {1, 0.5f};
+    row->sizeDelta = {-40, 380};
+    auto* layout = row->gameObject().AddComponent<HorizontalLayoutGroup>();
+    layout->childAlignment = TextAnchor::MiddleCenter;
+    layout->childControlWidth = layout->childControlHeight = true;
+    layout->childForceExpandWidth = layout->childForceExpandHeight = true;
+    layout->spacing = 20;
+    auto* main = row->gameObject().AddComponent<UpgradeCanvasMain>();
+    main->_layout = layout;
+    main->_rect = row;
+    main->_buttonTemplate = UpgradeButtonTemplate();
+
+    if (auto* completed = scene.FindObjectOfType<Trellan::UICompleted>(true)) {
+        Ref<UpgradeCanvasMain> ref(main);
+        completed->AddFinalPanelListener([ref] {
+            if (UpgradeCanvasMain* m = ref.Get()) m->ShowForLevelEnd();
+        });
+    }
+    return main;
+}
+
+} // namespace Game
