@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/input/ScriptedPointer.h"
 #include "engine/ui/Canvas.h"
 #include "kit/shell/SaveManager.h"
 #include "engine/ui/Graphic.h"
@@ -217,4 +218,17 @@ TEST_F(UpgradeRow, ACappedUpgradeReadsMaxAtFullAlphaWithoutTheAdPath) {
     SetMoney(1e9f);
     Click(b->Button());
     EXPECT_EQ(b->Level(), 21);
+}
+
+TEST_F(UpgradeRow, ATapOnAStartRowButtonBuysWithoutStartingTheRun) {
+    SetMoney(1000);
+    UpgradeButton* b = Buttons(UpgradeType::Range)[0];
+    const engine::Rect r = b->Button()->gameObject().GetComponent<engine::ui::RectTransform>()->worldRect();
+    engine::ScriptedPointer finger(*runtime, engine::kTouchPointerBase);
+    finger.Tap({r.x + r.width / 2, r.y + r.height / 2});
+    EXPECT_EQ(b->Level(), 2);
+    EXPECT_EQ(Project<Trellan::GameManager>().GetState(), Trellan::GameState::Start);
+    // Between the two buttons the start panel takes the tap.
+    finger.Tap({270, 200});
+    EXPECT_EQ(Project<Trellan::GameManager>().GetState(), Trellan::GameState::Game);
 }
