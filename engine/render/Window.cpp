@@ -6,6 +6,11 @@
 
 #include <SDL2/SDL.h>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/render/GL.h"
 
@@ -72,6 +77,23 @@ bool WantsES(GLApi api) {
     return asked && std::strcmp(asked, "es") == 0;
 #endif
 }
+
+#if defined(__linux__) && !defined(__ANDROID__)
+// Mesa unloads its driver when the video subsystem quits and loads it again with the
+// next window. Kept loaded instead: a window reopens faster, and the leak checker can
+// still name the driver's own allocations at exit rather than an unloaded module.
+void KeepGLDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && std::strstr(name, "/dri/")) dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void KeepGLDriverLoaded() {}
+#endif
 
 bool HeadlessDriver(const char* name) {
     return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
@@ -203,6 +225,7 @@ std::string Window::CreateContext() {
     const char* wanted = es_ ? "OpenGL ES 3.0" : "OpenGL 3.3";
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) return std::string("cannot create an ") + wanted + " context: " + SDL_GetError();
+    KeepGLDriverLoaded();
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     const gl::ContextVersion v = gl::CurrentVersion();
     if (v.es != es_ || !gl::Supported(v)) return std::string(wanted) + " is not available";

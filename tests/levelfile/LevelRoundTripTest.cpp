@@ -14,7 +14,6 @@
 
 using namespace Game;
 using namespace leveltest;
-using K = LevelObjectTypes;
 
 namespace {
 
