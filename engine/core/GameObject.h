@@ -108,6 +108,8 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
+    static constexpr size_t kNoIndex = size_t(-1);
+    size_t objectIndex_ = kNoIndex; // in the runtime's object list
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -302,7 +302,7 @@ GameObject* Runtime::CreateObject(std::string name, Transform* parent) {
     return active_->CreateObject(std::move(name), parent);
 }
 
-void Runtime::RegisterObject(GameObject* go) { objectIndex_[go] = objects_.size() - 1; }
+void Runtime::RegisterObject(GameObject* go) { go->objectIndex_ = objects_.size() - 1; }
 
 void Runtime::OnComponentAdded(Component* c) {
     if (constructionDepth_ > 0) {
@@ -376,7 +376,8 @@ GameObject* Runtime::Instantiate(const Prefab& prefab, Transform* parent, di::Co
 
 void Runtime::Destroy(GameObject* go) {
     if (!go || go->destroyPending_) return;
-    std::vector<GameObject*> stack{go};
+    std::vector<GameObject*>& stack = markScratch_; // nothing below calls out
+    stack.assign(1, go);
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
@@ -393,15 +394,23 @@ void Runtime::Destroy(Component* c) {
 }
 
 void Runtime::FlushDestroyed() {
+    // The queues trade places with spare lists that keep their capacity, so a frame
+    // that destroys something allocates nothing. OnDestroy may queue more.
     while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
         std::vector<Ref<Component>> comps;
+        comps.swap(spareComponentQueue_);
         comps.swap(destroyComponentQueue_);
         for (auto& r : comps)
             if (Component* c = r.Get()) DestroyComponentNow(c);
+        comps.clear();
+        spareComponentQueue_.swap(comps);
         std::vector<Ref<GameObject>> objs;
+        objs.swap(spareQueue_);
         objs.swap(destroyQueue_);
         for (auto& r : objs)
             if (GameObject* g = r.Get()) DestroyImmediate(g);
+        objs.clear();
+        spareQueue_.swap(objs);
     }
 }
 
@@ -417,8 +426,11 @@ void Runtime::DestroyComponentNow(Component* c) {
 
 void Runtime::DestroyImmediate(GameObject* go) {
     // Post-order: children go first so a transform never outlives its parent's list.
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{go};
+    // The lists are borrowed, as OnDestroy code may end up here again.
+    std::vector<GameObject*> order, stack;
+    order.swap(orderScratch_);
+    stack.swap(stackScratch_);
+    stack.assign(1, go);
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
@@ -446,18 +458,21 @@ void Runtime::DestroyImmediate(GameObject* go) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
         for (auto& c : g->components_) lists_.Remove(c.get());
-        auto idx = objectIndex_.find(g);
-        if (idx == objectIndex_.end()) continue;
-        size_t i = idx->second;
-        objectIndex_.erase(idx);
+        const size_t i = g->objectIndex_;
+        if (i >= objects_.size() || objects_[i].get() != g) continue;
+        g->objectIndex_ = GameObject::kNoIndex;
         std::unique_ptr<GameObject> doomed = std::move(objects_[i]);
         if (i + 1 != objects_.size()) {
             objects_[i] = std::move(objects_.back());
-            objectIndex_[objects_[i].get()] = i;
+            objects_[i]->objectIndex_ = i;
         }
         objects_.pop_back();
         doomed.reset();
     }
+    order.clear();
+    stack.clear();
+    orderScratch_.swap(order);
+    stackScratch_.swap(stack);
 }
 
 void Runtime::DontDestroyOnLoad(GameObject* go) {

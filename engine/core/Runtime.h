@@ -202,13 +202,16 @@ private:
     bool inStep_ = false;
     float fixedAccumulator_ = 0;
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
-    std::unordered_map<const GameObject*, size_t> objectIndex_;
+    std::vector<std::unique_ptr<GameObject>> objects_; // each knows its index here
     UpdateLists lists_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> pendingStartSwap_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponentQueue_;
+    // Spare lists that keep their capacity from frame to frame.
+    std::vector<Ref<GameObject>> spareQueue_;
+    std::vector<Ref<Component>> spareComponentQueue_;
+    std::vector<GameObject*> markScratch_, orderScratch_, stackScratch_;
     int constructionDepth_ = 0;
     di::Container* constructionContainer_ = nullptr;
     std::vector<Ref<Component>> pendingActivation_;

@@ -143,6 +143,42 @@ TEST_F(Fixture, DestroyingAParentDestroysChildrenFirst) {
     EXPECT_EQ(rt.objectCount(), 0u);
 }
 
+// Destroys another object from its OnDestroy; that one goes in the same flush.
+struct Takes : Component {
+    GameObject* other = nullptr;
+    void OnDestroy() override { Destroy(other); }
+};
+
+TEST_F(Fixture, DestroyingInAnyOrderKeepsTheOthersAndDestroyMayQueueMore) {
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 6; ++i) made.push_back(CreateObject("o" + std::to_string(i)));
+    made[1]->AddComponent<Takes>()->other = made[5];
+    std::vector<Ref<GameObject>> refs(made.begin(), made.end());
+    Destroy(made[3]); // middle
+    Destroy(made[0]); // first
+    Destroy(made[1]); // takes the last with it
+    rt.Step(0);
+    for (int i : {0, 1, 3, 5}) EXPECT_FALSE(refs[size_t(i)]) << i;
+    for (int i : {2, 4}) {
+        ASSERT_TRUE(refs[size_t(i)]) << i;
+        EXPECT_EQ(refs[size_t(i)]->name(), "o" + std::to_string(i));
+    }
+    EXPECT_EQ(rt.objectCount(), 2u);
+
+    // Objects made afterwards take the freed places and go the same way.
+    GameObject* late = CreateObject("late");
+    Ref<GameObject> lateRef(late);
+    Destroy(made[4]);
+    rt.Step(0);
+    EXPECT_TRUE(refs[2]);
+    EXPECT_TRUE(lateRef);
+    EXPECT_EQ(rt.objectCount(), 2u);
+    Destroy(late);
+    Destroy(made[2]);
+    rt.Step(0);
+    EXPECT_EQ(rt.objectCount(), 0u);
+}
+
 TEST_F(Fixture, ScenesLoadAsyncWithHeldActivationAndKeepPersistentObjects) {
     int built = 0;
     rt.AddSceneToBuild("Loading", [](Scene& s) { s.CreateObject("loader"); });
