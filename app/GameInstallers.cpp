@@ -5,6 +5,7 @@
 #include "game/meta/SkipIts.h"
 #include "game/meta/UpgradeData.h"
 #include "game/meta/Upgrades.h"
+#include "game/world/enemies/ShootBlockData.h"
 #include "game/world/levelfile/LevelLoader.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "kit/feedback/FeedbackInstaller.h"
@@ -34,6 +35,8 @@ void GameSettingsInstaller::InstallBindings(Container& c, SignalBus&) {
     c.BindFactory<Game::GunSettings>([](Container&) { return std::make_unique<Game::GunSettings>(Game::GunSettings::Load()); });
     c.Bind<Game::SkipItsSettings>();
     c.BindFactory<Game::UpgradeSettings>([](Container&) { return std::make_unique<Game::UpgradeSettings>(Game::UpgradeSettings::Load()); });
+    c.BindFactory<Game::ShootBlockData>(
+        [](Container&) { return std::make_unique<Game::ShootBlockData>(Game::ShootBlockData::Default()); });
 }
 
 void MetaProjectInstaller::InstallBindings(Container& c, SignalBus&) {

@@ -1,21 +1,55 @@
 #pragma once
-// The thief: whole hit points, drops money every `_moneyDropFrequence` of damage;
-// ThiefMovement runs it toward an end point once the player is near.
+// The thief: whole hit points, drops money every `_moneyDropFrequence` of damage
+// and dies when touched; ThiefMovement runs it toward an end point once the player
+// is near.
+#include <memory>
 #include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Prefab.h"
+#include "engine/di/Inject.h"
+#include "engine/tween/Tween.h"
 #include "game/GlobalVariables.h"
 #include "game/player/gun/IHit.h"
+#include "game/world/enemies/EnemyParts.h"
 #include "game/world/levelfile/LevelTypes.h"
+
+namespace engine {
+class Animator;
+}
 
 namespace Game {
 
 enum class ThiefStates : int { Undefined = 0, Idle = 1, Run = 2, Death = 3 };
 enum class ThiefTypes : int { Undefined = 0, Idle = 1, Run = 2 };
 
-class ThiefController : public engine::Component, public IProjectileTarget {
+class ThiefMovement;
+
+class ThiefAnimationController {
 public:
+    engine::Animator* _animator = nullptr;
+    void SetTriggerIdle() const;
+    void SetTriggerRun() const;
+    // An animation event of the run clip; nothing listens.
+    void EventShoot() const {}
+};
+
+class ThiefController : public engine::Component, public IProjectileTarget, public IHit {
+public:
+    static constexpr float kShrinkTime = 0.3f, kDropScale = 0.7f;
+
+    // Set on the template.
+    ThiefAnimationController _thiefAnimationController;
+    ThiefMovement* _thiefMovement = nullptr;
+    std::shared_ptr<const engine::Prefab> _money; // the dropped dollar
+    engine::Transform* _moneyDropPoint = nullptr;
+    engine::ParticleBurst* _hitParticle = nullptr;
+    HPProgressFill* _hpProgressFill = nullptr;
+
+    void Construct(engine::di::Container& container) { links.From(container); }
+    EnemyLinks links;
+
     void SetData(int totalHit, int dropFrequence) {
         _totalHit = totalHit;
         _moneyDropFrequence = dropFrequence;
@@ -24,20 +58,31 @@ public:
     ThiefStates ThiefState() const { return _thiefState; }
     Game::ThiefTypes ThiefType() const { return _thiefType; }
     void SetThiefType(Game::ThiefTypes type) { _thiefType = type; }
+    int CurrentHP() const { return _currentHP; }
+    int Remaining() const { return _remaining; }
+
+    void Start() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void Hit(float power, engine::Vector3 pos) override;
+    void ChangeState(ThiefStates state);
 
     // Projectiles come under "Enemy/Thief" and strike at the projectile's own
-    // position; until its health is in, every projectile flies on.
+    // position; a dying thief still spills money.
     std::string_view HitTag() const override { return GlobalVariables::TagThief; }
-    bool CanTakeHit() const override { return false; }
-    void OnProjectileHit(const HitInfo&) override {}
+    bool CanTakeHit() const override { return true; }
+    void OnProjectileHit(const HitInfo& hit) override { Hit(hit.power, hit.projectilePosition); }
 
 private:
+    void Die();
+    void DropMoney();
+
     int _totalHit = 0;
     int _currentHP = 0;
     int _moneyDropFrequence = 0;
     ThiefStates _thiefState = ThiefStates::Undefined;
     Game::ThiefTypes _thiefType = Game::ThiefTypes::Undefined;
     int _remaining = 0;
+    bool _dead = false;
 };
 
 struct ThiefMovementData {
@@ -48,20 +93,35 @@ struct ThiefMovementData {
 
 class ThiefMovement : public engine::Component {
 public:
+    // Set on the template.
+    ThiefController* _thief = nullptr;
+    engine::Transform* _characterTransform = nullptr; // the model
+
+    void Construct(engine::di::Container& container) { links.From(container); }
+    PickupLinks links;
+
     void SetData(const Position& pos, float speed, float distance) {
         _endPosition = ToVector(pos);
         _speed = speed;
         _distance = distance;
     }
     ThiefMovementData GetData() const { return {FromVector<Position>(_endPosition), _speed, _distance}; }
+    bool Started() const { return _started; }
+    bool PlayerIsInRange() const { return _playerIsInRange; }
+
+    void Update() override;
+    void KillMove() { _moveTween.Kill(); }
 
 private:
+    void Run();
+
     engine::Vector3 _endPosition{0};
     float _speed = 0;    // units per second
     float _distance = 0; // trigger distance
     bool _started = false;
     bool _playerIsInRange = false;
     float _playerDistance = 0;
+    engine::TweenHandle _moveTween;
 };
 
 } // namespace Game

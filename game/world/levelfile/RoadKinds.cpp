@@ -11,6 +11,7 @@
 #include "game/world/collectables/CollectableRuloController.h"
 #include "game/world/collectables/CollectableTemplates.h"
 #include "game/world/enemies/EnemyGunman.h"
+#include "game/world/enemies/EnemyTemplates.h"
 #include "game/world/enemies/ExplosiveBarrel.h"
 #include "game/world/enemies/LevelEndBossController.h"
 #include "game/world/enemies/ShootBlock.h"

@@ -18,11 +18,6 @@
 #include "game/GlobalVariables.h"
 #include "game/TemplateParts.h"
 #include "game/world/calendar/CalendarLevelEnd.h"
-#include "game/world/enemies/EnemyGunman.h"
-#include "game/world/enemies/ExplosiveBarrel.h"
-#include "game/world/enemies/LevelEndBossController.h"
-#include "game/world/enemies/ShootBlock.h"
-#include "game/world/enemies/ThiefController.h"
 #include "game/world/gates/Gates.h"
 #include "game/world/levelfile/RoadKinds.h"
 #include "game/world/minigame/CollectableCapacity.h"
@@ -52,7 +47,6 @@ using namespace parts;
 
 // Family colours.
 const Color kPickupColor{1.f, 0.8f, 0.15f, 1.f};
-const Color kEnemyColor{0.85f, 0.2f, 0.2f, 1.f};
 const Color kObstacleColor{0.45f, 0.45f, 0.5f, 1.f};
 const Color kPlatformColor{0.35f, 0.75f, 0.4f, 1.f};
 // Obstacles carry a red hazard cap; jump pads and slowing bands their own hues.
@@ -121,12 +115,6 @@ GameObject* BuildGates(Scene& s, Transform* p, const RoadKind&) {
     return go;
 }
 
-GameObject* BuildEnemyGunman(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = Body(s, p, "EnemyGun", {BuiltinMesh::Capsule, kEnemyColor, {0.8f, 1.8f, 0.8f}}, Tags::TagEnemy);
-    go->AddComponent<EnemyGunman>();
-    return go;
-}
-
 GameObject* BuildCapacity(Scene& s, Transform* p, const RoadKind&) {
     GameObject* root = Node(s, p, "Collectable_Capacity");
     GameObject* body = Body(s, &root->transform(), "Capacity", {BuiltinMesh::Gear, Shade(kPickupColor, 0.8f), {1.2f, 0.3f, 1.2f}},
@@ -144,26 +132,6 @@ GameObject* BuildMiniGameManager(Scene& s, Transform* p, const RoadKind&) {
 GameObject* BuildMiniGame(Scene& s, Transform* p, const RoadKind&) {
     GameObject* go = Body(s, p, "MiniGame", {BuiltinMesh::Cube, kPlatformColor, {3.f, 0.5f, 3.f}}, Tags::TagMiniGameEnter);
     go->AddComponent<MiniGame>();
-    return go;
-}
-
-GameObject* BuildBarrel(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = Body(s, p, "Barrel", {BuiltinMesh::Cylinder, Shade(kEnemyColor, 1.2f), {0.9f, 1.2f, 0.9f}},
-                          Tags::TagExplosiveBarrel);
-    go->AddComponent<ExplosiveBarrel>();
-    return go;
-}
-
-GameObject* BuildThief(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = Body(s, p, "Thief", {BuiltinMesh::Capsule, Shade(kEnemyColor, 0.7f), {0.7f, 1.6f, 0.7f}}, Tags::TagThief);
-    go->AddComponent<ThiefController>();
-    go->AddComponent<ThiefMovement>();
-    return go;
-}
-
-GameObject* BuildShootBlock(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = Body(s, p, "ShootBlock", {BuiltinMesh::Cube, Shade(kEnemyColor, 0.5f), {1.5f, 1.5f, 1.5f}}, Tags::TagShootBlock);
-    go->AddComponent<ShootBlock>();
     return go;
 }
 
@@ -288,13 +256,6 @@ GameObject* BuildCalendarLevelEnd(Scene& s, Transform* p, const RoadKind&) {
     GameObject* go = Body(s, p, "CalendarLevelEnd", {BuiltinMesh::Cube, Color{1.f, 1.f, 1.f, 1.f}, {5.f, 0.1f, 1.f}},
                           Tags::TagFinishLine);
     go->AddComponent<CalendarLevelEnd>();
-    return go;
-}
-
-GameObject* BuildLevelEndBoss(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = Body(s, p, "LevelEndBoss", {BuiltinMesh::Capsule, Shade(kEnemyColor, 0.4f), {2.f, 4.f, 2.f}},
-                          Tags::TagCalendarBoss);
-    go->AddComponent<LevelEndBossController>();
     return go;
 }
 

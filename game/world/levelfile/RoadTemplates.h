@@ -1,20 +1,16 @@
 #pragma once
 // Templates of the road kinds whose parts are plain bodies: the gate group,
-// enemies, the capacity pickup, the mini game, obstacles and platforms, the
-// calendar end and the boss. The gate, pickup, box, turret and money families keep
-// theirs beside their components. Each takes its row (RoadKinds.h).
+// the capacity pickup, the mini game, obstacles and platforms and the calendar
+// end. The enemy, gate, pickup, box, turret and money families keep theirs beside
+// their components. Each takes its row (RoadKinds.h).
 #include "game/world/levelfile/RoadKinds.h"
 
 namespace Game {
 
 engine::GameObject* BuildGates(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildEnemyGunman(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
 engine::GameObject* BuildCapacity(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
 engine::GameObject* BuildMiniGameManager(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
 engine::GameObject* BuildMiniGame(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildBarrel(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildThief(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildShootBlock(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
 engine::GameObject* BuildObstacle(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
 engine::GameObject* BuildSlower(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
 engine::GameObject* BuildCenteredRotatingPlatform(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
@@ -23,6 +19,5 @@ engine::GameObject* BuildJumper(engine::Scene& s, engine::Transform* parent, con
 engine::GameObject* BuildRotatingPlatform(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
 engine::GameObject* BuildMovingMace(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
 engine::GameObject* BuildCalendarLevelEnd(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildLevelEndBoss(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
 
 } // namespace Game

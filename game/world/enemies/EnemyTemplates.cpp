@@ -1,0 +1,205 @@
+// Enemies read apart on the road: the gunman is a red figure of five pieces with a
+// black gun and a bar (or number) over its head; the barrel an orange drum with a
+// yellow band; the thief a purple runner with a green money bag; the shoot block a
+// tall cube coloured by its band; the boss a large dark figure with a gold crown.
+#include "game/world/enemies/EnemyTemplates.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
+#include "game/world/enemies/EnemyGunman.h"
+#include "game/world/enemies/ExplosiveBarrel.h"
+#include "game/world/enemies/LevelEndBossController.h"
+#include "game/world/enemies/ShootBlock.h"
+#include "game/world/enemies/ThiefController.h"
+#include "game/world/money/Money.h"
+#include "game/world/money/MoneyTemplates.h"
+#include "kit/components/SceneComponents.h"
+#include "kit/components/TriggerListener.h"
+
+namespace Game {
+
+namespace {
+
+using engine::BuiltinMesh;
+using engine::Color;
+using engine::GameObject;
+using engine::Scene;
+using engine::Transform;
+using engine::Vector3;
+using Tags = Game::GlobalVariables;
+using namespace parts;
+
+const Color kGunmanColor{0.85f, 0.2f, 0.2f, 1.f};
+const Color kSkinColor{0.95f, 0.75f, 0.6f, 1.f};
+const Color kGunColor{0.1f, 0.1f, 0.12f, 1.f};
+const Color kBarrelColor{1.f, 0.45f, 0.1f, 1.f};
+const Color kBandColor{1.f, 0.9f, 0.2f, 1.f};
+const Color kThiefColor{0.5f, 0.25f, 0.7f, 1.f};
+const Color kBagColor{0.3f, 0.75f, 0.35f, 1.f};
+const Color kBlockColor{0.35f, 0.55f, 1.f, 1.f};
+const Color kBossColor{0.35f, 0.08f, 0.12f, 1.f};
+const Color kCrownColor{1.f, 0.8f, 0.1f, 1.f};
+const Color kLabelColor{1.f, 1.f, 1.f, 1.f};
+
+Trellan::TriggerListener* ListenFor(GameObject& go, std::initializer_list<std::string_view> tags) {
+    auto* l = go.AddComponent<Trellan::TriggerListener>();
+    for (std::string_view t : tags) l->_tags.emplace_back(t);
+    return l;
+}
+
+// A bar over a head: a dark back and a fill that shrinks to the left.
+HPProgressFill* HealthBar(Scene& s, Transform* parent, Vector3 at, float width, Color fill) {
+    GameObject* bar = Node(s, parent, "HPBar", at);
+    AddMesh(*bar, BuiltinMesh::Cube, {width, 0.16f, 0.05f}, Color{0.1f, 0.1f, 0.1f, 1.f});
+    GameObject* f = Node(s, &bar->transform(), "Fill", {0, 0, -0.03f});
+    AddMesh(*f, BuiltinMesh::Cube, {width, 0.12f, 0.05f}, fill);
+    auto* hp = bar->AddComponent<HPProgressFill>();
+    hp->_fillIMG = &f->transform();
+    return hp;
+}
+
+// A piece of the gunman: it stands still (kinematic, collider off, not spinning)
+// until shed.
+ThrowObject Piece(Scene& s, Transform* parent, std::string name, BuiltinMesh mesh, Vector3 size, Color c, Vector3 at) {
+    GameObject* go = Node(s, parent, std::move(name), at);
+    AddMesh(*go, mesh, size, c);
+    auto* body = go->AddComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->SetSize(size);
+    box->SetEnabled(false);
+    auto* spin = go->AddComponent<Trellan::Rotator>();
+    spin->_xForceDirection = 240;
+    spin->_zForceDirection = 160;
+    spin->IsDisable = true;
+    spin->SetEnabled(false); // off the update list until shed
+    return {body, box, spin};
+}
+
+// A dollar placed inside, hidden or waiting.
+Money* InnerMoney(Scene& s, Transform* parent, Vector3 at) {
+    GameObject* go = MoneyDollarTemplate()->build(s, parent);
+    go->transform().SetLocalPosition(at);
+    return go->GetComponent<Money>();
+}
+
+// A body standing on the origin: mesh, trigger and the tag projectiles route by.
+GameObject* StandingBody(Scene& s, Transform* parent, std::string name, const Look& look, std::string_view tag) {
+    GameObject* go = Node(s, parent, std::move(name));
+    go->SetTag(std::string(tag));
+    AddStandingMesh(*go, look.mesh, look.size, look.color);
+    AddStandingTrigger(*go, look.size);
+    return go;
+}
+
+} // namespace
+
+GameObject* BuildEnemyGunman(Scene& s, Transform* p, const RoadKind&) {
+    GameObject* go = Node(s, p, "EnemyGun");
+    go->SetTag(std::string(Tags::TagEnemy));
+    AddStandingTrigger(*go, {0.9f, 1.9f, 0.9f});
+    auto* g = go->AddComponent<EnemyGunman>();
+    auto* pieces = go->AddComponent<ThrowObjects>();
+    // Shed from the last: gun, head, torso, then the legs.
+    pieces->_throwObjects = {
+        Piece(s, &go->transform(), "LegL", BuiltinMesh::Cube, {0.25f, 0.8f, 0.3f}, Shade(kGunmanColor, 0.6f), {-0.17f, 0.4f, 0}),
+        Piece(s, &go->transform(), "LegR", BuiltinMesh::Cube, {0.25f, 0.8f, 0.3f}, Shade(kGunmanColor, 0.6f), {0.17f, 0.4f, 0}),
+        Piece(s, &go->transform(), "Torso", BuiltinMesh::Cube, {0.65f, 0.7f, 0.4f}, kGunmanColor, {0, 1.15f, 0}),
+        Piece(s, &go->transform(), "Head", BuiltinMesh::Sphere, {0.4f, 0.4f, 0.4f}, kSkinColor, {0, 1.7f, 0}),
+        Piece(s, &go->transform(), "Gun", BuiltinMesh::Cube, {0.12f, 0.15f, 0.6f}, kGunColor, {0.42f, 1.1f, -0.3f}),
+    };
+    pieces->_xForceRange = {-2.f, 2.f};
+    pieces->_yForceRange = {3.f, 5.f};
+    pieces->_zForceRange = {2.f, 4.f};
+    pieces->_forcePower = 1.f;
+    g->_throwObjects = pieces;
+    g->_triggerListener = ListenFor(*go, {Tags::TagPlayer});
+    g->_hpProgressFill = HealthBar(s, &go->transform(), {0, 2.25f, 0}, 0.9f, {0.3f, 0.9f, 0.3f, 1.f});
+    GameObject* text = Node(s, &go->transform(), "HPText");
+    g->_hpTextObject = text;
+    g->_hpText = Label(s, &text->transform(), "Label", {0, 2.3f, 0}, 0.5f, kLabelColor);
+    text->SetActive(false);
+    g->_hitParticle = AddBurst(s, &go->transform(), kGunmanColor, "Hit");
+    g->_deathParticle = AddBurst(s, &go->transform(), Shade(kGunmanColor, 0.6f), "Death");
+    g->_money = InnerMoney(s, &go->transform(), {0, 0, 0});
+    g->_money->gameObject().SetActive(false);
+    return go;
+}
+
+GameObject* BuildBarrel(Scene& s, Transform* p, const RoadKind&) {
+    GameObject* go = StandingBody(s, p, "Barrel", {BuiltinMesh::Cylinder, kBarrelColor, {0.9f, 1.2f, 0.9f}}, Tags::TagExplosiveBarrel);
+    Part(s, &go->transform(), "Band", BuiltinMesh::Cylinder, {0.95f, 0.18f, 0.95f}, Material(kBandColor), {0, 0.6f, 0});
+    auto* b = go->AddComponent<ExplosiveBarrel>();
+    b->_healtTMP = Label(s, &go->transform(), "Label", {0, 1.6f, 0}, 0.45f, kLabelColor);
+    b->_hitParticle = AddBurst(s, &go->transform(), kBarrelColor, "Hit");
+    b->_explosionParticle = AddBurst(s, &go->transform(), kBandColor, "Explosion");
+    // The blast reaches what stands around the barrel; its kinematic body lets it see
+    // objects that have none.
+    GameObject* blast = Node(s, &go->transform(), "Blast");
+    AddTrigger(*blast, {5.f, 2.f, 5.f}, {0, 1.f, 0});
+    auto* body = blast->AddComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    b->_triggerListener = ListenFor(*blast, {Tags::TagEnemy, Tags::TagExplosiveBarrel, Tags::TagThief,
+                                              Tags::TagRiserPlatform, Tags::TagCollectableCapacity,
+                                              Tags::TagCollectableFracture});
+    return go;
+}
+
+GameObject* BuildThief(Scene& s, Transform* p, const RoadKind&) {
+    GameObject* go = Node(s, p, "Thief");
+    go->SetTag(std::string(Tags::TagThief));
+    AddStandingTrigger(*go, {0.8f, 1.7f, 0.8f});
+    auto* thief = go->AddComponent<ThiefController>();
+    auto* move = go->AddComponent<ThiefMovement>();
+    GameObject* model = Node(s, &go->transform(), "Model");
+    AddMesh(*model, BuiltinMesh::Capsule, {0.6f, 1.3f, 0.6f}, kThiefColor, {0, 0.65f, 0});
+    AddMesh(*model, BuiltinMesh::Sphere, {0.38f, 0.38f, 0.38f}, Shade(kThiefColor, 0.5f), {0, 1.45f, 0});
+    AddMesh(*model, BuiltinMesh::Sphere, {0.5f, 0.55f, 0.4f}, kBagColor, {0, 0.95f, 0.38f});
+    GameObject* drop = Node(s, &go->transform(), "MoneyDropPoint", {0, 1.f, 0.4f});
+    thief->_moneyDropPoint = &drop->transform();
+    thief->_money = MoneyDollarTemplate();
+    thief->_thiefMovement = move;
+    thief->_hpProgressFill = HealthBar(s, &go->transform(), {0, 2.f, 0}, 0.8f, {0.9f, 0.8f, 0.2f, 1.f});
+    thief->_hitParticle = AddBurst(s, &go->transform(), kThiefColor, "Hit");
+    thief->SetThiefType(ThiefTypes::Run);
+    move->_thief = thief;
+    move->_characterTransform = &model->transform();
+    return go;
+}
+
+GameObject* BuildShootBlock(Scene& s, Transform* p, const RoadKind&) {
+    GameObject* go = Node(s, p, "ShootBlock");
+    go->SetTag(std::string(Tags::TagShootBlock));
+    AddStandingTrigger(*go, {1.6f, 1.6f, 1.6f});
+    auto* block = go->AddComponent<ShootBlock>();
+    GameObject* cube = Node(s, &go->transform(), "Block");
+    block->_blockMeshRenderer = AddMesh(*cube, BuiltinMesh::Cube, {1.5f, 1.5f, 1.5f}, kBlockColor, {0, 0.75f, 0});
+    block->_block = &cube->transform();
+    block->_minYPos = -1.5f;
+    block->_healtTMP = Label(s, &cube->transform(), "Label", {0, 1.85f, 0}, 0.55f, kLabelColor);
+    block->_hitParticle = AddBurst(s, &go->transform(), kBlockColor, "Hit");
+    block->_triggerListener = ListenFor(*go, {Tags::TagPlayer});
+    block->_money = InnerMoney(s, &go->transform(), {0, 0.2f, 0});
+    return go;
+}
+
+GameObject* BuildLevelEndBoss(Scene& s, Transform* p, const RoadKind&) {
+    GameObject* go = StandingBody(s, p, "LevelEndBoss", {BuiltinMesh::Capsule, kBossColor, {2.f, 4.f, 2.f}}, Tags::TagCalendarBoss);
+    Part(s, &go->transform(), "Crown", BuiltinMesh::Cylinder, {1.f, 0.35f, 1.f}, Material(kCrownColor), {0, 4.15f, 0});
+    auto* boss = go->AddComponent<LevelEndBossController>();
+    boss->_hpText = Label(s, &go->transform(), "HP", {0, 4.9f, 0}, 0.8f, kLabelColor);
+    boss->_hitParticle = AddBurst(s, &go->transform(), kBossColor, "Hit");
+    boss->_triggerListener = ListenFor(*go, {Tags::TagPlayer});
+    return go;
+}
+
+} // namespace Game

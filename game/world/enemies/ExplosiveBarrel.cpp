@@ -1,0 +1,85 @@
+#include "game/world/enemies/ExplosiveBarrel.h"
+
+#include <algorithm>
+#include <concepts>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Renderers.h"
+#include "game/player/CameraManager.h"
+#include "game/world/platforms/RiserPlatform.h"
+#include "kit/components/TriggerListener.h"
+
+namespace Game {
+
+namespace {
+
+// The riser platform has a kill routine of its own for blasts.
+template <class P>
+concept Killable = requires(P& p, int damage, engine::Vector3 at) { p.Kill(damage, at); };
+
+template <class P>
+bool KillRiser(engine::GameObject& go, int damage) {
+    P* riser = go.GetComponent<P>();
+    if (!riser) return false;
+    if constexpr (Killable<P>) riser->Kill(damage, go.transform().position());
+    return true;
+}
+
+} // namespace
+
+void ExplosiveBarrel::Start() {
+    _currentHP = _totalHP;
+    ShowWhole(_healtTMP, _currentHP);
+    if (!_triggerListener) return;
+    _hitList.reserve(8);
+    _enterToken = _triggerListener->OnTriggerEnterSignal.Add([this](Trellan::TriggerListener&, engine::Collider& other) {
+        _hitList.emplace_back(&other.gameObject());
+    });
+    _exitToken = _triggerListener->OnTriggerExitSignal.Add([this](Trellan::TriggerListener&, engine::Collider& other) {
+        engine::GameObject* go = &other.gameObject();
+        auto it = std::find_if(_hitList.begin(), _hitList.end(), [go](const auto& r) { return r.Get() == go; });
+        if (it != _hitList.end()) _hitList.erase(it);
+    });
+}
+
+void ExplosiveBarrel::OnDestroy() { StopListening(); }
+
+void ExplosiveBarrel::StopListening() {
+    if (_triggerListener) {
+        if (_enterToken) _triggerListener->OnTriggerEnterSignal.Remove(_enterToken);
+        if (_exitToken) _triggerListener->OnTriggerExitSignal.Remove(_exitToken);
+    }
+    _enterToken = _exitToken = 0;
+}
+
+void ExplosiveBarrel::Hit(float power, engine::Vector3 pos) {
+    if (_currentHP < 1) return;
+    PlayBurstAt(_hitParticle, pos);
+    _currentHP = std::clamp(_currentHP - WholeDamage(power), 0, _totalHP);
+    ShowWhole(_healtTMP, _currentHP);
+    if (_currentHP < 1) Explode();
+}
+
+void ExplosiveBarrel::Explode() {
+    if (_exploded) return;
+    _exploded = true;
+    if (_explosionParticle) {
+        _explosionParticle->transform().SetParent(transform().parent(), true);
+        _explosionParticle->Emit(40);
+    }
+    if (links.cameraManager) links.cameraManager->SetShake(1.f, 0.5f, 0.5f);
+    // A chained barrel goes off inside this loop. Exits only arrive on the physics
+    // step, so the list holds still while it runs.
+    for (size_t i = 0; i < _hitList.size(); ++i) {
+        engine::GameObject* go = _hitList[i].Get();
+        if (!go || go == &gameObject()) continue;
+        if (KillRiser<RiserPlatform>(*go, _damage)) continue;
+        if (IHit* target = go->GetComponent<IHit>()) target->Hit(float(_damage), go->transform().position());
+    }
+    StopListening();
+    DisableScale(gameObject(), kShrinkTime);
+}
+
+} // namespace Game
