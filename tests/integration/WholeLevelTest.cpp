@@ -13,6 +13,10 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Graphics.h"
 #include "game/world/Road.h"
+#include "game/world/enemies/EnemyGunman.h"
+#include "game/world/enemies/ExplosiveBarrel.h"
+#include "game/world/enemies/ShootBlock.h"
+#include "game/world/money/Money.h"
 #include "game/world/levelend/LevelEnd.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
@@ -170,5 +174,63 @@ TEST_F(WholeLevel, FramesOfPlayAreDrawn) {
         EXPECT_FALSE(road[0] == sky[0] && road[1] == sky[1] && road[2] == sky[2]) << "frame " << shot;
         if (const char* out = std::getenv("GR_RENDER_TEST_OUT"))
             engine::WritePng(img, std::string(out) + "/level_play_" + std::to_string(shot) + ".png");
+    }
+}
+
+// The enemies of Level_17 against what a held lane does to them, worked out by hand.
+//
+// At level 17 the shoot blocks' table gives a full block 80 hit points, so each of
+// the two blocks at z 133.3 (57 %) has floor(0.57 x 80) = 45: far more than the gun
+// deals in passing; they stand, and nothing there is dropped.
+// Right lane (x 1.25): the range gate (+69) at z 14 and five road bullets of power 3
+// (z 71.4 to 81.4) load the gun before the gunman of 12 at (1.25, 95.7): it dies and
+// drops its one dollar of 5, and EnemyKilledSignal fires once.
+// Left lane (x -1.25): the barrel of 4 at (-1.25, 93.7) explodes; its blast (2.5 m
+// about it, x up to 1.25) reaches the gunman, whose body spans x 0.8 to 1.7, and
+// takes its damage of 10: the gunman is left with 2, dies not and drops nothing.
+TEST_F(WholeLevel, TheEnemiesOfLevel17DropTheMoneyWorkedOutByHand) {
+    struct Case {
+        float lane;
+        int gunmanLeft;
+        bool barrelExploded;
+        float dropped; // dollars the enemies let go
+        int kills;
+    };
+    for (const Case c : {Case{1.25f, 0, false, 5, 1}, Case{-1.25f, 2, true, 0, 0}}) {
+        SCOPED_TRACE("lane " + std::to_string(c.lane));
+        TearDown();
+        SetUp();
+        completed = failed = 0;
+        int kills = 0;
+        [[maybe_unused]] auto sub = Bus().Subscribe<Trellan::EnemyKilledSignal>([&kills] { ++kills; });
+        Project<Trellan::LevelManager>().LoadLevel(17);
+        Frames(3);
+        engine::GameObject* root = Project<Trellan::LevelManager>().GetActiveLevelGameObject();
+        ASSERT_NE(root, nullptr);
+        auto* gunman = root->GetComponentInChildren<Game::EnemyGunman>(true);
+        auto* barrel = root->GetComponentInChildren<Game::ExplosiveBarrel>(true);
+        std::vector<Game::ShootBlock*> blocks;
+        root->GetComponentsInChildren(blocks, true);
+        ASSERT_TRUE(gunman && barrel);
+        ASSERT_EQ(blocks.size(), 2u);
+        // The dollar waiting inside the gunman; once dropped the player may take it.
+        ASSERT_NE(gunman->_money, nullptr);
+        const float gunmanDollar = gunman->_money->RewardedMoney();
+        driver = std::make_unique<RunDriver>(*runtime);
+        ASSERT_TRUE(driver->Start());
+        driver->Run(kFrameBudget, playertest::Scripted({{0, c.lane}}), [this] { return completed > 0 || failed > 0; });
+        ASSERT_EQ(completed, 1);
+
+        EXPECT_EQ(gunman->CurrentHP(), c.gunmanLeft);
+        EXPECT_EQ(barrel->Exploded(), c.barrelExploded);
+        float dropped = 0;
+        if (gunman->IsDead()) dropped += gunmanDollar;
+        for (Game::ShootBlock* b : blocks) {
+            EXPECT_EQ(b->TotalHP(), 45);
+            EXPECT_FALSE(b->Gone());
+            if (b->Gone() && b->_money) dropped += b->_money->RewardedMoney();
+        }
+        EXPECT_FLOAT_EQ(dropped, c.dropped);
+        EXPECT_EQ(kills, c.kills);
     }
 }

@@ -6,7 +6,9 @@
 // physics step.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -15,6 +17,10 @@
 #include "engine/di/Container.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Image.h"
+#include "engine/render/Offscreen.h"
+#include "engine/scene/Graphics.h"
+#include "engine/scene/Renderers.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/PlayerManager.h"
@@ -153,6 +159,35 @@ protected:
     void Park() { player->transform().SetPosition({0, 0, -50}); }
 
     void Frames(int n) { rt->RunFrames(n, kDt); }
+
+    // The road seen from behind and above the start, lit, after ten frames, drawn
+    // offscreen at 360 x 640 into `img`; answers why it could not (no GL), empty on
+    // success. GR_RENDER_TEST_OUT keeps the picture as name.png.
+    std::string Snapshot(const char* name, engine::Image& img) {
+        engine::GameObject* cam = rt->CreateObject("Camera");
+        cam->transform().SetPosition({0, 6, -4});
+        cam->transform().SetEulerAngles({25, 0, 0});
+        camera = cam->AddComponent<engine::SceneCamera>();
+        camera->depth = 100;
+        engine::GameObject* sun = rt->CreateObject("Sun");
+        sun->transform().SetEulerAngles({50, -30, 0});
+        sun->AddComponent<engine::DirectionalLightSource>();
+        Frames(10);
+        engine::Graphics& g = engine::Graphics::Get();
+        g.SetTargetSize({360, 640});
+        g.BuildFrame();
+        engine::OffscreenRenderer off;
+        if (std::string error = off.Open(g.assets(), 360, 640); !error.empty()) return error;
+        if (!off.Capture(g.frame(), img)) return "capture failed";
+        if (const char* out = std::getenv("GR_RENDER_TEST_OUT")) engine::WritePng(img, std::string(out) + "/" + name + ".png");
+        return {};
+    }
+    // The picture's colour about a world point.
+    engine::Rgba8 ColorAt(const engine::Image& img, engine::Vector3 world) const {
+        const engine::Vector3 s = camera->WorldToScreenPoint(world);
+        return engine::Rgba8(img.Average(int(s.x) - 2, int(s.y) - 2, 5, 5));
+    }
+    engine::SceneCamera* camera = nullptr;
     void Seconds(float s) { Frames(int(s / kDt + 0.5f)); }
 
     testutil::TempDir dir;

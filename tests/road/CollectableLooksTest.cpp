@@ -43,32 +43,11 @@ TEST_F(CollectableLooksTest, PickupsBoxesAndRewardRowsReadApart) {
     end->Construct(container);
     bus.Fire(Trellan::OnLevelCreatedSignal{false});
 
-    engine::GameObject* cam = rt->CreateObject("Camera");
-    cam->transform().SetPosition({0, 6, -4});
-    cam->transform().SetEulerAngles({25, 0, 0});
-    auto* camera = cam->AddComponent<engine::SceneCamera>();
-    camera->depth = 100;
-    engine::GameObject* sun = rt->CreateObject("Sun");
-    sun->transform().SetEulerAngles({50, -30, 0});
-    sun->AddComponent<engine::DirectionalLightSource>();
-    Frames(10);
-    ASSERT_EQ(end->CreatedLevelEnds().size(), 2u);
-
-    engine::Graphics& g = engine::Graphics::Get();
-    const int w = 360, h = 640;
-    g.SetTargetSize({w, h});
-    g.BuildFrame();
-    engine::OffscreenRenderer off;
-    const std::string error = off.Open(g.assets(), w, h);
-    if (!error.empty()) GTEST_SKIP() << "no GL: " << error;
     engine::Image img;
-    ASSERT_TRUE(off.Capture(g.frame(), img));
-    if (const char* out = std::getenv("GR_RENDER_TEST_OUT")) engine::WritePng(img, std::string(out) + "/pickups.png");
-
-    auto at = [&](Vector3 world) {
-        const Vector3 s = camera->WorldToScreenPoint(world);
-        return engine::Rgba8(img.Average(int(s.x) - 2, int(s.y) - 2, 5, 5));
-    };
+    const std::string error = Snapshot("pickups", img);
+    ASSERT_EQ(end->CreatedLevelEnds().size(), 2u);
+    if (!error.empty()) GTEST_SKIP() << "no GL: " << error;
+    auto at = [&](Vector3 world) { return ColorAt(img, world); };
     const engine::Rgba8 cylinder = at({-2.3f, 0.4f, 5.6f}), ammo = at({-2.5f, 0.5f, 11.5f}),
                         money = at({2.4f, 0.9f, 11.4f}), row = at({-1.8f, 0.4f, 15.5f});
     EXPECT_GT(cylinder.r, cylinder.b + 60) << "cylinders are yellow";

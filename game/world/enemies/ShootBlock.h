@@ -44,6 +44,8 @@ public:
     int TotalHP() const { return _totalHP; }
     int CurrentHP() const { return _currentHP; }
     int TotalOnLevel() const { return _totalOnLevel; }
+    // Sunk: its money left for the player.
+    bool Gone() const { return _gone; }
     // The block's local height for `c` hit points.
     float Height(int c) const;
 

@@ -73,6 +73,7 @@ void ThiefController::DropMoney() {
     engine::Transform* root = links.LevelRoot(*this);
     Money* money = Money::Factory{links.container}.Create(*_money, root);
     if (!money) return;
+    ++_dropped;
     engine::Transform& t = money->transform();
     t.SetLocalScale(t.localScale() * kDropScale);
     t.SetPosition(_moneyDropPoint ? _moneyDropPoint->position() : transform().position());

@@ -60,6 +60,8 @@ public:
     void SetThiefType(Game::ThiefTypes type) { _thiefType = type; }
     int CurrentHP() const { return _currentHP; }
     int Remaining() const { return _remaining; }
+    // Dollars spilled so far.
+    int Dropped() const { return _dropped; }
 
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
@@ -82,6 +84,7 @@ private:
     ThiefStates _thiefState = ThiefStates::Undefined;
     Game::ThiefTypes _thiefType = Game::ThiefTypes::Undefined;
     int _remaining = 0;
+    int _dropped = 0;
     bool _dead = false;
 };
 

@@ -23,6 +23,7 @@
 #include "game/world/levelfile/RoadTemplates.h"
 #include "game/world/minigame/CollectableCapacity.h"
 #include "game/world/minigame/MiniGameManager.h"
+#include "game/world/minigame/MiniGameTemplates.h"
 #include "game/world/money/Money.h"
 #include "game/world/money/MoneyTemplates.h"
 #include "game/world/obstacles/MovingObstacleMace.h"

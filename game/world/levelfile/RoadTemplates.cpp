@@ -20,8 +20,6 @@
 #include "game/world/calendar/CalendarLevelEnd.h"
 #include "game/world/gates/Gates.h"
 #include "game/world/levelfile/RoadKinds.h"
-#include "game/world/minigame/CollectableCapacity.h"
-#include "game/world/minigame/MiniGameManager.h"
 #include "game/world/movers/Moveable.h"
 #include "game/world/obstacles/MovingObstacleMace.h"
 #include "game/world/obstacles/Obstacle.h"
@@ -46,7 +44,6 @@ using Tags = Game::GlobalVariables;
 using namespace parts;
 
 // Family colours.
-const Color kPickupColor{1.f, 0.8f, 0.15f, 1.f};
 const Color kObstacleColor{0.45f, 0.45f, 0.5f, 1.f};
 const Color kPlatformColor{0.35f, 0.75f, 0.4f, 1.f};
 // Obstacles carry a red hazard cap; jump pads and slowing bands their own hues.
@@ -112,26 +109,6 @@ Look ObstacleLook(ObstacleTypes type) {
 GameObject* BuildGates(Scene& s, Transform* p, const RoadKind&) {
     GameObject* go = Node(s, p, "Gates");
     go->AddComponent<Gates>();
-    return go;
-}
-
-GameObject* BuildCapacity(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* root = Node(s, p, "Collectable_Capacity");
-    GameObject* body = Body(s, &root->transform(), "Capacity", {BuiltinMesh::Gear, Shade(kPickupColor, 0.8f), {1.2f, 0.3f, 1.2f}},
-                            Tags::TagCollectableCapacity);
-    body->AddComponent<CollectableCapacity>()->SetRootTransform(root);
-    return root;
-}
-
-GameObject* BuildMiniGameManager(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = Node(s, p, "MiniGameManager");
-    go->AddComponent<MiniGameManager>();
-    return go;
-}
-
-GameObject* BuildMiniGame(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = Body(s, p, "MiniGame", {BuiltinMesh::Cube, kPlatformColor, {3.f, 0.5f, 3.f}}, Tags::TagMiniGameEnter);
-    go->AddComponent<MiniGame>();
     return go;
 }
 

@@ -1,0 +1,174 @@
+#include "game/world/minigame/CollectableCapacity.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/Renderers.h"
+#include "engine/di/SignalBus.h"
+#include "game/player/PlayerBase.h"
+#include "game/world/minigame/MiniGameManager.h"
+#include "kit/shell/Signals.h"
+
+namespace Game {
+
+using engine::Ease;
+using engine::Tweens;
+using engine::Vector3;
+
+namespace {
+MiniGameBase* ActiveStation() {
+    MiniGameManager* m = MiniGameManager::Instance();
+    return m ? m->GetActiveMiniGame() : nullptr;
+}
+} // namespace
+
+// ---- display -------------------------------------------------------------------
+void CollectableCapacityProgress::Calculate(float fill) {
+    if (fill == _fill) return;
+    _fill = fill;
+    if (!_progressIMG) return;
+    Vector3 s = _progressIMG->localScale();
+    s.x = std::clamp(fill, 0.f, 1.f);
+    _progressIMG->SetLocalScale(s);
+}
+
+void CollectableCapacityProgress::SetGearCountTMP(int val) {
+    if (!_gearCountTMP) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d / 10", val);
+    _gearCountTMP->SetText(text);
+}
+
+// ---- pickup --------------------------------------------------------------------
+void CollectableCapacity::Start() {
+    CollectableAnimated::Start();
+    if (_animator && !_gearListener) {
+        _listened.Reset(_animator);
+        _gearListener =
+            _animator->AddEventListener(kActivateGearEvent, [this](const engine::AnimationEvent&) { EventActivateGear(); });
+    }
+    if (_collectableCapacityProgress) _collectableCapacityProgress->SetGearCountTMP(0);
+}
+
+void CollectableCapacity::OnDestroy() {
+    if (engine::Animator* a = _listened.Get(); a && _gearListener) a->RemoveEventListener(_gearListener);
+    _gearListener = 0;
+}
+
+void CollectableCapacity::Hit(float power, Vector3 pos) {
+    if (Dead) return;
+    _isHit = true;
+    _currentHealt = std::clamp(_currentHealt - power, 0.f, std::max(_healt, 0.f));
+    _targetFrame = _healt == 0 ? 1.f : 1.f - std::clamp(_currentHealt / _healt, 0.f, 1.f);
+    PlayHitParticle(pos);
+    PlaySoundHit();
+    links.VibrateLight();
+    SetAnimationSpeed(AnimationPlayStates::Forward);
+    // The label keeps the full health: it is the pickup's size, not its damage.
+    if (_currentHealt <= 0) Dead = true;
+}
+
+void CollectableCapacity::FixedUpdate() {
+    if (!_animationStart) return;
+    const float t = AnimationTime();
+    if (_collectableCapacityProgress) _collectableCapacityProgress->Calculate(t);
+    if (t > 1) {
+        SetAnimationSpeed(AnimationPlayStates::Stop);
+        Dead = true;
+    }
+    if (t >= _targetFrame) SetAnimationSpeed(AnimationPlayStates::Stop);
+}
+
+void CollectableCapacity::EventActivateGear() {
+    _activateIndex += 1;
+    if (_hitParticle2) _hitParticle2->Emit(8);
+    if (_collectableCapacityProgress) _collectableCapacityProgress->SetGearCountTMP(_activateIndex);
+}
+
+// Collected as the player passes it, however far to the side.
+void CollectableCapacity::Update() {
+    if (!_isHit || _isCollected || !links.InGame()) return;
+    PlayerBase* player = links.Player();
+    if (!player) return;
+    if (transform().position().z - player->transform().position().z <= _collectOffset) Collect();
+}
+
+void CollectableCapacity::Collect() {
+    _isCollected = true;
+    if (_collectableCapacityProgress) _collectableCapacityProgress->Hide();
+    MiniGameBase* station = ActiveStation();
+    if (!station) return; // stays where it is
+    engine::Transform& root = RootTransform();
+    const Vector3 conveyor = station->ConveyorPoint().position();
+    const Vector3 at = root.position();
+    Tweens::Rotate(root, Vector3(0), kJumpTime).SetEase(Ease::InOutCubic);
+    Tweens::Jump(root, {conveyor.x, conveyor.y + 1.1f, at.z + _zOffset}, 3.f, 1, kJumpTime)
+        .SetEase(Ease::Linear)
+        .OnComplete([this] {
+            MiniGameBase* target = ActiveStation();
+            const float z = target ? target->ConveyorPoint().position().z : RootTransform().position().z;
+            Tweens::MoveZ(RootTransform(), z, _speed)
+                .SetSpeedBased()
+                .SetEase(Ease::Linear)
+                .SetLink(this)
+                .OnComplete([this] {
+                    MiniGameBase* arrived = ActiveStation();
+                    if (arrived && arrived->MiniParticle()) arrived->MiniParticle()->Emit(16);
+                    if (_capacityGearMovement) _capacityGearMovement->Move();
+                });
+        });
+}
+
+// ---- mover ---------------------------------------------------------------------
+void CapacityGearMovement::Move() {
+    MiniGameBase* station = ActiveStation();
+    if (!station || !_collectableCapacity) return;
+    GearPoint* point = station->GetGearPoint();
+    if (!point) return; // the station is full: the pickup stays on the conveyor
+    station->SetCapacityCount(_collectableCapacity->GetGearCount());
+    station->MiniGameActive = true;
+    point->Fullness = true;
+    point->CGMovement = this;
+    _station.Reset(station);
+    engine::Transform& t = _capacityParent ? *_capacityParent : _collectableCapacity->RootTransform();
+    t.SetParent(point->Point ? point->Point : &station->transform(), true);
+    Tweens::LocalRotate(t, Vector3(0), 0.45f).SetEase(Ease::OutQuart);
+    if (engine::Transform* parent = transform().parent(); parent && parent != &t)
+        Tweens::LocalRotate(*parent, {0, 90.f, 90.f}, 0.45f).SetEase(Ease::OutQuart);
+    _moveTween = Tweens::LocalJump(t, Vector3(0), 7.f, 1, 0.65f).SetEase(Ease::OutQuart).OnComplete([this] {
+        engine::WorldText* label = _collectableCapacity->_healtTMP;
+        if (!label) return;
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", _collectableCapacity->GetGearCount());
+        label->SetText(text);
+        label->gameObject().SetActive(true);
+    });
+}
+
+void CapacityGearMovement::MoveToHand(int, bool lastOne) {
+    if (!_collectableCapacity) return;
+    if (engine::WorldText* label = _collectableCapacity->_healtTMP) label->gameObject().SetActive(false);
+    PlayerBase* player = links.Player();
+    engine::Transform& t = _capacityParent ? *_capacityParent : _collectableCapacity->RootTransform();
+    if (player) t.SetParent(&player->transform(), true);
+    Tweens::LocalRotate(t, Vector3(0), 0.5f).SetEase(Ease::OutQuart);
+    Tweens::Scale(t, 0.75f, 0.5f).SetEase(Ease::OutQuart);
+    _moveTween.Kill();
+    _moveTween = Tweens::LocalJump(t, Vector3(0), 7.f, 1, 0.85f).SetEase(Ease::OutQuart).OnComplete([this, lastOne] {
+        links.VibrateLight();
+        engine::Transform& travelling = _capacityParent ? *_capacityParent : _collectableCapacity->RootTransform();
+        const int gears = _collectableCapacity->GetGearCount();
+        if (links.signalBus) {
+            links.signalBus->Fire(Trellan::OnCapacityChangedSignal{gears, false});
+            links.signalBus->Fire(Trellan::MagazineUpgradedSignal{gears});
+        }
+        MiniGameBase* station = _station.Get();
+        DestroyScale(travelling.gameObject(), 0.15f);
+        if (lastOne && station) station->LastInHand();
+    });
+}
+
+} // namespace Game
