@@ -233,7 +233,7 @@ TEST_P(ChasedLevel, DrivingIntoTheObstaclesKnocksBackAndCostsYearsYetTheLevelCom
     for (PlayerStates s : r.states) knockbacks += s == PlayerStates::Obstacle;
     EXPECT_EQ(completed, 1) << "ran " << r.distance << " m";
     EXPECT_GE(knockbacks, 1);
-    EXPECT_GE(obstacleHits, knockbacks) << "every knock-back came from a counted contact or a riser";
+    EXPECT_GE(yearsLost, knockbacks) << "every knock-back (an obstacle, a riser or an enemy's body) takes a year";
     EXPECT_GE(yearsLost, obstacleHits) << "each counted contact takes a year";
     RecordProperty("knockbacks", knockbacks);
     RecordProperty("yearsLost", yearsLost);

@@ -1,7 +1,6 @@
 #include "game/world/enemies/ExplosiveBarrel.h"
 
 #include <algorithm>
-#include <concepts>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -12,22 +11,6 @@
 #include "kit/components/TriggerListener.h"
 
 namespace Game {
-
-namespace {
-
-// The riser platform has a kill routine of its own for blasts.
-template <class P>
-concept Killable = requires(P& p, int damage, engine::Vector3 at) { p.Kill(damage, at); };
-
-template <class P>
-bool KillRiser(engine::GameObject& go, int damage) {
-    P* riser = go.GetComponent<P>();
-    if (!riser) return false;
-    if constexpr (Killable<P>) riser->Kill(damage, go.transform().position());
-    return true;
-}
-
-} // namespace
 
 void ExplosiveBarrel::Start() {
     _currentHP = _totalHP;
@@ -75,7 +58,11 @@ void ExplosiveBarrel::Explode() {
     for (size_t i = 0; i < _hitList.size(); ++i) {
         engine::GameObject* go = _hitList[i].Get();
         if (!go || go == &gameObject()) continue;
-        if (KillRiser<RiserPlatform>(*go, _damage)) continue;
+        // The riser platform has a kill routine of its own for blasts.
+        if (auto* riser = go->GetComponent<RiserPlatform>()) {
+            riser->Kill(float(_damage), go->transform().position());
+            continue;
+        }
         if (IHit* target = go->GetComponent<IHit>()) target->Hit(float(_damage), go->transform().position());
     }
     StopListening();
