@@ -5,15 +5,18 @@
 #include "engine/scene/Renderers.h"
 #include "game/world/Road.h"
 #include "kit/devtools/DebugListeners.h"
+#include "kit/devtools/DevelopmentPanel.h"
 #include "kit/devtools/Toast.h"
 
 namespace Game {
 
 void BuildDevTools(engine::Scene& scene, const RoadObjects& road) {
     Trellan::BuildToast(scene);
+    Trellan::BuildDevelopmentCanvas(scene);
     engine::GameObject* tools = scene.CreateObject("DevTools");
     tools->AddComponent<Trellan::GameManagerListener>();
     tools->AddComponent<Trellan::MoneyManagerListener>();
+    tools->AddComponent<Trellan::EvolveManagerListener>();
     tools->AddComponent<Trellan::SRSkyboxListener>();
     if (road.road) {
         auto* listener = road.road->AddComponent<Trellan::SRRoadListener>();

@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Graphics.h"
 #include "engine/scene/Renderers.h"
+#include "kit/evolve/EvolveManager.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
 
@@ -58,6 +59,43 @@ void GameManagerListener::GameCompleted() {
 
 void GameManagerListener::GameFailed() {
     if (_gameManager) _gameManager->GameFailed(0);
+}
+
+void EvolveManagerListener::Construct(EvolveManager& evolveManager, EvolveData& evolveData) {
+    _evolveManager = &evolveManager;
+    _evolveData = &evolveData;
+    _evolveValues = evolveData.EvolveValues.size();
+    UpdateCurrentExp();
+}
+
+void EvolveManagerListener::OnEnable() {
+    if (_evolveManager)
+        _onMax = _evolveManager->OnEvolvedMax.Add([this](const EvolveValue& v, bool isSave) { OnEvolvedMax(v, isSave); });
+}
+
+void EvolveManagerListener::OnDisable() {
+    if (_evolveManager) _evolveManager->OnEvolvedMax.Remove(_onMax);
+}
+
+void EvolveManagerListener::UpdateCurrentExp() {
+    if (_evolveManager) _currentExp = _evolveManager->CurrentExp();
+}
+
+void EvolveManagerListener::OnEvolvedMax(const EvolveValue&, bool) { UpdateCurrentExp(); }
+
+void EvolveManagerListener::AddExpPoint(float expPoint, bool isSave) {
+    if (_evolveManager) _evolveManager->AddExpPoint(expPoint, isSave);
+    UpdateCurrentExp();
+}
+
+void EvolveManagerListener::RemoveExpPoint(float expPoint, bool isSave) {
+    if (_evolveManager) _evolveManager->RemoveExpPoint(expPoint, isSave);
+    UpdateCurrentExp();
+}
+
+void EvolveManagerListener::AddUpgradeExpPoint() {
+    if (_evolveManager) _evolveManager->AddUpgradeExpPoint();
+    UpdateCurrentExp();
 }
 
 void MoneyManagerListener::AddMoney(float value) {

@@ -21,6 +21,9 @@ class MeshRenderer;
 namespace Trellan {
 
 class CurrencyManager;
+class EvolveManager;
+struct EvolveData;
+struct EvolveValue;
 class GameManager;
 class LevelManager;
 
@@ -94,6 +97,28 @@ public:
 private:
     engine::di::SignalBus* _signalBus = nullptr;
     GameManager* _gameManager = nullptr;
+};
+
+// Mirrors the experience model for an inspector and drives it: no game code calls it.
+class EvolveManagerListener : public engine::Component {
+public:
+    void Construct(EvolveManager& evolveManager, EvolveData& evolveData);
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void UpdateCurrentExp();
+    void OnEvolvedMax(const EvolveValue& value, bool isSave);
+    void AddExpPoint(float expPoint, bool isSave);
+    void RemoveExpPoint(float expPoint, bool isSave);
+    void AddUpgradeExpPoint();
+    float currentExp() const { return _currentExp; }
+
+private:
+    size_t _evolveValues = 0; // steps in the data
+    float _currentExp = 0;
+    EvolveData* _evolveData = nullptr;
+    EvolveManager* _evolveManager = nullptr;
+    int _onMax = 0;
 };
 
 class MoneyManagerListener : public engine::Component {
