@@ -83,7 +83,9 @@ TEST_F(DeveloperCanvas, TheThirdEntryLoadsLevelThreeOpensTheStartPanelAndCloses)
     for (int i = 0; i < main.childCount(); ++i) {
         engine::GameObject& child = main.GetChild(i)->gameObject();
         if (!child.activeSelf()) continue;
-        if (auto* g = child.GetComponent<engine::ui::CanvasGroup>()) EXPECT_EQ(g->alpha, 1.f) << child.name();
+        if (auto* g = child.GetComponent<engine::ui::CanvasGroup>()) {
+            EXPECT_EQ(g->alpha, 1.f) << child.name();
+        }
         startShown = startShown || child.name() == "StartPanel";
     }
     EXPECT_TRUE(startShown);
