@@ -67,7 +67,7 @@ DebugPanel::~DebugPanel() {
 }
 
 void DebugPanel::EnsureFont() {
-    const Vector2 screen(float(Screen::width()), float(Screen::height()));
+    const Vector2 screen{float(Screen::width()), float(Screen::height())};
     const float scale = ScaleFor(screen);
     if (scale == fontScale_) return;
     fontScale_ = scale;
@@ -131,7 +131,7 @@ void DebugPanel::Frame() {
     io.MouseWheel = input.mouseScrollDelta().y;
     for (const KeyPair& k : kKeys) io.KeysDown[int(k.key)] = input.GetKey(k.key);
     for (int k = int(KeyCode::Num0); k <= int(KeyCode::Backquote); ++k)
-        if (char c = Character(KeyCode(k)); c && input.GetKeyDown(KeyCode(k))) io.AddInputCharacter(c);
+        if (char c = Character(KeyCode(k)); c && input.GetKeyDown(KeyCode(k))) io.AddInputCharacter(static_cast<unsigned char>(c));
 
     ImGui::NewFrame();
     // Presses that land on the panel are the panel's, with the rest of their press.
