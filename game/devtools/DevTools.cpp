@@ -4,6 +4,7 @@
 #include "engine/di/Container.h"
 #include "engine/scene/Renderers.h"
 #include "game/world/Road.h"
+#include "game/world/sky/EnvironmentChanger.h"
 #include "kit/devtools/DebugListeners.h"
 #include "kit/devtools/DevelopmentPanel.h"
 #include "kit/devtools/Toast.h"
@@ -17,7 +18,16 @@ void BuildDevTools(engine::Scene& scene, const RoadObjects& road) {
     tools->AddComponent<Trellan::GameManagerListener>();
     tools->AddComponent<Trellan::MoneyManagerListener>();
     tools->AddComponent<Trellan::EvolveManagerListener>();
-    tools->AddComponent<Trellan::SRSkyboxListener>();
+    auto* skyListener = tools->AddComponent<Trellan::SRSkyboxListener>();
+    if (EnvironmentChanger* sky = road.sky) {
+        engine::Ref<EnvironmentChanger> changer(sky);
+        skyListener->_sceneSky = [changer]() -> engine::MaterialAsset* {
+            return changer.Get() ? changer.Get()->SkyMaterial() : nullptr;
+        };
+        skyListener->_assignSky = [changer](engine::Color c) {
+            if (EnvironmentChanger* s = changer.Get()) s->SetSkyColor(c);
+        };
+    }
     if (road.road) {
         auto* listener = road.road->AddComponent<Trellan::SRRoadListener>();
         listener->_mainRenderer = engine::Ref<engine::MeshRenderer>(road.road->GetComponent<engine::MeshRenderer>());

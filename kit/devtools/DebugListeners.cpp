@@ -29,13 +29,21 @@ void SRRoadListener::OnSignal(const SRChangeRoadSignal& signal) {
     Recolour(_sideRenderer2, signal.color);
 }
 
+engine::MaterialAsset* SRSkyboxListener::SkyMaterial() {
+    if (_sceneSky)
+        if (engine::MaterialAsset* sky = _sceneSky()) return sky;
+    if (!_ownSky) _ownSky = std::make_shared<engine::MaterialAsset>(engine::Graphics::Get().sky);
+    return _ownSky.get();
+}
+
 void SRSkyboxListener::OnSignal(const SRChangeSkyboxSignal& signal) {
-    if (!_skyMaterial) _skyMaterial = std::make_shared<engine::MaterialAsset>(engine::Graphics::Get().sky);
-    _skyMaterial->SetColor(kTopColor, signal.color);
-    _skyMaterial->SetColor(kMiddleColor, signal.color);
-    _skyMaterial->SetColor(kBottomColor, signal.color);
-    // Assigned again: the frame is cleared to the sky's middle colour.
-    engine::Graphics::Get().sky = _skyMaterial->GetColor(kMiddleColor);
+    engine::MaterialAsset* sky = SkyMaterial();
+    sky->SetColor(kTopColor, signal.color);
+    sky->SetColor(kMiddleColor, signal.color);
+    sky->SetColor(kBottomColor, signal.color);
+    // Assigned again; our sky is drawn as the colour the frame is cleared to.
+    if (_assignSky) _assignSky(signal.color);
+    else engine::Graphics::Get().sky = signal.color;
 }
 
 void GameManagerListener::Construct(engine::di::SignalBus& signalBus, GameManager& gameManager, LevelManager&) {

@@ -3,6 +3,7 @@
 // the colour listeners (road, conveyor, sky), the run shortcuts (Left Control + X
 // completes, Left Control + C fails) and the wallet's inspector actions.
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -76,8 +77,15 @@ public:
 
     void OnSignal(const SRChangeSkyboxSignal& signal) override;
 
-    // The scene's sky material (one is made on first use when the scene sets none).
-    std::shared_ptr<engine::MaterialAsset> _skyMaterial;
+    // The scene's sky material in use, and how it is assigned again (set on the
+    // object; without them the listener keeps a sky material of its own and the frame
+    // is cleared to its colour).
+    std::function<engine::MaterialAsset*()> _sceneSky;
+    std::function<void(engine::Color)> _assignSky;
+    engine::MaterialAsset* SkyMaterial();
+
+private:
+    std::shared_ptr<engine::MaterialAsset> _ownSky;
 };
 
 // Left Control + X asks the game manager to complete the run, Left Control + C to

@@ -1,7 +1,8 @@
 #include "kit/devtools/DevelopmentPanel.h"
 
-#include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 #include "engine/core/Async.h"
 #include "engine/core/GameObject.h"
@@ -53,14 +54,22 @@ Button* TextButton(const std::string& name, RectTransform* parent, Vector2 at, V
     return b;
 }
 
-// Text that is a whole or decimal number (a leading sign allowed).
+// Text that is a whole or decimal number: digits, a leading '-', one '.' between digits.
 bool ParseNumber(const std::string& text, float& out) {
-    if (text.empty()) return false;
-    const char* first = text.data();
-    const char* last = first + text.size();
+    size_t i = text.empty() || text[0] != '-' ? 0 : 1;
+    const size_t start = i;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9') continue;
+        if (text[i] != '.' || point || i == start || i + 1 == text.size()) return false;
+        point = true;
+    }
+    if (start == text.size()) return false;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
     float v = 0;
-    auto [end, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || end != last || !std::isfinite(v)) return false;
+    in >> v;
+    if (in.fail() || !std::isfinite(v)) return false;
     out = v;
     return true;
 }

@@ -13,6 +13,7 @@
 #include "game/devtools/GameDebugOptions.h"
 #include "game/devtools/SRDependencyManager.h"
 #include "game/player/CameraManager.h"
+#include "game/world/sky/EnvironmentChanger.h"
 #include "kit/devtools/DebugListeners.h"
 #include "kit/devtools/Toast.h"
 #include "kit/shell/CurrencyManager.h"
@@ -165,9 +166,12 @@ TEST_F(DebugOptions, ColourListenersSetTheirMaterials) {
 
     Options().SkyColorR = 255;
     Options().SetSkyColor();
-    auto* sky = Find<SRSkyboxListener>();
+    auto* changer = Find<Game::EnvironmentChanger>();
+    ASSERT_NE(changer, nullptr);
+    ASSERT_NE(changer->SkyMaterial(), nullptr) << "the level's sky";
     for (const char* property : {SRSkyboxListener::kTopColor, SRSkyboxListener::kMiddleColor, SRSkyboxListener::kBottomColor})
-        EXPECT_EQ(sky->_skyMaterial->GetColor(property), engine::Color(1, 0, 0, 1)) << property;
+        EXPECT_EQ(changer->SkyMaterial()->GetColor(property), engine::Color(1, 0, 0, 1)) << property;
+    EXPECT_EQ(changer->SkyMaterial()->color(), engine::Color(1, 0, 0, 1));
     EXPECT_EQ(engine::Graphics::Get().sky, engine::Color(1, 0, 0, 1));
 
     // The scene has no conveyor: a small one shows the listener's wiring.
