@@ -4,10 +4,12 @@
 #include "app/UpdateOrder.h"
 #include "engine/core/Log.h"
 #include "engine/debug/DebugOptions.h"
+#include "engine/debug/DebugPanel.h"
 #include "game/devtools/DevTools.h"
 #include "game/devtools/GameDebugOptions.h"
 #include "game/devtools/SRDependencyManager.h"
 #include "game/meta/Upgrades.h"
+#include "kit/devtools/DevelopmentPanel.h"
 #include "kit/devtools/LogSender.h"
 #include "kit/devtools/Slack.h"
 #include "game/player/PlayerTemplate.h"
@@ -73,7 +75,10 @@ GameApp::GameApp(engine::Runtime& runtime, std::vector<SceneEntry> buildList)
 
 GameApp::~GameApp() {
     runtime_.RemoveHook(slackHook_);
-    if (auto* registry = runtime_.FindService<engine::DebugOptionsRegistry>()) registry->RemoveContainer("GameDebugOptions");
+    if (auto* registry = runtime_.FindService<engine::DebugOptionsRegistry>()) {
+        registry->RemoveContainer("GameDebugOptions");
+        registry->RemoveContainer("DeveloperPanel");
+    }
     logSender_->Dispose();
     // Scene services hold project services: the scene goes first.
     runtime_.Shutdown();
@@ -92,6 +97,17 @@ void GameApp::Start(int firstScene) {
     logSender_->Initialize();
     runtime_.LoadScene(firstScene);
     runtime_.Service<engine::DebugOptionsRegistry>().AddContainer(debugOptions_->Describe());
+    // The panel on screen, and its way to the developer canvas (a touch path to it).
+    runtime_.Service<engine::DebugPanel>();
+    runtime_.Service<engine::DebugOptionsRegistry>().AddContainer(
+        {"DeveloperPanel", {engine::DebugOption::Button("Developer", "Developer Panel", [this] {
+                                engine::Scene* scene = runtime_.activeScene();
+                                if (auto* panel = scene ? scene->FindObjectOfType<DevelopmentPanel>(true) : nullptr)
+                                    panel->OpenPanel();
+                            }).Named("OpenDevelopmentPanel"),
+                            engine::DebugOption::Button("Developer", "Send Logs", [this] {
+                                if (!logSender_->SendLogsToSlack()) engine::Log::Info("log reporter: no line to send");
+                            }).Named("SendLogsToSlack")}});
 }
 
 std::vector<SceneEntry> GameBuildList() { return {{"Loading", BuildLoadingScene}, {"Game", BuildGameScene}}; }

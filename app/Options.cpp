@@ -25,10 +25,11 @@ const char* Usage() {
            "  --screenshot FILE    render offscreen and write the last frame as PNG\n"
            "                       (with --frames N, default 60)\n"
            "  --screenshot-at S    capture the loading scene, the start panel, the\n"
-           "                       settings popup, the offline test ad, or a run\n"
-           "                       completed or failed at once with its upgrade row\n"
-           "                       (loading|start|settings|test-ad|level-end|failed;\n"
-           "                       sets --frames)\n"
+           "                       settings popup, the offline test ad, a run completed\n"
+           "                       or failed at once with its upgrade row, the debug\n"
+           "                       panel or the developer canvas (loading|start|\n"
+           "                       settings|test-ad|level-end|failed|debug-panel|\n"
+           "                       developer; sets --frames)\n"
            "  --size WxH           window or screenshot size in pixels (default 540x960)\n"
            "  --data-dir DIR       keep the save file and preferences in DIR\n"
            "                       (default: $GR_DATA_DIR, else $XDG_DATA_HOME/gearrunner)\n"
@@ -82,9 +83,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (!v) return std::nullopt;
             o.screenshotAt = v;
             if (o.screenshotAt != "loading" && o.screenshotAt != "start" && o.screenshotAt != "settings" &&
-                o.screenshotAt != "test-ad" && o.screenshotAt != "level-end" && o.screenshotAt != "failed") {
-                error = "--screenshot-at knows 'loading', 'start', 'settings', 'test-ad', 'level-end' and 'failed', not '" +
-                        o.screenshotAt + "'";
+                o.screenshotAt != "test-ad" && o.screenshotAt != "level-end" && o.screenshotAt != "failed" &&
+                o.screenshotAt != "debug-panel" && o.screenshotAt != "developer") {
+                error = "--screenshot-at knows 'loading', 'start', 'settings', 'test-ad', 'level-end', 'failed', "
+                        "'debug-panel' and 'developer', not '" + o.screenshotAt + "'";
                 return std::nullopt;
             }
         } else if (a == "--data-dir") {

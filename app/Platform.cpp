@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/debug/DebugPanel.h"
 #include "engine/haptics/Rumble.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -25,6 +26,7 @@
 #include "engine/scene/Graphics.h"
 #include "halcyra/AdsManager.h"
 #include "halcyra/Halcyra.h"
+#include "kit/devtools/DevelopmentPanel.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/LevelManager.h"
@@ -72,6 +74,17 @@ int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl,
     }
     if (o.screenshotAt == "settings") {
         if (!Trellan::ShowSettingsPopup()) std::fprintf(stderr, "gearrunner: no settings popup to show\n");
+        rt.RunFrames(3, kFixedDelta);
+    }
+    if (o.screenshotAt == "debug-panel") {
+        rt.Service<engine::DebugPanel>().Open();
+        rt.RunFrames(3, kFixedDelta);
+    }
+    if (o.screenshotAt == "developer") {
+        engine::Scene* scene = rt.activeScene();
+        auto* panel = scene ? scene->FindObjectOfType<Trellan::DevelopmentPanel>(true) : nullptr;
+        if (panel) panel->OpenPanel();
+        else std::fprintf(stderr, "gearrunner: no developer canvas to show\n");
         rt.RunFrames(3, kFixedDelta);
     }
     if (o.screenshotAt == "test-ad") {

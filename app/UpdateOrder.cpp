@@ -20,6 +20,7 @@
 #include "game/world/turrets/MultiplyBullet.h"
 #include "kit/components/SceneComponents.h"
 #include "kit/devtools/DebugListeners.h"
+#include "kit/devtools/DevelopmentPanel.h"
 #include "kit/devtools/Toast.h"
 #include "kit/shell/LevelLoadingPopup.h"
 #include "kit/ui/MainCanvas.h"
@@ -40,6 +41,8 @@ void ApplyUpdateOrder(engine::Runtime& rt) {
     rt.SetOrder<LevelLoadingPopup>(500);
     rt.SetOrder<Toast>(550);
     rt.SetOrder<GameManagerListener>(600);
+    rt.SetOrder<NumberField>(620);
+    rt.SetOrder<DevelopmentContainer>(630);
     rt.SetOrder<SteerHint>(650);
     // Cameras
     rt.SetOrder<Game::CameraBrain>(700);

@@ -238,6 +238,7 @@ struct GLRenderer::Impl {
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
     GLuint quadVao = 0, quadVbo = 0, quadEbo = 0;
+    GLuint overlayVao = 0, overlayVbo = 0, overlayEbo = 0;
     size_t quadVboCapacity = 0;
     uint32_t quadIndexCapacity = 0; // quads the index buffer covers
     GLuint samplerAtlas = 0, samplerNearest = 0, samplerClamp = 0, samplerRepeat = 0, samplerRepeatNearest = 0;
@@ -252,6 +253,7 @@ struct GLRenderer::Impl {
     std::vector<Instance> instances;
     std::vector<MeshBatch> meshBatches;
     std::vector<QuadVertex> quadVerts;
+    std::vector<QuadVertex> overlayVerts;
     std::vector<QuadBatch> quadBatches;
     std::vector<TextLine> lines;
 
@@ -277,6 +279,9 @@ struct GLRenderer::Impl {
             glDeleteVertexArrays(1, &quadVao);
             glDeleteBuffers(1, &quadVbo);
             glDeleteBuffers(1, &quadEbo);
+            glDeleteVertexArrays(1, &overlayVao);
+            glDeleteBuffers(1, &overlayVbo);
+            glDeleteBuffers(1, &overlayEbo);
             glDeleteProgram(litProgram);
             glDeleteProgram(quadProgram);
             DeleteOffscreen();
@@ -286,6 +291,7 @@ struct GLRenderer::Impl {
         atlases.clear();
         litProgram = quadProgram = 0;
         instanceVbo = quadVao = quadVbo = quadEbo = 0;
+        overlayVao = overlayVbo = overlayEbo = 0;
         instanceCapacity = quadVboCapacity = 0;
         quadIndexCapacity = 0;
         samplerAtlas = samplerNearest = samplerClamp = samplerRepeat = samplerRepeatNearest = 0;
@@ -460,6 +466,56 @@ struct GLRenderer::Impl {
     glm::vec2 uiPivot{0.f};
     float uiSin = 0.f, uiCos = 1.f;
 
+    // The quad vertex attributes of the bound array buffer, into the bound vertex array.
+    static void QuadLayout() {
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, fill)));
+    }
+
+    // The overlay's triangles, over everything drawn before them.
+    void DrawOverlay(const RenderFrame& frame, const glm::vec4& vp, const glm::ivec4& glVp, RenderStats& stats) {
+        if (frame.overlayDraws.empty() || frame.overlayVertices.empty()) return;
+        overlayVerts.clear();
+        for (const OverlayVertex& v : frame.overlayVertices)
+            overlayVerts.push_back({{v.position, 0.f}, v.uv, ToVec(v.color), glm::vec4(0)});
+        glBindVertexArray(overlayVao);
+        glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlayVerts.size() * sizeof(QuadVertex)), overlayVerts.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(frame.overlayIndices.size() * sizeof(uint32_t)),
+                     frame.overlayIndices.data(), GL_STREAM_DRAW);
+        glUseProgram(quadProgram);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        const glm::mat4 ortho = glm::ortho(0.f, vp.z, vp.w, 0.f, -1.f, 1.f);
+        glUniformMatrix4fv(quad.matrix, 1, GL_FALSE, &ortho[0][0]);
+        glEnable(GL_SCISSOR_TEST);
+        const size_t indices = frame.overlayIndices.size();
+        for (const OverlayDraw& d : frame.overlayDraws) {
+            if (d.clip.z <= 0 || d.clip.w <= 0 || size_t(d.firstIndex) + d.indexCount > indices) continue;
+            glScissor(glVp.x + int(std::floor(d.clip.x)), glVp.y + int(std::floor(vp.w - d.clip.y - d.clip.w)),
+                      int(std::ceil(d.clip.z)), int(std::ceil(d.clip.w)));
+            glBindTexture(GL_TEXTURE_2D, SpriteTexture(d.sprite));
+            glBindSampler(0, SpriteSampler(d.sprite));
+            glDrawElements(GL_TRIANGLES, GLsizei(d.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(size_t(d.firstIndex) * sizeof(uint32_t)));
+            ++stats.drawCalls;
+            stats.triangles += d.indexCount / 3;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+
     void EnsureQuadIndices(uint32_t quads) {
         if (quads <= quadIndexCapacity) return;
         uint32_t cap = std::max<uint32_t>(1024, quadIndexCapacity);
@@ -507,15 +563,15 @@ std::string GLRenderer::Init() {
     glGenBuffers(1, &m.quadEbo);
     glBindVertexArray(m.quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, m.quadVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, fill)));
+    m.QuadLayout();
     m.EnsureQuadIndices(1024);
+    glGenVertexArrays(1, &m.overlayVao);
+    glGenBuffers(1, &m.overlayVbo);
+    glGenBuffers(1, &m.overlayEbo);
+    glBindVertexArray(m.overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.overlayVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.overlayEbo);
+    m.QuadLayout();
     glBindVertexArray(0);
 
     m.samplerAtlas = m.MakeSampler(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
@@ -922,6 +978,7 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    m.DrawOverlay(frame, vp, glVp, stats_);
     glBindVertexArray(0);
     glBindSampler(0, 0);
 }

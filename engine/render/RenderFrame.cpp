@@ -40,6 +40,9 @@ void RenderFrame::Clear() {
     trails.clear();
     trailPoints.clear();
     ui.clear();
+    overlayVertices.clear();
+    overlayIndices.clear();
+    overlayDraws.clear();
     textPool.clear();
     clipDepth_ = 0;
 }

@@ -140,6 +140,19 @@ struct UiItem {
     Color shadowColor = Color::Clear(); // clear: no shadow
 };
 
+// Indexed triangles drawn over everything, after the UI (the debug panel's): screen
+// pixels from the top-left, a sprite and a clip rect per draw.
+struct OverlayVertex {
+    glm::vec2 position{0.f};
+    glm::vec2 uv{0.f};
+    Color color = Color::White();
+};
+struct OverlayDraw {
+    uint32_t firstIndex = 0, indexCount = 0; // into overlayIndices, which index overlayVertices
+    SpriteHandle sprite;
+    glm::vec4 clip{0.f}; // x, y, w, h
+};
+
 struct RenderFrame {
     Camera camera;
     DirectionalLight light;
@@ -154,6 +167,9 @@ struct RenderFrame {
     std::vector<glm::vec3> trailPoints;
     std::vector<UiItem> ui;
     std::string textPool;
+    std::vector<OverlayVertex> overlayVertices;
+    std::vector<uint32_t> overlayIndices;
+    std::vector<OverlayDraw> overlayDraws;
 
     // Empties the lists, keeping their storage; camera, light and sky stay.
     void Clear();

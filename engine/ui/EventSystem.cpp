@@ -58,6 +58,8 @@ void EventSystem::Process() {
         switch (e.phase) {
         case PointerPhase::Down:
             if (s.pressed) Cancel(s); // its release never came through
+            // An overlay in front of the UI (the debug panel) took this press already.
+            if (e.takenByUI) continue;
             Press(s, e);
             break;
         case PointerPhase::Move:

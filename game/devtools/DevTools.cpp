@@ -4,17 +4,30 @@
 #include "engine/di/Container.h"
 #include "engine/scene/Renderers.h"
 #include "game/world/Road.h"
+#include "game/world/sky/EnvironmentChanger.h"
 #include "kit/devtools/DebugListeners.h"
+#include "kit/devtools/DevelopmentPanel.h"
 #include "kit/devtools/Toast.h"
 
 namespace Game {
 
 void BuildDevTools(engine::Scene& scene, const RoadObjects& road) {
     Trellan::BuildToast(scene);
+    Trellan::BuildDevelopmentCanvas(scene);
     engine::GameObject* tools = scene.CreateObject("DevTools");
     tools->AddComponent<Trellan::GameManagerListener>();
     tools->AddComponent<Trellan::MoneyManagerListener>();
-    tools->AddComponent<Trellan::SRSkyboxListener>();
+    tools->AddComponent<Trellan::EvolveManagerListener>();
+    auto* skyListener = tools->AddComponent<Trellan::SRSkyboxListener>();
+    if (EnvironmentChanger* sky = road.sky) {
+        engine::Ref<EnvironmentChanger> changer(sky);
+        skyListener->_sceneSky = [changer]() -> engine::MaterialAsset* {
+            return changer.Get() ? changer.Get()->SkyMaterial() : nullptr;
+        };
+        skyListener->_assignSky = [changer](engine::Color c) {
+            if (EnvironmentChanger* s = changer.Get()) s->SetSkyColor(c);
+        };
+    }
     if (road.road) {
         auto* listener = road.road->AddComponent<Trellan::SRRoadListener>();
         listener->_mainRenderer = engine::Ref<engine::MeshRenderer>(road.road->GetComponent<engine::MeshRenderer>());

@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Graphics.h"
 #include "engine/scene/Renderers.h"
+#include "kit/evolve/EvolveManager.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
 
@@ -28,13 +29,21 @@ void SRRoadListener::OnSignal(const SRChangeRoadSignal& signal) {
     Recolour(_sideRenderer2, signal.color);
 }
 
+engine::MaterialAsset* SRSkyboxListener::SkyMaterial() {
+    if (_sceneSky)
+        if (engine::MaterialAsset* sky = _sceneSky()) return sky;
+    if (!_ownSky) _ownSky = std::make_shared<engine::MaterialAsset>(engine::Graphics::Get().sky);
+    return _ownSky.get();
+}
+
 void SRSkyboxListener::OnSignal(const SRChangeSkyboxSignal& signal) {
-    if (!_skyMaterial) _skyMaterial = std::make_shared<engine::MaterialAsset>(engine::Graphics::Get().sky);
-    _skyMaterial->SetColor(kTopColor, signal.color);
-    _skyMaterial->SetColor(kMiddleColor, signal.color);
-    _skyMaterial->SetColor(kBottomColor, signal.color);
-    // Assigned again: the frame is cleared to the sky's middle colour.
-    engine::Graphics::Get().sky = _skyMaterial->GetColor(kMiddleColor);
+    engine::MaterialAsset* sky = SkyMaterial();
+    sky->SetColor(kTopColor, signal.color);
+    sky->SetColor(kMiddleColor, signal.color);
+    sky->SetColor(kBottomColor, signal.color);
+    // Assigned again; our sky is drawn as the colour the frame is cleared to.
+    if (_assignSky) _assignSky(signal.color);
+    else engine::Graphics::Get().sky = signal.color;
 }
 
 void GameManagerListener::Construct(engine::di::SignalBus& signalBus, GameManager& gameManager, LevelManager&) {
@@ -58,6 +67,43 @@ void GameManagerListener::GameCompleted() {
 
 void GameManagerListener::GameFailed() {
     if (_gameManager) _gameManager->GameFailed(0);
+}
+
+void EvolveManagerListener::Construct(EvolveManager& evolveManager, EvolveData& evolveData) {
+    _evolveManager = &evolveManager;
+    _evolveData = &evolveData;
+    _evolveValues = evolveData.EvolveValues.size();
+    UpdateCurrentExp();
+}
+
+void EvolveManagerListener::OnEnable() {
+    if (_evolveManager)
+        _onMax = _evolveManager->OnEvolvedMax.Add([this](const EvolveValue& v, bool isSave) { OnEvolvedMax(v, isSave); });
+}
+
+void EvolveManagerListener::OnDisable() {
+    if (_evolveManager) _evolveManager->OnEvolvedMax.Remove(_onMax);
+}
+
+void EvolveManagerListener::UpdateCurrentExp() {
+    if (_evolveManager) _currentExp = _evolveManager->CurrentExp();
+}
+
+void EvolveManagerListener::OnEvolvedMax(const EvolveValue&, bool) { UpdateCurrentExp(); }
+
+void EvolveManagerListener::AddExpPoint(float expPoint, bool isSave) {
+    if (_evolveManager) _evolveManager->AddExpPoint(expPoint, isSave);
+    UpdateCurrentExp();
+}
+
+void EvolveManagerListener::RemoveExpPoint(float expPoint, bool isSave) {
+    if (_evolveManager) _evolveManager->RemoveExpPoint(expPoint, isSave);
+    UpdateCurrentExp();
+}
+
+void EvolveManagerListener::AddUpgradeExpPoint() {
+    if (_evolveManager) _evolveManager->AddUpgradeExpPoint();
+    UpdateCurrentExp();
 }
 
 void MoneyManagerListener::AddMoney(float value) {

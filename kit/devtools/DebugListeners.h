@@ -3,6 +3,7 @@
 // the colour listeners (road, conveyor, sky), the run shortcuts (Left Control + X
 // completes, Left Control + C fails) and the wallet's inspector actions.
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -21,6 +22,9 @@ class MeshRenderer;
 namespace Trellan {
 
 class CurrencyManager;
+class EvolveManager;
+struct EvolveData;
+struct EvolveValue;
 class GameManager;
 class LevelManager;
 
@@ -73,8 +77,15 @@ public:
 
     void OnSignal(const SRChangeSkyboxSignal& signal) override;
 
-    // The scene's sky material (one is made on first use when the scene sets none).
-    std::shared_ptr<engine::MaterialAsset> _skyMaterial;
+    // The scene's sky material in use, and how it is assigned again (set on the
+    // object; without them the listener keeps a sky material of its own and the frame
+    // is cleared to its colour).
+    std::function<engine::MaterialAsset*()> _sceneSky;
+    std::function<void(engine::Color)> _assignSky;
+    engine::MaterialAsset* SkyMaterial();
+
+private:
+    std::shared_ptr<engine::MaterialAsset> _ownSky;
 };
 
 // Left Control + X asks the game manager to complete the run, Left Control + C to
@@ -94,6 +105,28 @@ public:
 private:
     engine::di::SignalBus* _signalBus = nullptr;
     GameManager* _gameManager = nullptr;
+};
+
+// Mirrors the experience model for an inspector and drives it: no game code calls it.
+class EvolveManagerListener : public engine::Component {
+public:
+    void Construct(EvolveManager& evolveManager, EvolveData& evolveData);
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void UpdateCurrentExp();
+    void OnEvolvedMax(const EvolveValue& value, bool isSave);
+    void AddExpPoint(float expPoint, bool isSave);
+    void RemoveExpPoint(float expPoint, bool isSave);
+    void AddUpgradeExpPoint();
+    float currentExp() const { return _currentExp; }
+
+private:
+    size_t _evolveValues = 0; // steps in the data
+    float _currentExp = 0;
+    EvolveData* _evolveData = nullptr;
+    EvolveManager* _evolveManager = nullptr;
+    int _onMax = 0;
 };
 
 class MoneyManagerListener : public engine::Component {

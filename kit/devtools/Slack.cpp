@@ -49,10 +49,7 @@ std::string Slack::Body(std::string_view message) {
     return nlohmann::json{{"text", std::string(message)}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-Slack::Slack(SlackSettings settings) : _settings(std::move(settings)) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    _worker = std::thread([this] { Run(); });
-}
+Slack::Slack(SlackSettings settings) : _settings(std::move(settings)) {}
 
 Slack::~Slack() {
     {
@@ -61,7 +58,7 @@ Slack::~Slack() {
         _jobs.clear();
     }
     _wake.notify_all();
-    _worker.join();
+    if (_worker.joinable()) _worker.join();
 }
 
 bool Slack::SendMessage(const std::string& uri, std::string_view message) {
@@ -69,6 +66,11 @@ bool Slack::SendMessage(const std::string& uri, std::string_view message) {
     if (!IsAllowedAddress(uri)) {
         engine::Log::Warning("chat webhook: the configured address is refused (https only); nothing sent");
         return false;
+    }
+    // The worker starts with the first post: an app that sends nothing runs no thread.
+    if (!_worker.joinable()) {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        _worker = std::thread([this] { Run(); });
     }
     {
         std::lock_guard lock(_mutex);
@@ -135,7 +137,7 @@ void Slack::Poll() {
 }
 
 void Slack::Flush() {
-    {
+    if (_worker.joinable()) {
         std::unique_lock lock(_mutex);
         _idle.wait(lock, [this] { return _jobs.empty() && !_busy; });
     }

@@ -6,7 +6,7 @@
 // addresses are posted to (plain http only to this machine's loopback, for tests).
 // An address is a secret: it is never logged, not even in a failure.
 //
-// Each post runs on the sender's worker thread; its outcome is queued and reported on
+// Each post runs on the sender's worker thread (started by the first post); its outcome is queued and reported on
 // the main thread by Poll() (the runtime hook calls it each frame): a failed post is
 // logged and dropped, never retried.
 #include <condition_variable>

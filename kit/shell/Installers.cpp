@@ -1,5 +1,8 @@
 #include "kit/shell/Installers.h"
 
+#include "engine/core/Runtime.h"
+#include "kit/devtools/DevelopmentPanel.h"
+#include "kit/evolve/EvolveManager.h"
 #include "kit/feedback/FeedbackInstaller.h"
 #include "kit/services/IRemoteConfig.h"
 #include "kit/services/RecordingServices.h"
@@ -17,7 +20,9 @@ std::unique_ptr<IAdvertisement> AdvertisementFactory::Create() { return containe
 
 std::unique_ptr<IRemoteConfig> RemoteConfigFactory::Create() { return container_.Instantiate<NullRemoteConfig>(); }
 
-void ProjectSettingsInstaller::InstallBindings(Container&, SignalBus&) {}
+void ProjectSettingsInstaller::InstallBindings(Container& c, SignalBus&) {
+    c.BindFactory<EvolveData>([](Container&) { return std::make_unique<EvolveData>(DefaultEvolveData()); });
+}
 
 void ProjectInstaller::InstallBindings(Container& c, SignalBus& bus) {
     DeclareProjectSignals(bus);
@@ -39,6 +44,12 @@ void ProjectInstaller::InstallBindings(Container& c, SignalBus& bus) {
     c.BindInterfacesAndSelfTo<CurrencyManager>().NonLazy();
     c.Bind<SaveManager>().NonLazy();
     BindHapticsBridge(c);
+}
+
+void DebugToolsInstaller::InstallBindings(Container& c, SignalBus&) {
+    c.BindInterfacesAndSelfTo<EvolveManager>().NonLazy();
+    if (engine::Scene* scene = engine::Runtime::Current().activeScene())
+        if (auto* panel = scene->FindObjectOfType<DevelopmentPanel>(true)) c.BindInstance(*panel);
 }
 
 void AudioInstaller::InstallBindings(Container& c, SignalBus&) { BindAudio(c); }

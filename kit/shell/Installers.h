@@ -26,14 +26,15 @@ public:
     void InstallBindings(Container& container, SignalBus& bus) override;
 };
 
-// Both present in the scene and empty by design.
+// Present in the scene and empty by design.
 class LevelObjectInstaller : public engine::di::Installer {
 public:
     void InstallBindings(Container&, SignalBus&) override {}
 };
+// The developer tools' scene services: the experience model and the developer canvas.
 class DebugToolsInstaller : public engine::di::Installer {
 public:
-    void InstallBindings(Container&, SignalBus&) override {}
+    void InstallBindings(Container& container, SignalBus& bus) override;
 };
 
 // Factories that ask the container for the one implementation of each facade.

@@ -13,6 +13,7 @@
 #include "game/devtools/GameDebugOptions.h"
 #include "game/devtools/SRDependencyManager.h"
 #include "game/player/CameraManager.h"
+#include "game/world/sky/EnvironmentChanger.h"
 #include "kit/devtools/DebugListeners.h"
 #include "kit/devtools/Toast.h"
 #include "kit/shell/CurrencyManager.h"
@@ -29,15 +30,10 @@ using Game::GameDebugOptions;
 
 namespace {
 
-class DebugOptions : public testutil::GameFixture {
+class DebugOptions : public testutil::EmptyLevelGame<testutil::GameFixture> {
 protected:
-    testutil::EmptyLevelLoader loader;
-
     void Begin() {
-        StartInGameScene();
-        loader.bus = &SceneService<engine::di::SignalBus>();
-        Project<LevelManager>().SetLevelLoader(&loader);
-        Frames(2);
+        BeginOnEmptyLevels();
         loader.files.clear();
     }
     void TearDown() override {
@@ -48,15 +44,7 @@ protected:
     GameDebugOptions& Options() { return app->debugOptions(); }
     Toast& TheToast() { return *app->debugDependencies().Toast.Get(); }
     template <class T> T* Find() { return runtime->activeScene()->FindObjectOfType<T>(true); }
-    void Shortcut(engine::KeyCode k, bool withControl = true) {
-        auto& input = runtime->Service<engine::Input>();
-        if (withControl) input.PushKey(engine::KeyCode::LeftCtrl, true);
-        input.PushKey(k, true);
-        Frames(1);
-        input.PushKey(k, false);
-        if (withControl) input.PushKey(engine::KeyCode::LeftCtrl, false);
-        Frames(1);
-    }
+    void Shortcut(engine::KeyCode k, bool withControl = true) { Key(k, withControl); }
 };
 
 TEST_F(DebugOptions, ThePanelListsTheTenCategoriesAndPressesTheSameButtons) {
@@ -65,7 +53,8 @@ TEST_F(DebugOptions, ThePanelListsTheTenCategoriesAndPressesTheSameButtons) {
     EXPECT_EQ(registry.Categories(),
               (std::vector<std::string>{"1 - Level", "2 - Money", "3 - Game Speed", "4 - Player Speed",
                                         "5 - Camera Position", "6 - Camera Rotation", "7 - Evolve", "8 - UI",
-                                        "9 - Colors", "10 - Data"}));
+                                        "9 - Colors", "10 - Data", "Developer"}))
+        << "the game's ten, then the way to the developer canvas and the log report";
     const engine::DebugOption* level = registry.Find("Level");
     ASSERT_NE(level, nullptr);
     level->SetInt(500);
@@ -177,9 +166,12 @@ TEST_F(DebugOptions, ColourListenersSetTheirMaterials) {
 
     Options().SkyColorR = 255;
     Options().SetSkyColor();
-    auto* sky = Find<SRSkyboxListener>();
+    auto* changer = Find<Game::EnvironmentChanger>();
+    ASSERT_NE(changer, nullptr);
+    ASSERT_NE(changer->SkyMaterial(), nullptr) << "the level's sky";
     for (const char* property : {SRSkyboxListener::kTopColor, SRSkyboxListener::kMiddleColor, SRSkyboxListener::kBottomColor})
-        EXPECT_EQ(sky->_skyMaterial->GetColor(property), engine::Color(1, 0, 0, 1)) << property;
+        EXPECT_EQ(changer->SkyMaterial()->GetColor(property), engine::Color(1, 0, 0, 1)) << property;
+    EXPECT_EQ(changer->SkyMaterial()->color(), engine::Color(1, 0, 0, 1));
     EXPECT_EQ(engine::Graphics::Get().sky, engine::Color(1, 0, 0, 1));
 
     // The scene has no conveyor: a small one shows the listener's wiring.

@@ -29,17 +29,13 @@ using engine::Vector2;
 
 namespace {
 
-class GameUi : public testutil::GameFixture {
+class GameUi : public testutil::EmptyLevelGame<testutil::GameFixture> {
 protected:
-    testutil::EmptyLevelLoader loader;
     std::unique_ptr<engine::ScriptedPointer> mouse;
 
     void Begin() {
-        StartInGameScene();
-        loader.bus = &SceneService<engine::di::SignalBus>();
-        Project<LevelManager>().SetLevelLoader(&loader);
+        BeginOnEmptyLevels();
         mouse = std::make_unique<engine::ScriptedPointer>(*runtime);
-        Frames(2);
     }
     UICanvasMain& Canvas() { return SceneService<UICanvasMain>(); }
     template <class T> T* Find() { return runtime->activeScene()->FindObjectOfType<T>(true); }
@@ -55,15 +51,7 @@ protected:
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
     // Left Control held with k: X completes the run, C fails it.
-    void Shortcut(engine::KeyCode k) {
-        auto& input = runtime->Service<engine::Input>();
-        input.PushKey(engine::KeyCode::LeftCtrl, true);
-        input.PushKey(k, true);
-        Frames(1);
-        input.PushKey(k, false);
-        input.PushKey(engine::KeyCode::LeftCtrl, false);
-        Frames(1);
-    }
+    void Shortcut(engine::KeyCode k) { Key(k, /*withControl=*/true); }
     template <class S> int* Count() {
         auto* n = new int(0);
         counters.emplace_back(n);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/LevelPrefab.h"
 
@@ -22,6 +23,29 @@ struct EmptyLevelLoader : Trellan::ILevelLoader {
         return level;
     }
     int TopLevelRecordCount() const override { return 0; }
+};
+
+// A composed game whose levels are empty, with keys pressed for one frame.
+template <class Fixture>
+class EmptyLevelGame : public Fixture {
+protected:
+    EmptyLevelLoader loader;
+    void BeginOnEmptyLevels() {
+        this->StartInGameScene();
+        loader.bus = &this->template SceneService<engine::di::SignalBus>();
+        this->template Project<Trellan::LevelManager>().SetLevelLoader(&loader);
+        this->Frames(2);
+    }
+    // k (with Left Control held when asked), down one frame, then up.
+    void Key(engine::KeyCode k, bool withControl = false) {
+        auto& input = this->runtime->template Service<engine::Input>();
+        if (withControl) input.PushKey(engine::KeyCode::LeftCtrl, true);
+        input.PushKey(k, true);
+        this->Frames(1);
+        input.PushKey(k, false);
+        if (withControl) input.PushKey(engine::KeyCode::LeftCtrl, false);
+        this->Frames(1);
+    }
 };
 
 } // namespace testutil
