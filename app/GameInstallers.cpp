@@ -1,6 +1,7 @@
 #include "app/GameInstallers.h"
 
 #include "game/player/PlayerTemplate.h"
+#include "game/player/gun/GunEras.h"
 #include "game/player/gun/GunSettings.h"
 #include "game/meta/SkipIts.h"
 #include "game/meta/UpgradeData.h"
@@ -34,6 +35,9 @@ void GameSettingsInstaller::InstallBindings(Container& c, SignalBus&) {
     c.BindFactory<Game::GunSettings>([](Container&) { return std::make_unique<Game::GunSettings>(Game::GunSettings::Load()); });
     c.Bind<Game::SkipItsSettings>();
     c.BindFactory<Game::UpgradeSettings>([](Container&) { return std::make_unique<Game::UpgradeSettings>(Game::UpgradeSettings::Load()); });
+    c.BindFactory<Game::GunEvolveSO>([](Container&) { return std::make_unique<Game::GunEvolveSO>(Game::GunEvolveSO::Load()); });
+    c.BindFactory<Game::EvolveVisualRateSO>(
+        [](Container&) { return std::make_unique<Game::EvolveVisualRateSO>(Game::EvolveVisualRateSO::Load()); });
 }
 
 void MetaProjectInstaller::InstallBindings(Container& c, SignalBus&) {
