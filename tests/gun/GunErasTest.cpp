@@ -180,6 +180,7 @@ TEST_F(GunStageFixture, TheMainHandShowsTheSavedErasGunAndHandsItsMuzzleAndStats
 TEST_F(GunStageFixture, YearChangesMoveTheGunsBetweenErasAndTheShrinkOfAGunShownAgainDoesNotHideIt) {
     Build(9.5f);
     Frames(8);
+    const float rest = Hand(0)._gunList[0]->GunObj->transform().localScale().x;
     Keeper().IncreaseYear(0.4f, false);
     EXPECT_EQ(Hand(0).ActiveGun(), Hand(0)._gunList[0]) << "9.9 is still era 0";
     Keeper().IncreaseYear(0.1f, false);
@@ -189,7 +190,7 @@ TEST_F(GunStageFixture, YearChangesMoveTheGunsBetweenErasAndTheShrinkOfAGunShown
     Frames(30);
     EXPECT_EQ(Shown(0), 0);
     EXPECT_FLOAT_EQ(shooter->_playerShooterSo.DefaultFireSpeed, 2.f);
-    EXPECT_FLOAT_EQ(Hand(0)._gunList[0]->GunObj->transform().localScale().x, 1.f);
+    EXPECT_FLOAT_EQ(Hand(0)._gunList[0]->GunObj->transform().localScale().x, rest);
 }
 
 TEST_F(GunStageFixture, AnIndexPastTheListShowsTheLastGunFromThenOn) {
@@ -281,6 +282,7 @@ TEST_F(GunStageFixture, TheLevelsCreationSwitchesBothExtraHandsOnWithTheErasGuns
     Frames(30);
     EXPECT_FALSE(Hand(1).Activeness());
     EXPECT_FALSE(Hand(2).Activeness());
+    EXPECT_EQ(shooter->_createPointList[1], nullptr) << "a hand put away stops firing";
     EXPECT_EQ(Shown(0), 1) << "the main hand is never left without its gun by a new run";
     EXPECT_EQ(hands[1]->localPosition(), Hand(1)._restPosition);
 }
@@ -316,7 +318,7 @@ TEST_F(GunStageFixture, ATimedGoldGunEndsOnItsFirstTimerAndTheErasGunsComeBack) 
 TEST_F(GunStageFixture, ANewRunEndsATimedGoldGunTheWayItsTimerWouldSoTheNextLevelHasItsGuns) {
     Build(0);
     int ends = 0;
-    auto sub = bus.Subscribe<OnGoldDisableSignal>([&] { ++ends; });
+    [[maybe_unused]] auto sub = bus.Subscribe<OnGoldDisableSignal>([&] { ++ends; });
     Fire(OnGoldActivateSignal{false});
     Frames(5);
     Fire(OnNextLevelButtonClickedSignal{});
@@ -428,6 +430,92 @@ TEST_F(GunErasInPlay, AShippedLevelsPiecesAndKnocksMoveTheErasWhileTheSavedYearK
     Bus().Fire(OnNextLevelButtonClickedSignal{});
     EXPECT_FLOAT_EQ(keeper->Year(), 3.f) << "the run's gains dropped, the upgrade kept";
     EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("Year"), 3.f);
+}
+
+// Holding one lane through a level whose gate is in it; the extra hands come on only
+// through what the test looks at.
+TEST_F(GunErasInPlay, TheSecondGunAndGoldGatesOfShippedLevelsSwitchTheHandAndTheGoldenGunOn) {
+    struct Case {
+        int level;
+        float lane, gateZ;
+        bool gold;
+    };
+    for (const Case c : {Case{3, -1.25f, 73.2f, false}, Case{10, -1.25f, 34.8f, true}}) {
+        SCOPED_TRACE("Level_" + std::to_string(c.level));
+        TearDown();
+        SetUp();
+        StartInGameScene();
+        auto* keeper = Find<Game::GunEvolveController>();
+        auto* capacity = Find<Game::GunCapacityController>();
+        ASSERT_TRUE(keeper && capacity);
+        capacity->_handsOnAtLevelCreation = false;
+        keeper->OnDoubleGunDisable();
+        keeper->OnTripleGunDisable();
+        int completed = 0;
+        Bus().Subscribe<OnLevelCompletedSignal>([&] { ++completed; });
+        Project<LevelManager>().LoadLevel(c.level);
+        Frames(3);
+        playertest::RunDriver driver(*runtime);
+        ASSERT_TRUE(driver.Start());
+        Game::GoldGunController* gold = keeper->_goldGun;
+        Game::GunController* second = keeper->_gunController2;
+        bool before = true;
+        int goldFrames = 0;
+        driver.Run(60 * 90, playertest::Scripted({{0, c.lane}}), [&] {
+            const float z = driver.report().distance;
+            if (z < c.gateZ - 2) {
+                before = before && !second->Activeness() && !gold->GoldActiveness();
+            }
+            if (gold->GoldActiveness()) ++goldFrames;
+            return completed > 0 || (c.gold && goldFrames > 0 && !gold->GoldActiveness());
+        });
+        EXPECT_TRUE(before) << "nothing on before the gate";
+        if (c.gold) {
+            EXPECT_NEAR(float(goldFrames) / 60.f, gold->_goldTime, 0.1f) << "the golden gun for its time";
+            Frames(10);
+            EXPECT_EQ(keeper->_gunController->ActiveGun(), keeper->_gunController->_gunList[size_t(keeper->GetGunLevel())]);
+            EXPECT_TRUE(keeper->_gunController->ActiveGun()->GunObj->activeInHierarchy());
+        } else {
+            EXPECT_TRUE(second->Activeness());
+            ASSERT_TRUE(second->ActiveGun());
+            EXPECT_TRUE(second->ActiveGun()->GunObj->activeInHierarchy());
+            EXPECT_EQ(Find<Game::PlayerShooter>()->_createPointList[1], second->ActiveGun()->CreatePoint);
+        }
+    }
+}
+
+// The pass fires its boosts at every level creation while they last.
+TEST_F(GunErasInPlay, ThePasssDoubleGunAndInfiniteGoldComeOnAtLevelCreationAndTheGoldStaysForGood) {
+    StartInGameScene();
+    auto* keeper = Find<Game::GunEvolveController>();
+    ASSERT_TRUE(keeper);
+    Find<Game::GunCapacityController>()->_handsOnAtLevelCreation = false;
+    keeper->OnDoubleGunDisable();
+    keeper->OnTripleGunDisable();
+    bool boosts = true;
+    Bus().Subscribe<OnLevelCreatedSignal>([&] {
+        if (!boosts) return;
+        Bus().Fire(OnDoubleGunActivateSignal{});
+        Bus().Fire(OnGoldActivateSignal{true});
+    });
+    Project<LevelManager>().LoadLevel(2);
+    Frames(10);
+    Game::GoldGunController* gold = keeper->_goldGun;
+    EXPECT_TRUE(keeper->_gunController2->Activeness());
+    EXPECT_FALSE(keeper->_gunController3->Activeness());
+    EXPECT_TRUE(gold->GoldActiveness());
+    EXPECT_TRUE(gold->_mainGun->GunObj->activeInHierarchy());
+    EXPECT_TRUE(gold->_secondGun->GunObj->activeInHierarchy());
+    EXPECT_EQ(Find<Game::PlayerShooter>()->_createPointList[1], gold->_secondGun->CreatePoint);
+
+    boosts = false; // the boost ran out: the next level has one hand, still golden
+    Bus().Fire(OnNextLevelButtonClickedSignal{});
+    Project<LevelManager>().LoadLevel(3);
+    Frames(10);
+    EXPECT_FALSE(keeper->_gunController2->Activeness());
+    EXPECT_TRUE(gold->GoldActiveness());
+    EXPECT_TRUE(gold->_mainGun->GunObj->activeInHierarchy());
+    EXPECT_EQ(keeper->_gunController->ActiveGun(), nullptr) << "no era gun beside the golden one";
 }
 
 } // namespace

@@ -55,7 +55,9 @@ void GunEvolveTextVisualisation::SetAlpha(float a) {
 
 void GunEvolveTextVisualisation::Activate(float val, const std::string& secondaryText) {
     if (_yearTMP) {
-        _yearTMP->SetText((val < 0 ? "" : "+") + OneDecimal(val) + " " + secondaryText);
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%.1f %s", val < 0 ? "" : "+", double(val), secondaryText.c_str());
+        _yearTMP->SetText(text);
         _yearTMP->color = val < 0 ? _red : _green;
     }
     myTween.Kill();
@@ -236,6 +238,7 @@ void EvolveProgressController::Bind(engine::di::SignalBus& signalBus, const GunE
     _subs.Add<OnNextLevelButtonClickedSignal>(this, &EvolveProgressController::OnNewLevelStart);
     _subs.Add<OnRetryLevelButtonClickedSignal>(this, &EvolveProgressController::OnNewLevelStart);
     _subs.Add<OnCalendarGameReloadedSignal>(this, &EvolveProgressController::OnNewLevelStart);
+    OnNewLevelStart();
 }
 
 void EvolveProgressController::OnDestroy() {
@@ -243,9 +246,11 @@ void EvolveProgressController::OnDestroy() {
     _fillTween.Kill();
 }
 
+// Set up when bound as well: the bar sits on the game panel, which opens (and starts
+// the bar) only with the run, after changes may already have moved it.
 void EvolveProgressController::Start() {
     if (!_gunEvolveSO) _gunEvolveSO = &BuiltInEras();
-    OnNewLevelStart();
+    if (!_initialised) OnNewLevelStart();
 }
 
 void EvolveProgressController::Hide() { gameObject().SetActive(false); }
@@ -311,6 +316,7 @@ void EvolveProgressController::SetItemValues(int index) {
 }
 
 void EvolveProgressController::OnNewLevelStart() {
+    _initialised = true;
     _fillTween.Kill();
     _oldLevel = StoredYear(*_gunEvolveSO);
     const int index = std::max(0, GetIndexOfValRange());

@@ -205,6 +205,7 @@ private:
     float _oldLevel = 100;
     float _fill = 0;
     bool _maxReached = false;
+    bool _initialised = false;
     int _shownIndex = -2;
     std::array<std::string, 2> _labels;
     engine::di::SignalBus* _signalBus = nullptr;

@@ -51,11 +51,11 @@ Gun* BuildGunModel(engine::Scene& s, Transform* parent, const GunLook& look, con
     auto barrelMat = look.Glow ? Material(look.Trim, look.Trim) : Material(Shade(look.Body, 0.6f));
 
     Part(s, t, "Grip", BuiltinMesh::Cube, {0.1f, 0.22f, 0.13f}, trim, {0, -0.13f, -0.05f});
-    Part(s, t, "Body", BuiltinMesh::Cube, {0.17f, 0.15f, 0.36f}, body, {0, 0.02f, 0.06f});
-    const float bodyFront = 0.24f, spread = 0.085f;
+    Part(s, t, "Body", BuiltinMesh::Cube, {0.2f, 0.17f, 0.36f}, body, {0, 0.02f, 0.06f});
+    const float bodyFront = 0.24f, spread = 0.09f;
     for (int i = 0; i < look.Barrels; ++i) {
         const float x = (float(i) - 0.5f * float(look.Barrels - 1)) * spread;
-        AlongZ(s, t, "Barrel", BuiltinMesh::Cylinder, {0.065f, look.Length * 0.5f, 0.065f}, barrelMat,
+        AlongZ(s, t, "Barrel", BuiltinMesh::Cylinder, {0.08f, look.Length * 0.5f, 0.08f}, barrelMat,
                {x, 0.04f, bodyFront + look.Length * 0.5f});
     }
     if (look.Drum) AlongZ(s, t, "Drum", BuiltinMesh::Cylinder, {0.2f, 0.06f, 0.2f}, trim, {0, 0.03f, 0.14f});
@@ -94,7 +94,8 @@ GunHandsRig BuildGunHands(engine::Scene& s, Transform* player, std::array<Transf
     rig.gold->SetShooter(shooter);
     // Three hands side by side once the second gun is on; the main one stays centred.
     const float slide[3] = {0.f, -0.75f, 0.75f};
-    const float sizes[3] = {1.f, 0.9f, 0.9f};
+    // Big enough to read from the chase camera.
+    const float sizes[3] = {2.f, 1.8f, 1.8f};
     Gun** golden[3] = {&rig.gold->_mainGun, &rig.gold->_secondGun, &rig.gold->_thirdGun};
     for (size_t h = 0; h < 3; ++h) {
         if (!hands[h] || !mounts[h]) continue;
@@ -164,6 +165,12 @@ engine::SpriteHandle IconSprite(const GunIcon& icon) {
         const float k = 0.5f + 0.5f * std::cos(a * float(points));
         return r < 0.24f + 0.22f * k;
     });
+    // The shape comes white; the era's colour goes into the pixels, so one image
+    // component shows any era.
+    std::vector<uint8_t>& px = sprite.image.pixels;
+    const float rgb[3] = {icon.Color.r, icon.Color.g, icon.Color.b};
+    for (size_t i = 0; i + 3 < px.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) px[i + c] = uint8_t(float(px[i + c]) * rgb[c]);
     return engine::Graphics::Get().assets().sprites.Add(std::move(sprite));
 }
 
@@ -231,7 +238,7 @@ EvolveBarRig BuildEvolveBar(engine::Scene& scene, GameObject& panel, const GunEv
 
     bar->_currentItem = Item(root, "CurrentItem", {0, -trackH * 0.5f - 90});
     bar->_targetItem = Item(root, "TargetItem", {0, trackH * 0.5f + 90});
-    bar->_eraTitle = BarLabel(root, "EraTitle", {150, -trackH * 0.5f - 90}, {300, 60}, 40);
+    bar->_eraTitle = BarLabel(root, "EraTitle", {215, -trackH * 0.5f - 72}, {300, 60}, 40);
     bar->_eraTitle->alignment = engine::ui::TextAnchor::MiddleLeft;
     for (const GunResources& era : eras._resources) bar->_icons.push_back(IconSprite(era.icon));
 

@@ -90,7 +90,11 @@ void GunController::HandOver() {
 void GunController::SetActiveness(bool val) {
     _activeness = val;
     gameObject().SetActive(val);
-    if (!val) _activeGun.Reset(nullptr);
+    if (val) return;
+    _activeGun.Reset(nullptr);
+    // A hand put away stops firing: its muzzle leaves the shooter.
+    if (_shooter && _doubleGun) _shooter->SetDoubleShooter(nullptr, nullptr);
+    if (_shooter && _tripleGun) _shooter->SetTripleShooter(nullptr, nullptr);
 }
 
 void GunController::MoveOnX() {
