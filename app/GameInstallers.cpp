@@ -1,6 +1,8 @@
 #include "app/GameInstallers.h"
 
+#include "game/devtools/SRDependencyManager.h"
 #include "game/player/PlayerTemplate.h"
+#include "game/player/gun/GunEvolve.h"
 #include "game/player/gun/GunEras.h"
 #include "game/player/gun/GunSettings.h"
 #include "game/meta/SkipIts.h"
@@ -55,9 +57,34 @@ void SceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
     c.Bind<Game::UpgradeButton::Factory>();
 }
 
+namespace {
+
+// The debug options reach the evolve bar through the seam they declare.
+class EvolveBarDebug final : public Game::IEvolveBarDebug {
+public:
+    explicit EvolveBarDebug(Game::EvolveProgressController* bar) { bar_.Reset(bar); }
+    bool SetEvolveLevel(int index) override {
+        Game::EvolveProgressController* bar = bar_.Get();
+        return bar && bar->SetEvolveLevel(index);
+    }
+    bool RaiseEvolveUpgraded(float years, bool save) override {
+        Game::EvolveProgressController* bar = bar_.Get();
+        if (!bar || !bar->OnEvolveUpgraded.HasSubscribers()) return false;
+        bar->OnEvolveUpgraded.Invoke(years, save);
+        return true;
+    }
+
+private:
+    engine::Ref<Game::EvolveProgressController> bar_;
+};
+
+} // namespace
+
 void RunnerSceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
     DeclareRunnerSignals(bus);
     Game::BindPlayerServices(c);
+    c.BindFactory<Game::IEvolveBarDebug>(
+        [](Container& scene) { return std::make_unique<EvolveBarDebug>(scene.TryResolve<Game::EvolveProgressController>()); });
 }
 
 } // namespace Trellan

@@ -16,6 +16,7 @@
 #include "engine/resources/SettingsReader.h"
 #include "engine/scene/Renderers.h"
 #include "engine/ui/RectTransform.h"
+#include "game/devtools/SRDependencyManager.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/PlayerManager.h"
@@ -516,6 +517,19 @@ TEST_F(GunErasInPlay, ThePasssDoubleGunAndInfiniteGoldComeOnAtLevelCreationAndTh
     EXPECT_TRUE(gold->GoldActiveness());
     EXPECT_TRUE(gold->_mainGun->GunObj->activeInHierarchy());
     EXPECT_EQ(keeper->_gunController->ActiveGun(), nullptr) << "no era gun beside the golden one";
+}
+
+TEST_F(GunErasInPlay, TheDebugOptionsJumpToAnEraOrAddYearsUnsavedThroughTheBar) {
+    StartInGameScene();
+    auto* keeper = Find<Game::GunEvolveController>();
+    auto* debug = app->sceneContext()->GetContainer().TryResolve<Game::IEvolveBarDebug>();
+    ASSERT_TRUE(keeper && debug);
+    const GunEvolveSO& eras = Project<GunEvolveSO>();
+    EXPECT_TRUE(debug->SetEvolveLevel(2));
+    EXPECT_FLOAT_EQ(keeper->Year(), eras._resources[2].YearStart.x);
+    EXPECT_TRUE(debug->RaiseEvolveUpgraded(1.5f, false));
+    EXPECT_FLOAT_EQ(keeper->Year(), eras._resources[2].YearStart.x + 1.5f);
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("Year"), 0.f) << "not saved";
 }
 
 } // namespace

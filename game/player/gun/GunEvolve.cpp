@@ -259,11 +259,12 @@ int EvolveProgressController::GetIndexOfValRange() const { return _gunEvolveSO->
 int EvolveProgressController::GetIndexOfValRange(int year) const { return _gunEvolveSO->EraOf(float(year)); }
 int EvolveProgressController::GetMaxYearCount() const { return int(_gunEvolveSO->MaxYear()); }
 
-void EvolveProgressController::SetEvolveLevel(int index) {
-    if (!OnEvolveUpgraded.HasSubscribers()) return;
+bool EvolveProgressController::SetEvolveLevel(int index) {
+    if (!OnEvolveUpgraded.HasSubscribers()) return false;
     const GunEvolveController* keeper = GunEvolveController::Instance();
     const float year = keeper ? keeper->Year() : _oldLevel;
     OnEvolveUpgraded.Invoke(_gunEvolveSO->GetResources(index).YearStart.x - year, false);
+    return true;
 }
 
 float EvolveProgressController::GetNeedleY() const { return _needleYMin + (_needleYMax - _needleYMin) * _fill; }

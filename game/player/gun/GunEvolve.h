@@ -178,7 +178,8 @@ public:
 
     int GetIndexOfValRange() const;
     int GetIndexOfValRange(int year) const;
-    void SetEvolveLevel(int index);
+    // Answers whether anything heard it.
+    bool SetEvolveLevel(int index);
     engine::Transform* GetNeedle() override;
     float GetNeedleY() const;
     void SetItemValues(int index);
