@@ -92,8 +92,9 @@ GunHandsRig BuildGunHands(engine::Scene& s, Transform* player, std::array<Transf
     GameObject* keeperObj = Node(s, player, "GunEvolve");
     rig.gold = keeperObj->AddComponent<GoldGunController>();
     rig.gold->SetShooter(shooter);
-    // Three hands side by side once the second gun is on; the main one stays centred.
-    const float slide[3] = {0.f, -0.75f, 0.75f};
+    // Three hands side by side once the second gun is on; the main one stays centred,
+    // the others clear of the start screen's upgrade cards.
+    const float slide[3] = {0.f, -0.55f, 0.55f};
     // Big enough to read from the chase camera.
     const float sizes[3] = {2.f, 1.8f, 1.8f};
     Gun** golden[3] = {&rig.gold->_mainGun, &rig.gold->_secondGun, &rig.gold->_thirdGun};
