@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/debug/DebugOptions.h"
 #include "engine/debug/DebugPanel.h"
+#include "engine/scene/Renderers.h"
 #include "game/devtools/DevTools.h"
 #include "game/devtools/GameDebugOptions.h"
 #include "game/devtools/SRDependencyManager.h"
@@ -13,10 +14,12 @@
 #include "kit/devtools/LogSender.h"
 #include "kit/devtools/Slack.h"
 #include "game/player/PlayerTemplate.h"
+#include "game/player/gun/GunHandsTemplate.h"
 #include "game/world/Road.h"
 #include "kit/shell/Installers.h"
 #include "kit/shell/LoadingScreen.h"
 #include "kit/ui/MainCanvas.h"
+#include "kit/ui/UIPanel.h"
 
 namespace Trellan {
 
@@ -121,6 +124,9 @@ void BuildGameScene(GameApp& app, engine::Scene& scene) {
     const Game::RoadObjects road = Game::BuildRoad(scene);
     Game::BuildPlayerAndCameras(scene);
     Game::BuildDevTools(scene, road);
+    if (auto* panel = scene.FindObjectOfType<UIGame>(true))
+        Game::BuildEvolveBar(scene, panel->gameObject(), Game::GunEvolveSO::Load(),
+                             scene.FindObjectOfType<engine::SceneCamera>(true));
     scene.SetComposer(std::make_unique<GameSceneComposer>(app));
 }
 

@@ -1,6 +1,9 @@
 #include "app/GameInstallers.h"
 
+#include "game/devtools/SRDependencyManager.h"
 #include "game/player/PlayerTemplate.h"
+#include "game/player/gun/GunEvolve.h"
+#include "game/player/gun/GunEras.h"
 #include "game/player/gun/GunSettings.h"
 #include "game/meta/SkipIts.h"
 #include "game/meta/UpgradeData.h"
@@ -37,6 +40,9 @@ void GameSettingsInstaller::InstallBindings(Container& c, SignalBus&) {
     c.BindFactory<Game::UpgradeSettings>([](Container&) { return std::make_unique<Game::UpgradeSettings>(Game::UpgradeSettings::Load()); });
     c.BindFactory<Game::ShootBlockData>(
         [](Container&) { return std::make_unique<Game::ShootBlockData>(Game::ShootBlockData::Default()); });
+    c.BindFactory<Game::GunEvolveSO>([](Container&) { return std::make_unique<Game::GunEvolveSO>(Game::GunEvolveSO::Load()); });
+    c.BindFactory<Game::EvolveVisualRateSO>(
+        [](Container&) { return std::make_unique<Game::EvolveVisualRateSO>(Game::EvolveVisualRateSO::Load()); });
 }
 
 void MetaProjectInstaller::InstallBindings(Container& c, SignalBus&) {
@@ -54,9 +60,34 @@ void SceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
     c.Bind<Game::UpgradeButton::Factory>();
 }
 
+namespace {
+
+// The debug options reach the evolve bar through the seam they declare.
+class EvolveBarDebug final : public Game::IEvolveBarDebug {
+public:
+    explicit EvolveBarDebug(Game::EvolveProgressController* bar) { bar_.Reset(bar); }
+    bool SetEvolveLevel(int index) override {
+        Game::EvolveProgressController* bar = bar_.Get();
+        return bar && bar->SetEvolveLevel(index);
+    }
+    bool RaiseEvolveUpgraded(float years, bool save) override {
+        Game::EvolveProgressController* bar = bar_.Get();
+        if (!bar || !bar->OnEvolveUpgraded.HasSubscribers()) return false;
+        bar->OnEvolveUpgraded.Invoke(years, save);
+        return true;
+    }
+
+private:
+    engine::Ref<Game::EvolveProgressController> bar_;
+};
+
+} // namespace
+
 void RunnerSceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
     DeclareRunnerSignals(bus);
     Game::BindPlayerServices(c);
+    c.BindFactory<Game::IEvolveBarDebug>(
+        [](Container& scene) { return std::make_unique<EvolveBarDebug>(scene.TryResolve<Game::EvolveProgressController>()); });
 }
 
 } // namespace Trellan

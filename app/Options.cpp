@@ -27,9 +27,10 @@ const char* Usage() {
            "  --screenshot-at S    capture the loading scene, the start panel, the\n"
            "                       settings popup, the offline test ad, a run completed\n"
            "                       or failed at once with its upgrade row, the debug\n"
-           "                       panel or the developer canvas (loading|start|\n"
+           "                       panel, the developer canvas, or a run with three\n"
+           "                       guns, two or the golden guns (loading|start|\n"
            "                       settings|test-ad|level-end|failed|debug-panel|\n"
-           "                       developer; sets --frames)\n"
+           "                       developer|guns|two-guns|gold; sets --frames)\n"
            "  --size WxH           window or screenshot size in pixels (default 540x960)\n"
            "  --data-dir DIR       keep the save file and preferences in DIR\n"
            "                       (default: $GR_DATA_DIR, else $XDG_DATA_HOME/gearrunner)\n"
@@ -84,9 +85,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.screenshotAt = v;
             if (o.screenshotAt != "loading" && o.screenshotAt != "start" && o.screenshotAt != "settings" &&
                 o.screenshotAt != "test-ad" && o.screenshotAt != "level-end" && o.screenshotAt != "failed" &&
-                o.screenshotAt != "debug-panel" && o.screenshotAt != "developer") {
+                o.screenshotAt != "debug-panel" && o.screenshotAt != "developer" && o.screenshotAt != "guns" &&
+                o.screenshotAt != "two-guns" && o.screenshotAt != "gold") {
                 error = "--screenshot-at knows 'loading', 'start', 'settings', 'test-ad', 'level-end', 'failed', "
-                        "'debug-panel' and 'developer', not '" + o.screenshotAt + "'";
+                        "'debug-panel', 'developer', 'guns', 'two-guns' and 'gold', not '" + o.screenshotAt + "'";
                 return std::nullopt;
             }
         } else if (a == "--data-dir") {

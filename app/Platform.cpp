@@ -24,12 +24,14 @@
 #include "engine/render/Image.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Graphics.h"
+#include "game/player/gun/GunEvolve.h"
 #include "halcyra/AdsManager.h"
 #include "halcyra/Halcyra.h"
 #include "kit/devtools/DevelopmentPanel.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/LevelManager.h"
+#include "kit/shell/Signals.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/MainCanvas.h"
 
@@ -62,6 +64,23 @@ int RunHeadless(const Options& o, engine::Runtime& rt, Trellan::GameApp& game) {
     return 0;
 }
 
+// The run under way with the gun a few years on: three hands firing, two, or the
+// golden guns of a gold gate.
+bool StageGuns(Trellan::GameApp& game, const std::string& at) {
+    engine::Scene* scene = engine::Runtime::Current().activeScene();
+    auto* keeper = scene ? scene->FindObjectOfType<Game::GunEvolveController>(true) : nullptr;
+    if (!keeper) return false;
+    auto& bus = game.project().Bus();
+    bus.Fire(Trellan::OnButtonStartClickedSignal{});
+    if (at == "two-guns") keeper->OnTripleGunDisable();
+    engine::Runtime::Current().RunFrames(50, kFixedDelta);
+    // Caught mid-change: the floating label rising, the bar filling, the new era's guns out.
+    keeper->IncreaseYear(6, false);
+    if (at == "gold") bus.Fire(Trellan::OnGoldActivateSignal{false});
+    engine::Runtime::Current().RunFrames(14, kFixedDelta);
+    return true;
+}
+
 int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl, Trellan::GameApp& game) {
     rt.RunFrames(o.frames, kFixedDelta);
     if (o.screenshotAt == "level-end" || o.screenshotAt == "failed") {
@@ -71,6 +90,9 @@ int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl,
         if (o.screenshotAt == "failed") flow.GameFailed(0);
         else flow.GameCompleted(0);
         rt.RunFrames(90, kFixedDelta);
+    }
+    if (o.screenshotAt == "guns" || o.screenshotAt == "two-guns" || o.screenshotAt == "gold") {
+        if (!StageGuns(game, o.screenshotAt)) std::fprintf(stderr, "gearrunner: no guns to show\n");
     }
     if (o.screenshotAt == "settings") {
         if (!Trellan::ShowSettingsPopup()) std::fprintf(stderr, "gearrunner: no settings popup to show\n");

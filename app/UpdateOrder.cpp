@@ -7,6 +7,7 @@
 #include "game/player/PlayerBase.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/gun/Bullet.h"
+#include "game/player/gun/GunEvolve.h"
 #include "game/player/gun/ShooterObject.h"
 #include "game/world/collectables/BulletCollectable.h"
 #include "game/world/collectables/CollectableFracture.h"
@@ -56,6 +57,7 @@ void ApplyUpdateOrder(engine::Runtime& rt) {
     rt.SetOrder<Game::Bullet>(1400);
     rt.SetOrder<Game::ShooterObject>(1500);
     rt.SetOrder<engine::TrailRenderer>(1600);
+    rt.SetOrder<Game::GunEvolveTextVisualisation>(1650);
     // Road objects
     rt.SetOrder<Game::CollectableRuloController>(1700);
     rt.SetOrder<Rotator>(1800);

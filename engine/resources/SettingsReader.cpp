@@ -189,6 +189,10 @@ void SettingsNode::IntValue(int& value, int lo, int hi) const {
     if (json_) ReadInt(path_, *json_, value, lo, hi);
 }
 
+void SettingsNode::FloatValue(float& value, float lo, float hi) const {
+    if (json_) ReadFloat(path_, *json_, value, lo, hi);
+}
+
 void SettingsNode::StringValue(std::string& value) const {
     if (!json_) return;
     if (!json_->is_string()) WrongType(path_, "a string", *json_);

@@ -71,6 +71,7 @@ public:
               const std::function<void(const SettingsNode&)>& each) const;
     // The value of an entry node itself (lists of plain numbers or texts).
     void IntValue(int& value, int lo, int hi) const;
+    void FloatValue(float& value, float lo, float hi) const;
     void StringValue(std::string& value) const;
     void ColorValue(Color& value) const;
     // A list entry that must be an object (its members are then read as usual).

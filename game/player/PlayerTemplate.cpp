@@ -21,7 +21,10 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerSwipe.h"
+#include "game/player/gun/GunEvolve.h"
+#include "game/player/gun/GunHandsTemplate.h"
 #include "game/player/gun/GunTemplate.h"
+#include "game/player/gun/Guns.h"
 #include "game/player/gun/PlayerShooter.h"
 #include "game/player/gun/Pools.h"
 
@@ -208,9 +211,19 @@ PlayerRig BuildPlayerAndCameras(Scene& scene) {
     const GunTemplates templates = MakeGunTemplates(gunSettings);
     Pooler* pooler = BuildPooler(scene, gunSettings, templates);
     GunRig gun = BuildGun(scene, &rig.player->transform(), {rig.mainGunMount, rig.secondGunMount, rig.thirdGunMount},
-                          gunSettings, templates);
+                          gunSettings, templates, /*barrels=*/false);
     if (gun.shooter) gun.shooter->SetPool(pooler->ShooterObjectPool());
     if (gun.shooter) gun.shooter->_playerAnimation = rig.player->gameObject().GetComponentInChildren<HandAnimation>(true);
+
+    // Each hand holds one gun per era and a golden one.
+    const GunEvolveSO eras = GunEvolveSO::Load();
+    GunHandsRig hands = BuildGunHands(scene, &rig.player->transform(), {rig.mainHand, rig.secondHand, rig.thirdHand},
+                                      {rig.mainGunMount, rig.secondGunMount, rig.thirdGunMount}, rig.gunRoot,
+                                      gun.shooter, eras, scene.FindObjectOfType<engine::SceneCamera>(true));
+    if (auto* feedbacks = rig.player->gameObject().GetComponent<PlayerFeedbacks>()) {
+        feedbacks->_guns = hands.gold;
+        feedbacks->_gunEvolveTextVisualisation = hands.label;
+    }
     return rig;
 }
 
@@ -222,6 +235,15 @@ void BindPlayerServices(engine::di::Container& container) {
     // Turrets take the pet projectiles' pool by injection.
     if (auto* pooler = scene->FindObjectOfType<Pooler>(true); pooler && pooler->PetProjectilePooler())
         container.BindInstance(*pooler->PetProjectilePooler());
+    // The year keeper is the gun level the turrets read; the bar is where pieces fly.
+    if (auto* keeper = scene->FindObjectOfType<GunEvolveController>(true)) {
+        container.BindInstance(*keeper);
+        container.BindInstance<IGunLevelSource>(*keeper);
+    }
+    if (auto* bar = scene->FindObjectOfType<EvolveProgressController>(true)) {
+        container.BindInstance(*bar);
+        container.BindInstance<IEvolveNeedle>(*bar);
+    }
 }
 
 } // namespace Game

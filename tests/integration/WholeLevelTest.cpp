@@ -12,6 +12,8 @@
 #include "engine/render/Offscreen.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Graphics.h"
+#include "game/player/gun/GunEvolve.h"
+#include "game/player/gun/Guns.h"
 #include "game/world/Road.h"
 #include "game/world/enemies/EnemyGunman.h"
 #include "game/world/enemies/ExplosiveBarrel.h"
@@ -131,6 +133,14 @@ TEST_F(WholeLevel, AHeldLaneEarnsTheRoadMoneyInItsLaneAndPassesItsGates) {
         SCOPED_TRACE("Level_" + std::to_string(c.level) + " lane " + std::to_string(c.lane));
         TearDown();
         SetUp();
+        // The main gun alone: three would break the first reward blocks before the
+        // player reaches them, and those pay too.
+        auto* hands = runtime->activeScene()->FindObjectOfType<Game::GunCapacityController>(true);
+        auto* keeper = runtime->activeScene()->FindObjectOfType<Game::GunEvolveController>(true);
+        ASSERT_TRUE(hands && keeper);
+        hands->_handsOnAtLevelCreation = false;
+        keeper->OnDoubleGunDisable();
+        keeper->OnTripleGunDisable();
         completed = failed = 0;
         gates.clear();
         const float before = Money();

@@ -78,7 +78,7 @@ TEST_F(DrivenRun, AfterNextLevelAndRetryTheMainHandStillHoldsAFiringGun) {
         driver.Release();
         if (c.complete) Bus().Fire<OnNextLevelButtonClickedSignal>();
         else Bus().Fire<OnRetryLevelButtonClickedSignal>();
-        Frames(3);
+        Frames(10); // past the gun's real-time hand-over
 
         Game::PlayerShooter* shooter = Player().PlayerShooter();
         ASSERT_TRUE(shooter);

@@ -4,6 +4,10 @@
 // owning feature implements; with none bound the gun uses the defaults noted here.
 #include <functional>
 
+namespace engine {
+class Transform;
+}
+
 namespace Game {
 
 enum class UpgradeType : int { None = 0, Evolve = 1, FireRate = 2, Power = 3, Range = 4, Income = 5, Capacity = 6 };
@@ -31,6 +35,14 @@ class IGunLevelSource {
 public:
     virtual ~IGunLevelSource() = default;
     virtual int GetGunLevel() const = 0;
+};
+
+// Where the road's breakable pieces fly to: the evolve bar's needle. None bound:
+// the pieces shrink away where they are.
+class IEvolveNeedle {
+public:
+    virtual ~IEvolveNeedle() = default;
+    virtual engine::Transform* GetNeedle() = 0;
 };
 
 // The charm values the shooter reads.

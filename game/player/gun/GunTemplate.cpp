@@ -136,7 +136,7 @@ Pooler* BuildPooler(engine::Scene& scene, const GunSettings& s, const GunTemplat
 }
 
 GunRig BuildGun(engine::Scene& scene, Transform* parent, std::array<Transform*, 3> mounts, const GunSettings& s,
-                const GunTemplates& t) {
+                const GunTemplates& t, bool barrels) {
     auto& rt = engine::Runtime::Current();
     rt.BeginConstruction();
     GunRig rig;
@@ -213,7 +213,7 @@ GunRig BuildGun(engine::Scene& scene, Transform* parent, std::array<Transform*, 
     rig.gear->SetPlayerShooter(rig.shooter);
 
     auto barrelMat = Material({0.18f, 0.19f, 0.22f, 1});
-    for (size_t i = 0; i < mounts.size(); ++i) {
+    for (size_t i = 0; barrels && i < mounts.size(); ++i) {
         Transform* mount = mounts[i] ? mounts[i] : (i == 0 ? gunT : nullptr);
         if (!mount) continue;
         GameObject* barrel = Node(scene, mount, "Barrel", {0, 0.1f, 0.25f});

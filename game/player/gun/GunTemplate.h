@@ -71,9 +71,10 @@ Pooler* BuildPooler(engine::Scene& scene, const GunSettings& settings, const Gun
 
 // The gun under `parent` with one barrel under each mount given (main, second,
 // third). Only the main muzzle starts on; the second and third come on through
-// SetDoubleShooter and SetTripleShooter.
+// SetDoubleShooter and SetTripleShooter. Without `barrels` the hands' own guns bring
+// the muzzles (the game's player).
 GunRig BuildGun(engine::Scene& scene, engine::Transform* parent, std::array<engine::Transform*, 3> mounts,
-                const GunSettings& settings, const GunTemplates& templates);
+                const GunSettings& settings, const GunTemplates& templates, bool barrels = true);
 
 // Hands the gun and the pools their services when no container does.
 void BindGun(const GunRig& rig, Pooler* pooler, engine::di::SignalBus& bus, Trellan::GameManager& gameManager,

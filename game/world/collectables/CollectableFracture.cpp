@@ -61,6 +61,7 @@ void FracturePart::Fly() {
 void CollectableFracture::Construct(engine::di::Container& container) {
     CollectableAnimated::Construct(container);
     if (auto* cm = container.TryResolve<CameraManager>()) _cameraManager = cm;
+    if (auto* bar = container.TryResolve<IEvolveNeedle>()) _needleSource = bar;
 }
 
 void CollectableFracture::Paint(engine::MeshRenderer* r, int index) const {
@@ -133,6 +134,7 @@ void CollectableFracture::DropPieces(float val, const engine::Vector3& pos) {
     if (_fractures.empty() || n <= 0) return;
     engine::Transform* root = links.LevelRoot(*this);
     engine::Transform* needle = EvolveNeedle;
+    if (!needle && _needleSource) needle = _needleSource->GetNeedle();
     if (!needle)
         if (GearController* gear = links.Gear()) needle = gear->JumpPoint ? gear->JumpPoint : &gear->transform();
     engine::Runtime& rt = engine::Runtime::Current();

@@ -11,6 +11,7 @@
 #include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
 #include "game/GlobalVariables.h"
+#include "game/player/gun/GunSeams.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/collectables/CollectableAnimated.h"
 
@@ -70,6 +71,7 @@ public:
     engine::ParticleBurst* _endBrickParticle = nullptr;
     // Where pieces fly; set by the scene (the year bar), else the magazine.
     engine::Transform* EvolveNeedle = nullptr;
+    IEvolveNeedle* _needleSource = nullptr;
 
     void Construct(engine::di::Container& container);
 
