@@ -1,10 +1,11 @@
 #include "app/GameInstallers.h"
 
-#include "game/player/PlayerTemplate.h"
-#include "game/player/gun/GunSettings.h"
 #include "game/meta/SkipIts.h"
 #include "game/meta/UpgradeData.h"
 #include "game/meta/Upgrades.h"
+#include "game/meta/pass/PassInstaller.h"
+#include "game/player/PlayerTemplate.h"
+#include "game/player/gun/GunSettings.h"
 #include "game/world/levelfile/LevelLoader.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "kit/feedback/FeedbackInstaller.h"
@@ -38,6 +39,7 @@ void GameSettingsInstaller::InstallBindings(Container& c, SignalBus&) {
 
 void MetaProjectInstaller::InstallBindings(Container& c, SignalBus&) {
     c.BindInterfacesAndSelfTo<Game::SkipItsManager, ISkipIts>().NonLazy();
+    Game::BindPassProjectServices(c);
 }
 
 void SceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
@@ -54,6 +56,7 @@ void SceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
 void RunnerSceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
     DeclareRunnerSignals(bus);
     Game::BindPlayerServices(c);
+    Game::BindPassSceneServices(c);
 }
 
 } // namespace Trellan

@@ -27,6 +27,7 @@
 #include "halcyra/Halcyra.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
+#include "game/meta/pass/PassUi.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/MainCanvas.h"
@@ -73,6 +74,10 @@ int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl,
     if (o.screenshotAt == "settings") {
         if (!Trellan::ShowSettingsPopup()) std::fprintf(stderr, "gearrunner: no settings popup to show\n");
         rt.RunFrames(3, kFixedDelta);
+    }
+    if (o.screenshotAt == "pass") {
+        if (!Game::ShowPassPopup()) std::fprintf(stderr, "gearrunner: no pass popup to show\n");
+        rt.RunFrames(30, kFixedDelta);
     }
     if (o.screenshotAt == "test-ad") {
         // The SDK's threads load the test ad in wall time; the frames wait for it.

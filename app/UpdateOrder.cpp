@@ -3,6 +3,8 @@
 #include "engine/scene/Renderers.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "game/meta/pass/BattlePassPopup.h"
+#include "game/meta/pass/BattlePassRewards.h"
 #include "game/player/CameraManager.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/PlayerInput.h"
@@ -41,6 +43,8 @@ void ApplyUpdateOrder(engine::Runtime& rt) {
     rt.SetOrder<Toast>(550);
     rt.SetOrder<GameManagerListener>(600);
     rt.SetOrder<SteerHint>(650);
+    rt.SetOrder<Game::BattlePassPopupContentView>(660);
+    rt.SetOrder<Game::BattlePassRewardCooldownController>(670);
     // Cameras
     rt.SetOrder<Game::CameraBrain>(700);
     rt.SetOrder<Game::CameraFollow>(800);
