@@ -164,7 +164,7 @@ void BattlePassRewardCooldownView::StartCountdown() {
 
 void BattlePassRewardCooldownView::ShowRemaining() {
     // Hours within the day, minutes, seconds: whole days are not shown.
-    const long long total = (long long)std::trunc(_remaining);
+    const auto total = static_cast<long long>(std::trunc(_remaining));
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", (total / 3600) % 24, (total / 60) % 60, total % 60);
     _label.assign(buf);
