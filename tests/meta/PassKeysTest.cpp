@@ -87,7 +87,7 @@ TEST_F(PassKeys, PlayedLevelsCreditTheirKeys) {
         if (!s.Saving) capacity += s.Capacity;
     });
     Bus().Subscribe<Trellan::OnLevelCompletedSignal>([&] { ++completed; });
-    std::printf("level | money earned | keys earned | keys held | step\n");
+    std::printf("level | money from play | keys earned | money from the pass | keys held | step\n");
     for (int level = 1; level <= levels; ++level) {
         capacity = 0;
         completed = 0;
@@ -102,6 +102,7 @@ TEST_F(PassKeys, PlayedLevelsCreditTheirKeys) {
         Bus().Fire<Trellan::OnNextLevelButtonClickedSignal>();
         Frames(150);
         EXPECT_EQ(Keys(), keysBefore + 10 + capacity) << "level " << level;
+        const float played = Wallet().Get(CurrencyType::Money) - moneyBefore;
         // Claim what the keys pay for, as a player would.
         int step = Pass().GetStepLevelIndex();
         while (Pass().HasEnoughKeyForCurrentStep() && !Pass().IsStepEnded()) {
@@ -113,8 +114,8 @@ TEST_F(PassKeys, PlayedLevelsCreditTheirKeys) {
         }
         Find<Game::BattlePassPopup>()->Hide();
         Frames(40);
-        std::printf("%5d | %12.0f | %11d | %9d | %4d\n", level, Wallet().Get(CurrencyType::Money) - moneyBefore,
-                    10 + capacity, Keys(), Pass().GetStepLevel());
+        std::printf("%5d | %15.0f | %11d | %19.0f | %9d | %4d\n", level, played, 10 + capacity,
+                    Wallet().Get(CurrencyType::Money) - moneyBefore - played, Keys(), Pass().GetStepLevel());
     }
 }
 

@@ -122,4 +122,29 @@ TEST_F(PassScreens, TheStartScreenShowsThePassButtonAndCountingBadgesInsideTheSa
     EXPECT_TRUE(gold.r > 150 && gold.g > 110 && gold.b < 90) << "key icon " << Rgb(gold);
 }
 
+TEST_F(PassScreens, TheRewardPopupShowsBothRewardsOfAClaimedStep) {
+    Start();
+    if (!OpenRenderer()) GTEST_SKIP() << skip;
+    AddKeys(Pass().GetCurrentStep().RequiredKey);
+    auto* view = OpenPopup();
+    view->Rows()[0]->_buttonFree->Clicked();
+    Frames(40);
+    const engine::Image img = Capture("pass_reward");
+    auto* rewards = Find<Game::BattlePassRewardedPopup>();
+    ASSERT_EQ(rewards->ItemCount(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        auto* item = rewards->Items()[i].Get();
+        const engine::Rect r = item->gameObject().GetComponent<engine::ui::RectTransform>()->worldRect();
+        EXPECT_GE(r.x, 0.f);
+        EXPECT_LE(r.xMax(), float(kW));
+        // The icon has grown in: its centre is not the item's background.
+        const engine::Rect icon = item->_icon->rectTransform()->worldRect();
+        EXPECT_GT(icon.width, 40.f);
+        EXPECT_FALSE(Near(At(img, int(icon.center().x), kH - int(icon.center().y)), 0x2d3658)) << "item " << i;
+    }
+    EXPECT_LT(rewards->Items()[0]->gameObject().GetComponent<engine::ui::RectTransform>()->worldRect().x,
+              rewards->Items()[1]->gameObject().GetComponent<engine::ui::RectTransform>()->worldRect().x)
+        << "listed in claim order, left to right";
+}
+
 } // namespace
