@@ -11,6 +11,7 @@
 #include "game/devtools/SRDependencyManager.h"
 #include "game/meta/Upgrades.h"
 #include "kit/devtools/DevelopmentPanel.h"
+#include "game/meta/pass/PassUi.h"
 #include "kit/devtools/LogSender.h"
 #include "kit/devtools/Slack.h"
 #include "game/player/PlayerTemplate.h"
@@ -121,6 +122,7 @@ void BuildGameScene(GameApp& app, engine::Scene& scene) {
     scene.CreateObject("SceneContext");
     BuildMainCanvas(scene);
     Game::BuildUpgradeRow(scene);
+    Game::BuildPassUi(scene);
     const Game::RoadObjects road = Game::BuildRoad(scene);
     Game::BuildPlayerAndCameras(scene);
     Game::BuildDevTools(scene, road);

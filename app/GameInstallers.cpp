@@ -9,6 +9,7 @@
 #include "game/meta/UpgradeData.h"
 #include "game/meta/Upgrades.h"
 #include "game/world/enemies/ShootBlockData.h"
+#include "game/meta/pass/PassInstaller.h"
 #include "game/world/levelfile/LevelLoader.h"
 #include "game/world/levelfile/LevelLoaderPrefabSettings.h"
 #include "kit/feedback/FeedbackInstaller.h"
@@ -47,6 +48,7 @@ void GameSettingsInstaller::InstallBindings(Container& c, SignalBus&) {
 
 void MetaProjectInstaller::InstallBindings(Container& c, SignalBus&) {
     c.BindInterfacesAndSelfTo<Game::SkipItsManager, ISkipIts>().NonLazy();
+    Game::BindPassProjectServices(c);
 }
 
 void SceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
@@ -88,6 +90,7 @@ void RunnerSceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
     Game::BindPlayerServices(c);
     c.BindFactory<Game::IEvolveBarDebug>(
         [](Container& scene) { return std::make_unique<EvolveBarDebug>(scene.TryResolve<Game::EvolveProgressController>()); });
+    Game::BindPassSceneServices(c);
 }
 
 } // namespace Trellan

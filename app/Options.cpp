@@ -25,12 +25,12 @@ const char* Usage() {
            "  --screenshot FILE    render offscreen and write the last frame as PNG\n"
            "                       (with --frames N, default 60)\n"
            "  --screenshot-at S    capture the loading scene, the start panel, the\n"
-           "                       settings popup, the offline test ad, a run completed\n"
-           "                       or failed at once with its upgrade row, the debug\n"
-           "                       panel, the developer canvas, or a run with three\n"
-           "                       guns, two or the golden guns (loading|start|\n"
-           "                       settings|test-ad|level-end|failed|debug-panel|\n"
-           "                       developer|guns|two-guns|gold; sets --frames)\n"
+           "                       settings popup, the pass popup, the offline test ad,\n"
+           "                       a run completed or failed at once with its upgrade\n"
+           "                       row, the debug panel, the developer canvas, or a run\n"
+           "                       with three guns, two or the golden guns (loading|\n"
+           "                       start|settings|pass|test-ad|level-end|failed|\n"
+           "                       debug-panel|developer|guns|two-guns|gold; sets --frames)\n"
            "  --size WxH           window or screenshot size in pixels (default 540x960)\n"
            "  --data-dir DIR       keep the save file and preferences in DIR\n"
            "                       (default: $GR_DATA_DIR, else $XDG_DATA_HOME/gearrunner)\n"
@@ -84,11 +84,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (!v) return std::nullopt;
             o.screenshotAt = v;
             if (o.screenshotAt != "loading" && o.screenshotAt != "start" && o.screenshotAt != "settings" &&
-                o.screenshotAt != "test-ad" && o.screenshotAt != "level-end" && o.screenshotAt != "failed" &&
-                o.screenshotAt != "debug-panel" && o.screenshotAt != "developer" && o.screenshotAt != "guns" &&
-                o.screenshotAt != "two-guns" && o.screenshotAt != "gold") {
-                error = "--screenshot-at knows 'loading', 'start', 'settings', 'test-ad', 'level-end', 'failed', "
-                        "'debug-panel', 'developer', 'guns', 'two-guns' and 'gold', not '" + o.screenshotAt + "'";
+                o.screenshotAt != "pass" && o.screenshotAt != "test-ad" && o.screenshotAt != "level-end" &&
+                o.screenshotAt != "failed" && o.screenshotAt != "debug-panel" && o.screenshotAt != "developer" &&
+                o.screenshotAt != "guns" && o.screenshotAt != "two-guns" && o.screenshotAt != "gold") {
+                error = "--screenshot-at knows 'loading', 'start', 'settings', 'pass', 'test-ad', 'level-end', "
+                        "'failed', 'debug-panel', 'developer', 'guns', 'two-guns' and 'gold', not '" + o.screenshotAt + "'";
                 return std::nullopt;
             }
         } else if (a == "--data-dir") {

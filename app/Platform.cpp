@@ -30,6 +30,7 @@
 #include "kit/devtools/DevelopmentPanel.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/GameManager.h"
+#include "game/meta/pass/PassUi.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/Signals.h"
 #include "kit/ui/Application.h"
@@ -108,6 +109,10 @@ int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl,
         if (panel) panel->OpenPanel();
         else std::fprintf(stderr, "gearrunner: no developer canvas to show\n");
         rt.RunFrames(3, kFixedDelta);
+    }
+    if (o.screenshotAt == "pass") {
+        if (!Game::ShowPassPopup()) std::fprintf(stderr, "gearrunner: no pass popup to show\n");
+        rt.RunFrames(30, kFixedDelta);
     }
     if (o.screenshotAt == "test-ad") {
         // The SDK's threads load the test ad in wall time; the frames wait for it.

@@ -3,6 +3,8 @@
 #include "engine/scene/Renderers.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "game/meta/pass/BattlePassPopup.h"
+#include "game/meta/pass/BattlePassRewards.h"
 #include "game/player/CameraManager.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/PlayerInput.h"
@@ -45,6 +47,8 @@ void ApplyUpdateOrder(engine::Runtime& rt) {
     rt.SetOrder<NumberField>(620);
     rt.SetOrder<DevelopmentContainer>(630);
     rt.SetOrder<SteerHint>(650);
+    rt.SetOrder<Game::BattlePassPopupContentView>(660);
+    rt.SetOrder<Game::BattlePassRewardCooldownController>(670);
     // Cameras
     rt.SetOrder<Game::CameraBrain>(700);
     rt.SetOrder<Game::CameraFollow>(800);

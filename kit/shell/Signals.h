@@ -8,9 +8,12 @@
 #include "engine/di/SignalBus.h"
 #include "kit/shell/Types.h"
 
+namespace Game {
+class BattlePassButton;
+}
+
 namespace Trellan {
 
-class BattlePassButton;
 class ProgressiveRewardManager;
 class PetRewardManager;
 
@@ -58,7 +61,7 @@ struct MoneyCollectedSignal { int amount = 0; };
 struct OnCalendarGameReloadedSignal {};
 struct OnCalendarLevelCompletedSignal {};
 struct BattlePassSetUpdateSignal {};
-struct BattlePassRewardClaimedSignal { BattlePassButton* Button = nullptr; };
+struct BattlePassRewardClaimedSignal { Game::BattlePassButton* Button = nullptr; };
 struct BattlePassKeyAddedSignal { bool animate = false; };
 struct SRUIToggleSignal {};
 struct SRChangeConveyorSignal { engine::Color FloorColor; engine::Color SideColor; };

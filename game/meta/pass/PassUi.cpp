@@ -1,0 +1,459 @@
+#include "game/meta/pass/PassUi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/di/Container.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Graphics.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiFactory.h"
+#include "game/meta/pass/BattlePassKeys.h"
+#include "game/meta/pass/BattlePassPopup.h"
+#include "game/meta/pass/BattlePassRewards.h"
+#include "kit/ui/TabsUI.h"
+#include "kit/ui/UIManager.h"
+#include "kit/ui/UIPanel.h"
+
+namespace Game {
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+// The kit's palette.
+constexpr unsigned kOrange = 0xf08a1c, kWindow = 0x222a44, kInk = 0x08101c, kGreen = 0x3ad06a, kRed = 0xe0342c;
+constexpr unsigned kRow = 0x2d3658, kRowSelected = 0x45568a, kFree = 0x3a4a7a, kPaid = 0x7a5a1c;
+
+constexpr float kRowHeight = 220, kStartHeight = 90, kContentWidth = 900;
+
+// --- icons -------------------------------------------------------------------
+
+float Sq(float v) { return v * v; }
+bool Disc(float x, float y, float cx, float cy, float r) { return Sq(x - cx) + Sq(y - cy) <= r * r; }
+bool Box(float x, float y, float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+
+struct IconRecipe {
+    const char* name;
+    unsigned color;
+    std::function<bool(float, float)> inside;
+};
+
+const std::vector<IconRecipe>& Recipes() {
+    static const std::vector<IconRecipe> recipes = {
+        {"coin", 0xf5c518,
+         [](float x, float y) {
+             const float d = Sq(x - .5f) + Sq(y - .5f);
+             return d <= .2025f && !(d <= .1225f && d >= .09f);
+         }},
+        {"ticket", 0x38c6d9,
+         [](float x, float y) {
+             return Box(x, y, .08f, .25f, .92f, .75f) && !Disc(x, y, .08f, .5f, .1f) && !Disc(x, y, .92f, .5f, .1f) &&
+                    !(std::abs(x - .62f) < .02f && int(y * 20) % 2 == 0);
+         }},
+        {"key", 0xf5c518,
+         [](float x, float y) {
+             const bool ring = Disc(x, y, .3f, .5f, .22f) && !Disc(x, y, .3f, .5f, .1f);
+             return ring || Box(x, y, .45f, .45f, .95f, .55f) || Box(x, y, .78f, .3f, .86f, .5f) ||
+                    Box(x, y, .64f, .34f, .72f, .5f);
+         }},
+        {"power", 0xff6a3a,
+         [](float x, float y) {
+             // A bolt: two slanted bars meeting in the middle.
+             const bool upper = y >= .5f && y <= .95f && x >= .35f + (y - .5f) * .5f && x <= .62f + (y - .5f) * .5f;
+             const bool lower = y >= .05f && y <= .55f && x >= .38f - (.5f - y) * .5f + .05f && x <= .65f - (.5f - y) * .5f + .05f;
+             return upper || lower || Box(x, y, .3f, .46f, .72f, .56f);
+         }},
+        {"income", 0x3ad06a,
+         [](float x, float y) {
+             return Box(x, y, .12f, .12f, .88f, .3f) || Box(x, y, .18f, .36f, .82f, .54f) || Box(x, y, .24f, .6f, .76f, .78f);
+         }},
+        {"gun2", 0x9fb4ff,
+         [](float x, float y) {
+             return Box(x, y, .1f, .58f, .8f, .75f) || Box(x, y, .1f, .25f, .8f, .42f) || Box(x, y, .1f, .58f, .28f, .95f) ||
+                    Box(x, y, .1f, .05f, .28f, .42f);
+         }},
+        {"shot2", 0xff9ad5, [](float x, float y) { return Disc(x, y, .3f, .5f, .17f) || Disc(x, y, .7f, .5f, .17f); }},
+        {"shot3", 0xc68aff,
+         [](float x, float y) {
+             return Disc(x, y, .2f, .5f, .13f) || Disc(x, y, .5f, .5f, .13f) || Disc(x, y, .8f, .5f, .13f);
+         }},
+        {"gold", 0xffd23a,
+         [](float x, float y) {
+             // Five points: the radius swings with the angle.
+             const float dx = x - .5f, dy = y - .5f, a = std::atan2(dy, dx), r = std::sqrt(dx * dx + dy * dy);
+             return r <= .22f + .24f * std::pow(std::abs(std::cos(a * 2.5f + 1.5708f * 2.5f)), 3.f);
+         }},
+        {"none", 0x8a93ad,
+         [](float x, float y) {
+             const float d = Sq(x - .5f) + Sq(y - .5f);
+             return d <= .16f && d >= .1f;
+         }},
+    };
+    return recipes;
+}
+
+} // namespace
+
+SpriteHandle PassIcons::Get(const std::string& name) {
+    for (const Entry& e : _icons)
+        if (e.name == name) return e.sprite;
+    const IconRecipe* recipe = nullptr;
+    for (const IconRecipe& r : Recipes())
+        if (name == r.name) recipe = &r;
+    if (!recipe) return SpriteLibrary::Builtin(BuiltinSprite::Circle);
+    Sprite s;
+    s.image = SpriteLibrary::Shape(128, recipe->inside);
+    const Color c = Color::Hex(recipe->color);
+    for (int y = 0; y < s.image.height; ++y)
+        for (int x = 0; x < s.image.width; ++x) {
+            Rgba8 p = s.image.At(x, y);
+            p.r = uint8_t(std::lround(c.r * 255)), p.g = uint8_t(std::lround(c.g * 255)), p.b = uint8_t(std::lround(c.b * 255));
+            s.image.Set(x, y, p);
+        }
+    const SpriteHandle handle = Graphics::Get().assets().sprites.Add(std::move(s));
+    _icons.push_back({name, handle});
+    return handle;
+}
+
+namespace {
+
+// --- widgets -----------------------------------------------------------------
+
+RectTransform* RectOfObj(Component* c) { return c->gameObject().GetComponent<RectTransform>(); }
+
+ui::Image* Block(const std::string& name, RectTransform* parent, Vector2 pos, Vector2 size, Color color,
+                 bool raycast = false) {
+    auto* img = CreateUI<ui::Image>(name, parent, pos, size);
+    img->sprite = SpriteLibrary::Builtin(BuiltinSprite::RoundedRect);
+    img->type = ui::Image::Type::Sliced;
+    img->SetColor(color);
+    img->raycastTarget = raycast;
+    return img;
+}
+
+Text* Caption(const std::string& name, RectTransform* parent, Vector2 pos, Vector2 size, const char* text,
+              float fontSize, Color color = Color::White()) {
+    auto* t = CreateUI<Text>(name, parent, pos, size);
+    t->SetText(text);
+    t->fontSize = fontSize;
+    t->SetColor(color);
+    t->raycastTarget = false;
+    return t;
+}
+
+ui::Image* Icon(const std::string& name, RectTransform* parent, Vector2 pos, float size, const char* icon) {
+    auto* img = CreateUI<ui::Image>(name, parent, pos, {size, size});
+    img->sprite = Runtime::Current().Service<PassIcons>().Get(icon);
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    return img;
+}
+
+Button* RoundButton(RectTransform* parent, Vector2 pos, const char* caption, unsigned color) {
+    auto* img = CreateUI<ui::Image>("CloseButton", parent, pos, {110, 110});
+    img->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
+    img->SetColor(Color::Hex(color));
+    Caption("Caption", RectOfObj(img), {0, 0}, {110, 110}, caption, 60);
+    return img->gameObject().AddComponent<Button>();
+}
+
+void TopCentre(RectTransform* rt) {
+    rt->anchorMin = rt->anchorMax = {0.5f, 1.f};
+    rt->pivot = {0.5f, 1.f};
+}
+
+// The scene objects every template shares: the sprites and the builders.
+class PassUiKit : public Component {
+public:
+    PassTemplates templates;
+};
+
+BattlePassButton* RewardButton(const char* name, RectTransform* row, float x, unsigned color) {
+    ui::Image* face = Block(name, row, {x, 0}, {320, 184}, Color::Hex(color), true);
+    RectTransform* fr = RectOfObj(face);
+    auto* button = face->gameObject().AddComponent<BattlePassButton>();
+    button->_button = face->gameObject().AddComponent<Button>();
+    button->_icon = Icon("Icon", fr, {0, 28}, 100, "none");
+    button->_valueTMPText = Caption("Value", fr, {0, -54}, {300, 64}, "", 46);
+
+    ui::Image* ready = Block("Ready", fr, {0, -112}, {200, 56}, Color::Hex(kGreen));
+    Caption("Caption", RectOfObj(ready), {0, 0}, {200, 56}, "CLAIM", 38);
+    ready->gameObject().SetActive(false);
+    button->_readyImage = &ready->gameObject();
+
+    ui::Image* claimed = Block("Claimed", fr, {0, 0}, {320, 184}, Color(0.03f, 0.05f, 0.1f, 0.72f));
+    Caption("Caption", RectOfObj(claimed), {0, 0}, {320, 80}, "CLAIMED", 44, Color::Hex(kGreen));
+    claimed->gameObject().SetActive(false);
+    button->_claimedImage = &claimed->gameObject();
+
+    ui::Image* tip = Block("Tooltip", fr, {0, 150}, {380, 96}, Color::Hex(kInk));
+    auto* tooltip = tip->gameObject().AddComponent<BattlePassTooltip>();
+    tooltip->_canvasGroup = tip->gameObject().AddComponent<CanvasGroup>();
+    tooltip->_canvasGroup->blocksRaycasts = false;
+    tooltip->_infoText = Caption("Text", RectOfObj(tip), {0, 0}, {360, 90}, "", 34);
+    button->_tooltip = tooltip;
+    return button;
+}
+
+BattlePassContentItem* BuildRow(RectTransform& parent) {
+    RectTransform* rt = CreateUIObject("Step", &parent);
+    TopCentre(rt);
+    rt->sizeDelta = {kContentWidth, kRowHeight};
+    auto* row = rt->gameObject().AddComponent<BattlePassContentItem>();
+    row->_defaultSprite = Color::Hex(kRow);
+    row->_selectedSprite = Color::Hex(kRowSelected);
+    row->_background = Block("Background", rt, {0, 0}, {kContentWidth - 20, kRowHeight - 18}, row->_defaultSprite);
+    row->_buttonFree = RewardButton("Free", rt, -262, kFree);
+    row->_buttonPaid = RewardButton("Paid", rt, 262, kPaid);
+    return row;
+}
+
+BattlePassProgressBarDot* BuildDot(RectTransform& parent) {
+    // As tall as a row, standing on its lower edge: placed at a row's bottom it covers that row.
+    RectTransform* rt = CreateUIObject("Dot", &parent);
+    rt->anchorMin = rt->anchorMax = {0.5f, 1.f};
+    rt->pivot = {0.5f, 0.f};
+    rt->sizeDelta = {120, kRowHeight};
+    auto* dot = rt->gameObject().AddComponent<BattlePassProgressBarDot>();
+    dot->_defaultSprite = Color::Hex(kInk);
+    dot->_claimedSprite = Color::Hex(kOrange);
+    auto* disc = CreateUI<ui::Image>("Disc", rt, {0, 0}, {92, 92});
+    disc->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
+    disc->raycastTarget = false;
+    dot->_background = disc;
+    dot->_numberText = Caption("Number", rt, {0, 0}, {92, 92}, "", 44);
+    return dot;
+}
+
+BattlePassRewardItem* BuildRewardItem(RectTransform& parent) {
+    RectTransform* rt = CreateUIObject("RewardItem", &parent);
+    rt->sizeDelta = {320, 380};
+    auto* item = rt->gameObject().AddComponent<BattlePassRewardItem>();
+    Block("Back", rt, {0, 0}, {320, 380}, Color::Hex(kRow));
+    item->_icon = Icon("Icon", rt, {0, 60}, 170, "none");
+    item->_nameText = Caption("Name", rt, {0, -80}, {300, 60}, "", 40);
+    item->_valueText = Caption("Value", rt, {0, -140}, {300, 70}, "", 52, Color::Hex(0xf5c518));
+    return item;
+}
+
+BattlePassRewardCooldownView* BuildBadge(RectTransform& parent) {
+    ui::Image* back = Block("Badge", &parent, {0, 0}, {310, 104}, Color(0.03f, 0.05f, 0.1f, 0.8f));
+    RectTransform* rt = RectOfObj(back);
+    auto* le = back->gameObject().AddComponent<LayoutElement>();
+    le->preferredSize = {310, 104};
+    auto* view = back->gameObject().AddComponent<BattlePassRewardCooldownView>();
+    view->_icon = Icon("Icon", rt, {-108, 0}, 78, "none");
+    view->_titleText = Caption("Title", rt, {40, 24}, {220, 44}, "", 32, Color::Hex(kOrange));
+    view->_countdownText = Caption("Countdown", rt, {40, -20}, {220, 54}, "", 44);
+    return view;
+}
+
+// --- pass popup --------------------------------------------------------------
+
+BattlePassPopup* BuildPopup(RectTransform* root, const PassTemplates& templates) {
+    RectTransform* pr = CreateUIObject("BattlePassPopup", root);
+    pr->Stretch();
+    pr->gameObject().AddComponent<CanvasGroup>();
+    auto* dim = pr->gameObject().AddComponent<ui::Image>();
+    dim->SetColor(Color(0, 0, 0, 0.6f));
+    auto* popup = pr->gameObject().AddComponent<BattlePassPopup>();
+
+    RectTransform* safe = CreateUIObject("SafeArea", pr);
+    safe->Stretch();
+    safe->gameObject().AddComponent<Trellan::SafeAreaAdjuster>();
+
+    ui::Image* window = Block("Window", safe, {0, -30}, {980, 1660}, Color::Hex(kWindow), true);
+    RectTransform* wr = RectOfObj(window);
+    ui::Image* title = Block("TitleBar", wr, {0, 755}, {980, 150}, Color::Hex(kOrange));
+    Caption("Title", RectOfObj(title), {0, 0}, {980, 150}, "PASS", 76);
+    popup->_buttonClose = RoundButton(wr, {440, 785}, "X", kRed);
+
+    // Keys against the price, the step, and the season's time left.
+    Icon("KeyIcon", wr, {-400, 610}, 80, "key");
+    popup->_keyText = Caption("Keys", wr, {-220, 610}, {260, 80}, "0/0", 56);
+    popup->_keyText->alignment = TextAnchor::MiddleLeft;
+    Caption("StepCaption", wr, {40, 610}, {170, 80}, "STEP", 44, Color(1, 1, 1, 0.7f));
+    popup->_stepText = Caption("Step", wr, {150, 610}, {100, 80}, "1", 56, Color::Hex(kOrange));
+    Text* season = Caption("Season", wr, {355, 610}, {230, 80}, "", 44, Color(1, 1, 1, 0.85f));
+    pr->gameObject().AddComponent<BattlePassDayProgress>()->_label = season;
+
+    // The list: a masked viewport over a content block that scrolls vertically.
+    RectTransform* vr = CreateUIObject("Viewport", wr);
+    vr->anchoredPosition = {0, -130};
+    vr->sizeDelta = {kContentWidth + 20, 1380};
+    vr->gameObject().AddComponent<RectMask2D>();
+    auto* hit = vr->gameObject().AddComponent<ui::Image>();
+    hit->SetColor(Color(0, 0, 0, 0.15f));
+    auto* scroll = vr->gameObject().AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    RectTransform* content = CreateUIObject("Content", vr);
+    TopCentre(content);
+    content->sizeDelta = {kContentWidth, kStartHeight};
+    scroll->content = content;
+    scroll->viewport = vr;
+
+    RectTransform* start = CreateUIObject("Columns", content);
+    TopCentre(start);
+    start->sizeDelta = {kContentWidth, kStartHeight};
+    Caption("Free", start, {-262, 0}, {320, 80}, "FREE", 44, Color(1, 1, 1, 0.8f));
+    Caption("Paid", start, {262, 0}, {320, 80}, "PAID", 44, Color::Hex(0xf5c518));
+
+    // The bar runs down the middle between the two columns, the dots on it.
+    RectTransform* barRt = CreateUIObject("ProgressBar", content);
+    barRt->anchorMin = {0.5f, 0.f};
+    barRt->anchorMax = {0.5f, 1.f};
+    barRt->sizeDelta = {24, 0};
+    auto* track = barRt->gameObject().AddComponent<ui::Image>();
+    track->SetColor(Color::Hex(kInk));
+    track->raycastTarget = false;
+    RectTransform* fillArea = CreateUIObject("FillArea", barRt);
+    fillArea->Stretch();
+    auto* fill = CreateUI<ui::Image>("Fill", fillArea, {0, 0}, {0, 0});
+    RectOfObj(fill)->SetAnchors({0, 0}, {1, 1});
+    fill->SetColor(Color::Hex(kOrange));
+    fill->raycastTarget = false;
+    auto* slider = barRt->gameObject().AddComponent<Slider>();
+    slider->direction = Slider::Direction::TopToBottom;
+    slider->fillRect = RectOfObj(fill);
+    slider->interactable = false;
+    RectTransform* dots = CreateUIObject("Dots", content);
+    dots->Stretch();
+    auto* bar = barRt->gameObject().AddComponent<BattlePassProgressBar>();
+    bar->_slider = slider;
+    bar->_dotParent = dots;
+
+    auto* view = vr->gameObject().AddComponent<BattlePassPopupContentView>();
+    view->_scrollRect = scroll;
+    view->_contentRoot = content;
+    view->_startContentRT = start;
+    view->_rowHeight = kRowHeight;
+    view->_progressBar = bar;
+    view->_templates = &templates;
+    popup->_contentView = view;
+    pr->gameObject().SetActive(false);
+    return popup;
+}
+
+BattlePassRewardedPopup* BuildRewardPopup(RectTransform* root, const PassTemplates& templates) {
+    RectTransform* pr = CreateUIObject("BattlePassRewardedPopup", root);
+    pr->Stretch();
+    pr->gameObject().AddComponent<CanvasGroup>();
+    auto* dim = pr->gameObject().AddComponent<ui::Image>();
+    dim->SetColor(Color(0, 0, 0, 0.7f));
+    auto* popup = pr->gameObject().AddComponent<BattlePassRewardedPopup>();
+    popup->_tapToContinue = pr->gameObject().AddComponent<Button>();
+    popup->_templates = &templates;
+
+    ui::Image* window = Block("Window", pr, {0, 40}, {860, 820}, Color::Hex(kWindow));
+    RectTransform* wr = RectOfObj(window);
+    ui::Image* title = Block("TitleBar", wr, {0, 340}, {860, 140}, Color::Hex(kGreen));
+    Caption("Title", RectOfObj(title), {0, 0}, {860, 140}, "REWARD", 72);
+    RectTransform* items = CreateUIObject("Items", wr);
+    items->anchoredPosition = {0, -10};
+    items->sizeDelta = {820, 400};
+    auto* row = items->gameObject().AddComponent<HorizontalLayoutGroup>();
+    row->spacing = 40;
+    row->childAlignment = TextAnchor::MiddleCenter;
+    row->childForceExpandWidth = false;
+    row->childForceExpandHeight = false;
+    popup->_itemParent = items;
+    Caption("Continue", wr, {0, -330}, {800, 80}, "TAP TO CONTINUE", 48, Color(1, 1, 1, 0.8f));
+    pr->gameObject().SetActive(false);
+    return popup;
+}
+
+} // namespace
+
+BattlePassPopup* BuildPassPopup(RectTransform* root) {
+    auto* kit = root->gameObject().AddComponent<PassUiKit>();
+    kit->templates.Row = BuildRow;
+    kit->templates.Dot = BuildDot;
+    kit->templates.RewardItem = BuildRewardItem;
+    kit->templates.Icon = [](const std::string& icon) { return Runtime::Current().Service<PassIcons>().Get(icon); };
+    return BuildPopup(root, kit->templates);
+}
+
+void BuildPassUi(Scene& scene) {
+    auto* uiMain = scene.FindObjectOfType<Trellan::UICanvasMain>(true);
+    auto* startPanel = scene.FindObjectOfType<Trellan::UIStart>(true);
+    if (!uiMain || !startPanel) return;
+    RectTransform* root = RectOfObj(uiMain);
+
+    // The badges stay on the canvas, so their countdowns run whichever panel shows.
+    RectTransform* badgeArea = CreateUIObject("BoostBadges", root);
+    badgeArea->Stretch();
+    badgeArea->gameObject().AddComponent<Trellan::SafeAreaAdjuster>();
+    RectTransform* badges = CreateUIObject("Row", badgeArea);
+    badges->anchorMin = badges->anchorMax = {1.f, 1.f};
+    badges->pivot = {1.f, 1.f};
+    badges->anchoredPosition = {-24, -200};
+    badges->sizeDelta = {310, 230};
+    auto* column = badges->gameObject().AddComponent<VerticalLayoutGroup>();
+    column->spacing = 14;
+    column->childAlignment = TextAnchor::UpperRight;
+    column->childForceExpandWidth = false;
+    column->childForceExpandHeight = false;
+    auto* cooldowns = badgeArea->gameObject().AddComponent<BattlePassRewardCooldownController>();
+    cooldowns->_itemParent = badges;
+    cooldowns->_itemTemplate = BuildBadge;
+    cooldowns->_icon = [](const std::string& icon) { return Runtime::Current().Service<PassIcons>().Get(icon); };
+
+    BattlePassPopup* popup = BuildPassPopup(root);
+    auto* kit = root->gameObject().GetComponent<PassUiKit>();
+    BuildRewardPopup(root, kit->templates);
+
+    // The pass button, on the start panel under the wallet.
+    RectTransform* startSafe = CreateUIObject("SafeArea", RectOfObj(startPanel));
+    startSafe->Stretch();
+    startSafe->gameObject().AddComponent<Trellan::SafeAreaAdjuster>();
+    ui::Image* face = Block("PassButton", startSafe, {0, 0}, {300, 170}, Color(0.08f, 0.1f, 0.18f, 0.85f), true);
+    RectTransform* fr = RectOfObj(face);
+    fr->anchorMin = fr->anchorMax = {0.f, 1.f};
+    fr->anchoredPosition = {175, -300};
+    auto* shop = face->gameObject().AddComponent<BattlePassShopButton>();
+    shop->_button = face->gameObject().AddComponent<Button>();
+    shop->_popup = popup;
+    Caption("Caption", fr, {0, 50}, {280, 56}, "PASS", 42, Color::Hex(kOrange));
+    ui::Image* key = Icon("KeyIcon", fr, {-95, -8}, 76, "key");
+    key->gameObject().AddComponent<BattlePassShakeAnimation>();
+    shop->_keyIcon = RectOfObj(key);
+    shop->_keyText = Caption("Keys", fr, {40, -8}, {190, 64}, "0/0", 50);
+    ui::Image* back = Block("FillBack", fr, {0, -62}, {260, 22}, Color::Hex(kInk));
+    auto* fill = CreateUI<ui::Image>("Fill", RectOfObj(back), {0, 0}, {252, 14});
+    fill->SetColor(Color::Hex(kGreen));
+    fill->type = ui::Image::Type::Filled;
+    fill->fillMethod = ui::Image::FillMethod::Horizontal;
+    fill->raycastTarget = false;
+    shop->_fill = fill;
+
+    // The fly-in starts at the screen's centre, above everything.
+    RectTransform* fly = CreateUIObject("KeyCollectAnimation", root);
+    fly->Stretch();
+    auto* keys = fly->gameObject().AddComponent<KeyCollectAnimation>();
+    keys->_targetRect = shop->_keyIcon;
+    keys->_battlePassShopButton = shop;
+    keys->_keyIconTemplate = [](RectTransform& parent) {
+        return &Icon("FlyingKey", &parent, {0, 0}, 80, "key")->gameObject();
+    };
+    fly->gameObject().AddComponent<PassLevelChain>()->_keyCollectAnimation = keys;
+}
+
+bool ShowPassPopup() {
+    Scene* scene = Runtime::Current().activeScene();
+    auto* button = scene ? scene->FindObjectOfType<BattlePassShopButton>(true) : nullptr;
+    if (!button) return false;
+    button->Open();
+    return true;
+}
+
+} // namespace Game
