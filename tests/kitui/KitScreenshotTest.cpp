@@ -90,9 +90,9 @@ TEST(KitScreens, LoadingSceneShowsSplashAndAFillingBar) {
 
 TEST(KitScreens, StartPanelShowsHeaderSwerveHintAndSettingsButton) {
     CheckScreen("start", {
-                             {"hand on the swerve track", 330, 790, Orange},
-                             {"swerve track", 140, 790, [](int r, int g, int b) { return r > 130 && g > 130 && b > 130; }},
-                             {"gun clear of the hint", 270, 690, [](int r, int g, int b) { return b > r + 60 && b > g + 40; }},
+                             {"hand on the swerve track", 330, 500, Orange},
+                             {"swerve track", 140, 500, [](int r, int g, int b) { return r > 130 && g > 130 && b > 130; }},
+                             {"gun clear of the hint", 270, 645, [](int r, int g, int b) { return b > r + 60 && b > g + 40; }},
                              {"settings gear", 504, 50, White},
                              {"level pill", 180, 55, [](int r, int g, int b) { return r < 90 && g < 90 && b < 110; }},
                          });
