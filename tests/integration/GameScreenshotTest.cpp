@@ -19,11 +19,14 @@
 #include "engine/render/Offscreen.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Graphics.h"
+#include "engine/scene/Renderers.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/PlayerManager.h"
 #include "game/world/gates/Gate.h"
+#include "game/world/levelend/LevelEnd.h"
+#include "tests/player/RunDriver.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/ui/UIPanel.h"
@@ -36,8 +39,22 @@ constexpr int kW = 540, kH = 960;
 // Where an object's pixels lie in a frame.
 struct Coverage {
     long pixels = 0;
-    int minY = kH, maxY = -1;
+    int minX = kW, maxX = -1, minY = kH, maxY = -1;
     double meanY = 0;
+    std::vector<uint8_t> mask = std::vector<uint8_t>(size_t(kW * kH));
+    // Pixels of both.
+    long Overlap(const Coverage& o) const {
+        long n = 0;
+        for (size_t i = 0; i < mask.size(); ++i) n += mask[i] & o.mask[i];
+        return n;
+    }
+    // Pixels of this inside the other's bounding box.
+    long InsideBoxOf(const Coverage& o) const {
+        long n = 0;
+        for (int y = std::max(0, o.minY); y <= std::min(kH - 1, o.maxY); ++y)
+            for (int x = std::max(0, o.minX); x <= std::min(kW - 1, o.maxX); ++x) n += mask[size_t(y * kW + x)];
+        return n;
+    }
 };
 
 class GameScreenshot : public testutil::GameFixture {
@@ -83,6 +100,8 @@ protected:
                 for (int k = 0; k < 3; ++k) d += std::abs(int(with.pixels[i + size_t(k)]) - int(without.pixels[i + size_t(k)]));
                 if (d <= 30) continue;
                 ++c.pixels, sumY += y;
+                c.mask[size_t(y * kW + x)] = 1;
+                c.minX = std::min(c.minX, x), c.maxX = std::max(c.maxX, x);
                 c.minY = std::min(c.minY, y), c.maxY = std::max(c.maxY, y);
             }
         c.meanY = c.pixels ? double(sumY) / double(c.pixels) : 0;
@@ -176,4 +195,62 @@ TEST_F(GameScreenshot, AfterNextAndRetryTheGunIsInPlaceAndNoGateCoversTheView) {
         Frames(120);
         ASSERT_EQ(State(), Trellan::GameState::Start);
     }
+}
+
+// Driving through a gate: its title and value shrink away with it, in their places,
+// instead of collapsing full size onto one point over each other.
+TEST_F(GameScreenshot, APassedGateShrinksItsLabelsAwayWithoutPilingThemUp) {
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    std::vector<std::vector<engine::Transform*>> gates; // the labels of each gate of the first pair
+    for (engine::Transform* gate : Gates())
+        if (std::fabs(gate->position().z - 14.f) < 0.5f) {
+            gates.emplace_back();
+            for (engine::WorldText* t : gate->gameObject().GetComponentsInChildren<engine::WorldText>())
+                if (!t->text().empty()) gates.back().push_back(&t->transform());
+        }
+    ASSERT_EQ(gates.size(), 2u);
+    TapStart();
+    while (Player().transform().position().z < 13.5f) Frames(1);
+    for (int frame = 0; frame < 18; frame += 3) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        if (frame == 6) Capture("gate_passed");
+        for (const auto& labels : gates) {
+            std::vector<Coverage> each;
+            for (engine::Transform* t : labels) each.push_back(PixelsOf({t}));
+            for (size_t a = 0; a < each.size(); ++a)
+                for (size_t b = a + 1; b < each.size(); ++b)
+                    EXPECT_LT(each[a].Overlap(each[b]), 30) << "two labels of a gate drawn over each other";
+        }
+        Frames(3);
+    }
+}
+
+// The level-end rows seen from the end camera: every row's multiplier and every
+// block's value inside the frame, and none drawn over another.
+TEST_F(GameScreenshot, TheLevelEndRowsShowTheirLabelsInsideTheFrameAndApart) {
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    int completed = 0;
+    Bus().Subscribe<Trellan::OnLevelCompletedSignal>([&] { ++completed; });
+    playertest::RunDriver driver(*runtime);
+    ASSERT_TRUE(driver.Start());
+    driver.Run(60 * 60, playertest::Scripted({{0, 0.f}}), [&] { return completed > 0; });
+    driver.Release();
+    ASSERT_EQ(completed, 1);
+    Frames(90); // the end camera settles
+    auto* end = runtime->activeScene()->FindObjectOfType<Game::LevelEnd>(true);
+    ASSERT_TRUE(end);
+    std::vector<engine::Transform*> multipliers, values;
+    for (Game::LevelEndPart* row : end->CreatedLevelEnds()) {
+        if (row->_multiplierTMP && row->_multiplierTMP->isActiveAndEnabled()) multipliers.push_back(&row->_multiplierTMP->transform());
+        for (Game::LevelEndObject* block : row->_levelEndObjects)
+            if (block && block->_countText && block->_countText->isActiveAndEnabled()) values.push_back(&block->_countText->transform());
+    }
+    ASSERT_FALSE(multipliers.empty());
+    ASSERT_FALSE(values.empty());
+    Capture("level_end_rows");
+    const Coverage m = PixelsOf(multipliers), v = PixelsOf(values);
+    EXPECT_GT(m.pixels, 0);
+    EXPECT_GT(m.minX, 0) << "a row label is cut at the left edge";
+    EXPECT_LT(m.maxX, kW - 1) << "a row label is cut at the right edge";
+    EXPECT_LT(m.Overlap(v), 20) << "row labels drawn over block values";
 }
