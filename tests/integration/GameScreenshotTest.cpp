@@ -240,11 +240,10 @@ TEST_F(GameScreenshot, TheLevelEndRowsShowTheirLabelsInsideTheFrameAndApart) {
     auto* end = runtime->activeScene()->FindObjectOfType<Game::LevelEnd>(true);
     ASSERT_TRUE(end);
     std::vector<engine::Transform*> multipliers, values;
-    for (Game::LevelEndPart* row : end->CreatedLevelEnds()) {
-        if (row->_multiplierTMP && row->_multiplierTMP->isActiveAndEnabled()) multipliers.push_back(&row->_multiplierTMP->transform());
-        for (Game::LevelEndObject* block : row->_levelEndObjects)
-            if (block && block->_countText && block->_countText->isActiveAndEnabled()) values.push_back(&block->_countText->transform());
-    }
+    // Broken blocks are gone: the labels are looked up under the rows as they stand.
+    for (Game::LevelEndPart* row : end->CreatedLevelEnds())
+        for (engine::WorldText* t : row->gameObject().GetComponentsInChildren<engine::WorldText>())
+            (t == row->_multiplierTMP ? multipliers : values).push_back(&t->transform());
     ASSERT_FALSE(multipliers.empty());
     ASSERT_FALSE(values.empty());
     Capture("level_end_rows");
