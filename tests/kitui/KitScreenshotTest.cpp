@@ -122,7 +122,7 @@ TEST(KitScreens, UpgradeRowsStandOnTheStartCompletedAndFailedScreens) {
                              {"left price", 130, 707, price},
                              {"right card", 410, 645, dark},
                              {"right price", 410, 707, price},
-                             {"gun clear of the row", 270, 690, [](int r, int g, int b) { return b > r + 60 && b > g + 40; }},
+                             {"gun clear of the row", 270, 645, [](int r, int g, int b) { return b > r + 60 && b > g + 40; }},
                          });
     CheckScreen("level-end", {
                                  {"middle card", 320, 555, dark},
