@@ -227,7 +227,7 @@ const Font::Atlas& Font::AtlasFor(float size) const {
         atlas->width = atlas->height = side;
         atlas->alpha.assign(size_t(side) * size_t(side), 0);
         stbtt_pack_context ctx;
-        if (!stbtt_PackBegin(&ctx, atlas->alpha.data(), side, side, 0, 1, nullptr)) continue;
+        if (!stbtt_PackBegin(&ctx, atlas->alpha.data(), side, side, 0, kAtlasPadding, nullptr)) continue;
         stbtt_pack_range range{};
         range.font_size = STBTT_POINT_SIZE(float(bucket));
         range.array_of_unicode_codepoints = codepoints.data();

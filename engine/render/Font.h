@@ -74,6 +74,10 @@ public:
         std::vector<Box> boxes; // by slot
     };
     static constexpr std::array<int, 6> kBuckets{16, 24, 32, 48, 64, 96};
+    // World labels draw from mipmaps down to this level; glyphs are padded so that
+    // no level mixes two of them.
+    static constexpr int kAtlasMipLevels = 3;
+    static constexpr int kAtlasPadding = 1 << kAtlasMipLevels;
     // The smallest bucket at least as big as size (the largest past the end).
     static int BucketFor(float size);
     // Bakes on first request.

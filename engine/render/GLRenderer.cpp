@@ -241,7 +241,7 @@ struct GLRenderer::Impl {
     GLuint overlayVao = 0, overlayVbo = 0, overlayEbo = 0;
     size_t quadVboCapacity = 0;
     uint32_t quadIndexCapacity = 0; // quads the index buffer covers
-    GLuint samplerAtlas = 0, samplerNearest = 0, samplerClamp = 0, samplerRepeat = 0, samplerRepeatNearest = 0;
+    GLuint samplerAtlasMip = 0, samplerAtlas = 0, samplerNearest = 0, samplerClamp = 0, samplerRepeat = 0, samplerRepeatNearest = 0;
 
     std::vector<GpuMesh> meshes;
     std::vector<GpuTexture> sprites;
@@ -273,8 +273,8 @@ struct GLRenderer::Impl {
             for (auto& t : sprites)
                 if (t.texture) glDeleteTextures(1, &t.texture);
             for (auto& a : atlases) glDeleteTextures(1, &a.second);
-            GLuint samplers[] = {samplerAtlas, samplerNearest, samplerClamp, samplerRepeat, samplerRepeatNearest};
-            glDeleteSamplers(5, samplers);
+            GLuint samplers[] = {samplerAtlasMip, samplerAtlas, samplerNearest, samplerClamp, samplerRepeat, samplerRepeatNearest};
+            glDeleteSamplers(6, samplers);
             glDeleteBuffers(1, &instanceVbo);
             glDeleteVertexArrays(1, &quadVao);
             glDeleteBuffers(1, &quadVbo);
@@ -294,7 +294,7 @@ struct GLRenderer::Impl {
         overlayVao = overlayVbo = overlayEbo = 0;
         instanceCapacity = quadVboCapacity = 0;
         quadIndexCapacity = 0;
-        samplerAtlas = samplerNearest = samplerClamp = samplerRepeat = samplerRepeatNearest = 0;
+        samplerAtlasMip = samplerAtlas = samplerNearest = samplerClamp = samplerRepeat = samplerRepeatNearest = 0;
         fbo = colorRb = depthRb = 0;
         offscreenSize = {0, 0};
         ready = false;
@@ -398,7 +398,10 @@ struct GLRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        // Mipmaps keep distant world labels legible; the atlas pads its glyphs so
+        // the first levels do not bleed one glyph into the next.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, Font::kAtlasMipLevels);
+        glGenerateMipmap(GL_TEXTURE_2D);
         atlases.push_back({atlas.id, tex});
         return tex;
     }
@@ -575,6 +578,7 @@ std::string GLRenderer::Init() {
     glBindVertexArray(0);
 
     m.samplerAtlas = m.MakeSampler(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
+    m.samplerAtlasMip = m.MakeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     m.samplerNearest = m.MakeSampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
     m.samplerClamp = m.MakeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     m.samplerRepeat = m.MakeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT);
@@ -839,10 +843,14 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         if (!(l.layer & frame.camera.cullingMask) || l.textLength == 0) continue;
         const Font& font = m.assets.fonts.Get(l.font);
         if (!font.Loaded()) continue;
-        const Font::Atlas& atlas = font.AtlasFor(64.f);
+        // Glyphs baked near the size the label takes on screen stay crisp at any
+        // distance; the mipmaps take over below the smallest bake.
+        const glm::vec4 clip = viewProj * glm::vec4(l.position, 1.f);
+        const float onScreen = clip.w > 1e-4f ? l.size * frame.camera.projection[1][1] * 0.5f * vp.w / clip.w : 64.f;
+        const Font::Atlas& atlas = font.AtlasFor(onScreen);
         Impl::QuadState s = world;
         s.texture = m.AtlasTexture(atlas);
-        s.sampler = m.samplerAtlas;
+        s.sampler = m.samplerAtlasMip;
         s.depth = !l.overlay;
         glm::vec4 color = ToVec(l.color);
         font.Layout(frame.Text(l.textOffset, l.textLength), l.size, glm::vec4(0), l.align, VAlign::Middle, false,

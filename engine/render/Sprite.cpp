@@ -43,6 +43,19 @@ Image Gradient(int w, int h) {
     return img;
 }
 
+// White, opaque in the middle, smoothly clear at the rim.
+Image SoftDot(int size) {
+    Image img(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = (float(x) + 0.5f) / float(size) - 0.5f, dy = (float(y) + 0.5f) / float(size) - 0.5f;
+            const float r = std::clamp(2.f * std::sqrt(dx * dx + dy * dy), 0.f, 1.f);
+            const float t = std::clamp((1.f - r) / 0.6f, 0.f, 1.f);
+            img.Set(x, y, {255, 255, 255, uint8_t(std::lround(255.f * t * t * (3.f - 2.f * t)))});
+        }
+    return img;
+}
+
 } // namespace
 
 Image SpriteLibrary::Shape(int size, const std::function<bool(float, float)>& inside) {
@@ -93,6 +106,7 @@ SpriteLibrary::SpriteLibrary() {
     Add(std::move(gradient));
     Add({Shape(64, InTriangle), 0});
     Add({Shape(64, InStar), 0});
+    Add({SoftDot(32), 0});
 }
 
 SpriteHandle SpriteLibrary::Create(int width, int height, const uint8_t* rgba, int border) {

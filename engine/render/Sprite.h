@@ -20,6 +20,7 @@ enum class BuiltinSprite : uint32_t {
     Gradient,    // opaque at the bottom fading to clear at the top
     Triangle,    // pointing up
     Star,        // five points
+    SoftDot,     // a disc fading out towards its rim (particles)
     Count
 };
 

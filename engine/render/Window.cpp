@@ -99,6 +99,18 @@ bool HeadlessDriver(const char* name) {
     return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
+// SDL looks for a Wayland compositor too; with no runtime folder there is none to
+// find, and the Wayland library says so on stderr ("XDG_RUNTIME_DIR is invalid").
+// Left alone when the player chose a driver.
+void SkipUnreachableWayland() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const bool reachable = (runtimeDir && *runtimeDir) || (display && display[0] == '/');
+    if (!reachable && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
+}
+
 } // namespace
 
 bool Window::Translate(const SDL_Event& e, glm::vec2 scale, glm::ivec2 drawable, InputEvent& out) {
@@ -180,6 +192,7 @@ std::string Window::Open(const WindowOptions& options) {
     Close();
     quit_ = false;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        SkipUnreachableWayland();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::string first = SDL_GetError();
             if (!options.hidden) return "cannot start video: " + first;
@@ -204,8 +217,16 @@ std::string Window::Open(const WindowOptions& options) {
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+    auto create = [&](int samples) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, flags);
+    };
+    // Smooth edges where the display offers multisampling (offscreen frames draw
+    // into a framebuffer of their own and need none).
+    window_ = create(options.hidden ? 0 : 4);
+    if (!window_ && !options.hidden) window_ = create(0);
     if (!window_) {
         std::string err = std::string("cannot create a window: ") + SDL_GetError();
         Close();

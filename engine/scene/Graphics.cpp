@@ -121,7 +121,11 @@ void Graphics::BuildFrame() {
     }
     for (WorldText* t : texts.items) {
         if (t->text().empty()) continue;
-        auto& l = f.AddLabel(t->text(), t->transform().position() + t->offset, t->fontSize, t->color, t->alignment);
+        // A label shrinks and grows with its object, as when a passed gate scales away.
+        const glm::mat4& m = t->transform().localToWorldMatrix();
+        const float scale = std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
+        if (scale <= 1e-4f) continue;
+        auto& l = f.AddLabel(t->text(), Vector3(m[3]) + t->offset, t->fontSize * scale, t->color, t->alignment);
         l.font = t->font;
     }
     for (ParticleBurst* p : particles.items) p->Fill(f);

@@ -94,7 +94,7 @@ void ParticleBurst::Fill(RenderFrame& f) const {
     for (int i = 0; i < count_; ++i) {
         const P& p = parts_[size_t(i)];
         float t = p.life > 0 ? p.age / p.life : 1.f;
-        f.AddParticle(p.pos, settings.size * (1.f - 0.5f * t), Lerp(settings.color, settings.endColor, t));
+        f.AddParticle(p.pos, settings.size * (1.f - 0.5f * t), Lerp(settings.color, settings.endColor, t), settings.sprite);
     }
 }
 

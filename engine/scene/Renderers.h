@@ -144,6 +144,7 @@ public:
         float gravity = -9.f;
         Color color = Color::White();
         Color endColor = Color::Clear();
+        SpriteHandle sprite = SpriteLibrary::Builtin(BuiltinSprite::SoftDot);
     } settings;
 
     void Emit(int count);

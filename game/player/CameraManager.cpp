@@ -48,7 +48,12 @@ void VirtualCamera::Step(float dt) {
     if (engine::Transform* target = _follow.Get()) {
         const Vector3 desired = target->position() + followOffset;
         const Vector3 now = transform().position();
-        transform().SetPosition(_snap ? desired : now + (desired - now) * Clamp01(damping * dt));
+        Vector3 to = desired;
+        if (!_snap) {
+            to = now + (desired - now) * Clamp01(damping * dt);
+            to.z = now.z + (desired.z - now.z) * Clamp01(dampingZ * dt);
+        }
+        transform().SetPosition(to);
         _snap = false;
     }
     if (_hasNoise && _noise.m_AmplitudeGain != 0) {
@@ -74,9 +79,11 @@ void CameraBrain::LateUpdate() {
     if (!live) return;
     live->Step(engine::Time::deltaTime());
     if (live != _last) {
-        _blendLeft = _last ? blendSeconds : 0.f;
+        _blendLeft = _last && !_cut ? blendSeconds : 0.f;
         _last = live;
     }
+    if (_cut) _blendLeft = 0;
+    _cut = false;
     const Vector3 to = live->transform().position() + live->NoiseOffset();
     const engine::Quaternion rot = live->transform().rotation();
     engine::Transform& me = transform();
@@ -85,16 +92,19 @@ void CameraBrain::LateUpdate() {
         const float k = Clamp01(dt / _blendLeft);
         _blendLeft -= dt;
         me.SetPositionAndRotation(me.position() + (to - me.position()) * k, glm::slerp(me.rotation(), rot, k));
+        _fieldOfView += (live->fieldOfView - _fieldOfView) * k;
     } else {
         me.SetPositionAndRotation(to, rot);
+        _fieldOfView = live->fieldOfView;
     }
-    if (auto* cam = gameObject().GetComponent<engine::SceneCamera>()) cam->fieldOfView = live->fieldOfView;
+    if (auto* cam = gameObject().GetComponent<engine::SceneCamera>()) cam->fieldOfView = _fieldOfView;
 }
 
 // --- CameraManager ---------------------------------------------------------------
 
 void CameraManager::SetCameras(engine::SceneCamera* main, std::array<VirtualCamera*, 5> phaseCameras) {
     _camera = main;
+    _brain = main ? main->gameObject().GetComponent<CameraBrain>() : nullptr;
     _cameras = phaseCameras;
 }
 
@@ -106,9 +116,9 @@ void CameraManager::Init() {
 
 void CameraManager::OnEnable() {
     if (!_subs.empty()) return;
-    _subs.Add<OnNextLevelButtonClickedSignal>(this, &CameraManager::OpenStart);
-    _subs.Add<OnRetryLevelButtonClickedSignal>(this, &CameraManager::OpenStart);
-    _subs.Add<OnCalendarGameReloadedSignal>(this, &CameraManager::OpenStart);
+    _subs.Add<OnNextLevelButtonClickedSignal>(this, &CameraManager::CutToStart);
+    _subs.Add<OnRetryLevelButtonClickedSignal>(this, &CameraManager::CutToStart);
+    _subs.Add<OnCalendarGameReloadedSignal>(this, &CameraManager::CutToStart);
     _subs.Add<OnLevelStartedSignal>(this, &CameraManager::OpenGame);
     _subs.Add<OnPlayerFinishStateSignal>(this, &CameraManager::OpenEnd);
     _subs.Add<OnLevelCompletedSignal>(this, &CameraManager::OpenEndReward);
@@ -133,6 +143,12 @@ void CameraManager::CloseAllCamera() {
 void CameraManager::OpenStart() {
     CloseAllCamera();
     OpenCamera(_cameras[size_t(CameraPhase::Start)]);
+}
+// A new run starts from the start of the road: blending there from the old spot
+// would fly the camera back through the new level's gates.
+void CameraManager::CutToStart() {
+    OpenStart();
+    if (_brain) _brain->Cut();
 }
 void CameraManager::OpenGame() {
     CloseAllCamera();

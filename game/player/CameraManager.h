@@ -45,6 +45,9 @@ public:
     // The follow component's offset; debug tools move it.
     engine::Vector3 followOffset{0, 5.f, -7.f};
     float damping = 6.f;
+    // Along the road the camera keeps close: a softer follow would trail a steady
+    // run and drift the gun up the screen.
+    float dampingZ = 30.f;
     float fieldOfView = 60.f;
     // Null when the camera has no noise channel.
     NoiseChannel* Noise() { return _hasNoise ? &_noise : nullptr; }
@@ -74,12 +77,16 @@ public:
     void LateUpdate() override;
     void SetCameras(std::array<VirtualCamera*, 5> cameras) { _cameras = cameras; }
     VirtualCamera* Live() const;
+    // The next switch jumps straight to the live camera's pose instead of blending.
+    void Cut() { _cut = true; }
     float blendSeconds = 0.6f;
 
 private:
     std::array<VirtualCamera*, 5> _cameras{};
     VirtualCamera* _last = nullptr;
     float _blendLeft = 0;
+    float _fieldOfView = 0;
+    bool _cut = false;
 };
 
 class CameraManager : public engine::Component {
@@ -111,12 +118,14 @@ private:
     void OpenCamera(VirtualCamera* camera);
     void CloseAllCamera();
     void OpenStart();
+    void CutToStart();
     void OpenGame();
     void OpenEnd();
     void OpenEndReward();
     void OpenMini();
 
     engine::SceneCamera* _camera = nullptr;
+    CameraBrain* _brain = nullptr;
     VirtualCamera* _activeCMCamera = nullptr;
     engine::Ref<engine::Transform> _target;
     std::array<VirtualCamera*, 5> _cameras{}; // _cmStart, _cmGame, _cmGameMini, _cmEnd, _cmEndReward

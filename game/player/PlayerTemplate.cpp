@@ -180,6 +180,7 @@ CameraManager* BuildCameras(Scene& scene, const PlayerTuning& tuning) {
         auto* vc = go->AddComponent<VirtualCamera>();
         vc->followOffset = t.FollowOffset;
         vc->damping = t.Damping;
+        vc->dampingZ = t.DampingZ;
         vc->fieldOfView = t.FieldOfView;
         NoiseChannel noise;
         noise.profileAmplitude = t.NoiseAmplitude;

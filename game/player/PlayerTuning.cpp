@@ -37,6 +37,7 @@ void ReadSettings(const engine::SettingsNode& n, VirtualCameraTuning& d) {
     n.Vector("Rotation", d.Rotation, -360.f, 360.f);
     n.Float("FieldOfView", d.FieldOfView, 1.f, 179.f);
     n.Float("Damping", d.Damping, 0.f, 1000.f);
+    n.Float("DampingZ", d.DampingZ, 0.f, 1000.f);
     n.Float("NoiseAmplitude", d.NoiseAmplitude, 0.f, 100.f);
     n.Float("NoiseFrequency", d.NoiseFrequency, 0.f, 1000.f);
 }
@@ -61,10 +62,12 @@ PlayerSwipeData PlayerSwipeData::Load() { return engine::Resources::LoadSettings
 PlayerTuning PlayerTuning::BuiltIn() {
     PlayerTuning t;
     auto& c = t.Cameras;
-    c[size_t(CameraPhase::Start)].FollowOffset = {0, 3.5f, -5.5f};
-    c[size_t(CameraPhase::Start)].Rotation = {20.f, 0, 0};
-    c[size_t(CameraPhase::Game)].FollowOffset = {0, 5.f, -7.f};
-    c[size_t(CameraPhase::Game)].Rotation = {28.f, 0, 0};
+    // The designed framing: the gun in the lower third, passed road leaving the view quickly.
+    c[size_t(CameraPhase::Start)].FollowOffset = VirtualCameraTuning::kDesignedOffset;
+    c[size_t(CameraPhase::Start)].Rotation = VirtualCameraTuning::kDesignedRotation;
+    c[size_t(CameraPhase::Game)].FollowOffset = VirtualCameraTuning::kDesignedOffset;
+    c[size_t(CameraPhase::Game)].Rotation = VirtualCameraTuning::kDesignedRotation;
+    c[size_t(CameraPhase::Start)].FieldOfView = c[size_t(CameraPhase::Game)].FieldOfView = 45.f;
     c[size_t(CameraPhase::GameMini)].FollowOffset = {0, 7.f, -8.f};
     c[size_t(CameraPhase::GameMini)].Rotation = {35.f, 0, 0};
     c[size_t(CameraPhase::End)].FollowOffset = {0, 3.96f, -5.f};

@@ -35,10 +35,14 @@ struct PlayerSwipeData {
 // One phase camera: where it sits relative to the target, where it looks, and its
 // noise profile (scaled by the gains a shake sets).
 struct VirtualCameraTuning {
+    // The framing the game is designed around (the debug options start from it too).
+    static constexpr engine::Vector3 kDesignedOffset{0, 7.51f, -8.61f};
+    static constexpr engine::Vector3 kDesignedRotation{29.f, 0, 0};
     engine::Vector3 FollowOffset{0, 5.f, -7.f};
     engine::Vector3 Rotation{25.f, 0, 0}; // Euler degrees
     float FieldOfView = 60.f;
     float Damping = 6.f;            // how fast it follows, per second
+    float DampingZ = 30.f;          // the same along the road
     float NoiseAmplitude = 0.15f;   // units at gain 1
     float NoiseFrequency = 8.f;     // cycles per second at gain 1
 };

@@ -32,6 +32,14 @@ std::optional<std::string> CurrencyText(CurrencyType type, float total) {
 }
 
 namespace {
+// The icon is the first image below the label's own object: the label may sit on a
+// background image, which must not punch over its neighbours.
+engine::ui::Image* IconBelow(engine::GameObject& go) {
+    for (engine::ui::Image* image : go.GetComponentsInChildren<engine::ui::Image>(true))
+        if (&image->gameObject() != &go) return image;
+    return nullptr;
+}
+
 // Icon 1.3x and back over 0.1 s each, then `then`.
 engine::Sequence PulseThen(engine::Sequence& running, engine::Component& owner, engine::ui::Image* icon,
                            std::function<void()> then) {
@@ -58,7 +66,7 @@ void CurrencyLabel::Construct(engine::di::SignalBus& signalBus, CurrencyManager&
 }
 
 void CurrencyLabel::Awake() {
-    _iconImage = gameObject().GetComponentInChildren<engine::ui::Image>(true);
+    _iconImage = IconBelow(gameObject());
     _valueTMPText = gameObject().GetComponentInChildren<engine::ui::Text>(true);
     if (!_iconImage || !_currencySettings) return;
     // An entry without a sprite keeps the icon the label was built with.
@@ -87,7 +95,7 @@ void MoneyLabel::Construct(engine::di::SignalBus& signalBus, CurrencyManager& cu
 }
 
 void MoneyLabel::Awake() {
-    _moneyImage = gameObject().GetComponentInChildren<engine::ui::Image>(true);
+    _moneyImage = IconBelow(gameObject());
     _moneyTMPText = gameObject().GetComponentInChildren<engine::ui::Text>(true);
 }
 

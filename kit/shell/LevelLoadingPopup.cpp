@@ -23,6 +23,7 @@ void LevelLoadingPopup::Construct(engine::di::SignalBus& signalBus, LevelManager
     _subs.Add<LevelObjectInstantiatedSignal>(this, &LevelLoadingPopup::OnObjectInstantiated);
     _subs.Add<LevelLoadedEndedSignal>(this, &LevelLoadingPopup::OnLoadEnded);
     _subs.Add<OnRetryLevelButtonClickedSignal>(this, &LevelLoadingPopup::OnNextOrRetry);
+    _subs.Add<OnLevelCreatedSignal>(this, &LevelLoadingPopup::OnLevelCreated);
 }
 
 void LevelLoadingPopup::OnDestroy() {
@@ -43,6 +44,7 @@ void LevelLoadingPopup::OnInit() {
 }
 
 bool LevelLoadingPopup::interactable() const { return canvasGroup && canvasGroup->interactable; }
+bool LevelLoadingPopup::blocksInput() const { return canvasGroup && canvasGroup->blocksRaycasts; }
 float LevelLoadingPopup::alpha() const { return canvasGroup ? canvasGroup->alpha : 1.f; }
 
 void LevelLoadingPopup::SetFill(float v) {
@@ -58,11 +60,25 @@ void LevelLoadingPopup::OnObjectInstantiated() {
     _filling = true;
 }
 
+// No record fired a step: the bar runs to full on its own and ends as usual.
+void LevelLoadingPopup::OnLevelCreated() {
+    const ILevelLoader* loader = _levelManager->LevelLoader();
+    if (loader && loader->TopLevelRecordCount() > 0) return;
+    _target = 1;
+    _filling = true;
+}
+
 void LevelLoadingPopup::OnLoadEnded() {
     engine::Async::Delay(this, HideDelay, [this] {
         SetFill(0);
         HideAlpha();
+        // Still drawn while it fades: a press now would land on what it covers.
+        if (canvasGroup && gameObject().activeInHierarchy()) canvasGroup->blocksRaycasts = true;
     }, engine::TimeKind::Realtime);
+}
+
+void LevelLoadingPopup::OnHide() {
+    if (canvasGroup) canvasGroup->blocksRaycasts = false;
 }
 
 void LevelLoadingPopup::Update() {

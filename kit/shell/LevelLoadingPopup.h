@@ -3,7 +3,9 @@
 // the next-level and retry buttons; each built record moves the bar's target to
 // count / total, the fill follows at 1 unit per second of game time, and when it
 // reaches full the bar announces LevelLoadedEndedSignal once; 0.3 s of real time
-// later the fill empties and the popup fades out (it stays active).
+// later the fill empties and the popup fades out (it stays active). While it shows,
+// and until its fade has ended, it takes every press on the screen, so the start
+// tap cannot begin a run under the bar. A level without records still ends the bar.
 //
 // The fill is drawn by the first filled Image below the popup, when it has one;
 // the state is kept either way, so the timing holds headless.
@@ -27,16 +29,19 @@ public:
     void Update() override;
 
     bool interactable() const;
+    bool blocksInput() const;
     float alpha() const;
     float fillAmount() const { return _fill; }
     float fillTarget() const { return _target; }
 
 protected:
     void OnInit() override;
+    void OnHide() override;
 
 private:
     void OnNextOrRetry() { Show(); }
     void OnObjectInstantiated();
+    void OnLevelCreated();
     void OnLoadEnded();
     void SetFill(float v);
 

@@ -1,8 +1,13 @@
 #include "kit/ui/Application.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <string>
 
 #include <SDL2/SDL.h>
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <unistd.h>
+#endif
 
 #include "engine/core/Log.h"
 
@@ -21,6 +26,26 @@ std::string Printable(std::string_view s) {
     }
     if (s.size() > 200) out += "...";
     return out;
+}
+
+// On the desktop SDL hands the address to xdg-open in a process of its own and
+// answers success whether or not that ran: without it no browser starts at all.
+bool CanStartBrowser() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        const std::string file = std::string(dir.empty() ? "." : dir) + "/xdg-open";
+        if (access(file.c_str(), X_OK) == 0) return true;
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return false;
+#else
+    return true;
+#endif
 }
 } // namespace
 
@@ -57,6 +82,11 @@ bool Application::OpenURL(std::string_view url) {
     if (g_opener) {
         g_opener(address);
         return true;
+    }
+    if (!CanStartBrowser()) {
+        engine::Log::Warning("OpenURL: no browser can be started here (xdg-open is not installed); the page is ",
+                             address);
+        return false;
     }
     if (SDL_OpenURL(address.c_str()) != 0) {
         engine::Log::Warning("OpenURL: the browser could not open ", address, ": ", SDL_GetError());

@@ -164,13 +164,14 @@ UIStart* BuildStart(RectTransform* root) {
     // Clear, but it takes the tap anywhere on the screen.
     auto* hit = start->gameObject().AddComponent<ui::Image>();
     hit->SetColor(Color::Clear());
-    ui::Image* track = Panel("Swerve", sr, {0, -620}, {640, 60}, Color(1, 1, 1, 0.55f));
+    // In the open road between the first row and the gun.
+    ui::Image* track = Panel("Swerve", sr, {0, -40}, {640, 60}, Color(1, 1, 1, 0.55f));
     track->raycastTarget = false;
     auto* hand = CreateUI<ui::Image>("Hand", RectOfObj(track), {120, 0}, {110, 110});
     hand->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
     hand->SetColor(Color::Hex(kOrange));
     hand->raycastTarget = false;
-    Label("StartText", sr, {0, -760}, {1000, 120}, "TAP TO START", 84);
+    Label("StartText", sr, {0, 60}, {1000, 120}, "TAP TO START", 84);
     return start;
 }
 
@@ -257,20 +258,23 @@ SettingsPopup* BuildSettingsPopup(RectTransform* root) {
 }
 
 // The bar over the road while the next level is built; hidden until a build starts.
+// Clear over the whole screen, it takes the presses it covers while it shows.
 void BuildLevelLoadingPopup(RectTransform* root) {
     RectTransform* pr = FullScreen("LevelLoadingPopup", root);
     auto* group = pr->gameObject().AddComponent<CanvasGroup>();
     group->alpha = 0;
     group->interactable = false;
     group->blocksRaycasts = false;
-    ui::Image* back = Panel("BarBack", pr, {0, -200}, {720, 56}, Color::Hex(0x222a44));
+    pr->gameObject().AddComponent<ui::Image>()->SetColor(Color::Clear());
+    // Under the level-end banners, above the start hint and the gun.
+    ui::Image* back = Panel("BarBack", pr, {0, 180}, {720, 56}, Color::Hex(0x222a44));
     back->raycastTarget = false;
     auto* fill = CreateUI<ui::Image>("BarFill", RectOfObj(back), {0, 0}, {700, 40});
     fill->SetColor(Color::Hex(0x30d060));
     fill->type = ui::Image::Type::Filled;
     fill->fillMethod = ui::Image::FillMethod::Horizontal;
     fill->raycastTarget = false;
-    Label("Caption", pr, {0, -120}, {720, 80}, "LOADING", 48);
+    Label("Caption", pr, {0, 250}, {720, 80}, "LOADING", 48);
     pr->gameObject().AddComponent<LevelLoadingPopup>();
 }
 

@@ -11,9 +11,11 @@ struct RunResult {
     int code;
     std::string out;
 };
-RunResult RunGame(const std::string& args) {
+// `env`: variables set or unset (env's own syntax) for the program alone.
+RunResult RunGame(const std::string& args, const std::string& env = "") {
     testutil::TempDir dir;
-    std::string cmd = std::string(GR_GAME_BINARY) + " --data-dir " + dir.Path().string() + " " + args + " 2>&1";
+    std::string cmd = (env.empty() ? "" : "env " + env + " ") + std::string(GR_GAME_BINARY) + " --data-dir " +
+                      dir.Path().string() + " " + args + " 2>&1";
     RunResult r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -51,4 +53,15 @@ TEST(Program, OptionsAndExitCodes) {
         EXPECT_EQ(r.code, c.code) << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     }
+}
+
+// No display and no runtime folder (a server, CI): the offscreen capture works and the
+// output holds the program's own lines, not the Wayland library's complaint.
+TEST(Program, WithoutADisplayTheCaptureSaysNothingOfWayland) {
+    testutil::TempDir dir;
+    const std::string png = (dir / "shot.png").string();
+    const RunResult r = RunGame("--screenshot " + png + " --frames 2", "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR");
+    if (r.code != 0 && r.out.find("cannot start video") != std::string::npos) GTEST_SKIP() << r.out;
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("XDG_RUNTIME_DIR"), std::string::npos) << r.out;
 }

@@ -43,8 +43,7 @@ class WholeLevel : public testutil::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        engine::Resources::SetRoot(GR_SOURCE_RESOURCES);
-        engine::Resources::ClearCache();
+        UseResources(GR_SOURCE_RESOURCES);
         StartInGameScene();
         Bus().Subscribe<Trellan::OnLevelCompletedSignal>([this] { ++completed; });
         Bus().Subscribe<Trellan::OnLevelFailedSignal>([this] { ++failed; });
@@ -54,8 +53,6 @@ protected:
     void TearDown() override {
         driver.reset();
         GameFixture::TearDown();
-        engine::Resources::SetRoot({});
-        engine::Resources::ClearCache();
     }
 
     // Builds level `n`, waits for it to stand, then plays it until it completes.

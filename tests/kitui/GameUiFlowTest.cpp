@@ -12,6 +12,7 @@
 #include "engine/ui/Selectable.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/LevelLabel.h"
+#include "kit/shell/LevelLoadingPopup.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/LevelPrefab.h"
 #include "kit/shell/SDKSettingData.h"
@@ -33,8 +34,10 @@ class GameUi : public testutil::EmptyLevelGame<testutil::GameFixture> {
 protected:
     std::unique_ptr<engine::ScriptedPointer> mouse;
 
-    void Begin() {
-        BeginOnEmptyLevels();
+    // `emptyLevels` off: the game's own loader builds the shipped levels.
+    void Begin(bool emptyLevels = true) {
+        if (emptyLevels) BeginOnEmptyLevels();
+        else StartInGameScene();
         mouse = std::make_unique<engine::ScriptedPointer>(*runtime);
     }
     UICanvasMain& Canvas() { return SceneService<UICanvasMain>(); }
@@ -60,6 +63,13 @@ protected:
     }
     std::vector<std::unique_ptr<int>> counters;
     const Vector2 screenCentre{270, 480};
+    // Frames until the loading popup has faded out; false if it never does.
+    bool WaitForLoading(int maxFrames = 300) {
+        auto* popup = Find<LevelLoadingPopup>();
+        for (int i = 0; i < maxFrames; ++i, Frames(1))
+            if (popup->alpha() == 0.f && !popup->blocksInput()) return true;
+        return false;
+    }
 };
 
 using Types = std::vector<UIType>;
@@ -242,8 +252,48 @@ TEST_F(GameUi, SteerHintGoesOnceThePlayerDragsAndComesBackNextRun) {
     Shortcut(engine::KeyCode::C);
     Frames(40);
     mouse->Tap(Centre(Find<UIFailed>()->_buttonRetry));
-    Frames(3);
+    ASSERT_TRUE(WaitForLoading());
     mouse->Tap(screenCentre);
     Frames(2);
     EXPECT_TRUE(hint->gameObject().activeInHierarchy()) << "shown again for the next run";
+}
+
+// The loading popup covers the start panel after NEXT and RETRY: taps while the bar
+// runs or fades start nothing, the first tap after it has gone starts the run. An
+// empty level (no record moves the bar) ends its loading all the same.
+TEST_F(GameUi, AStartTapWhileTheNextLevelLoadsIsIgnoredAndOneAfterItStartsTheRun) {
+    struct Case {
+        const char* what;
+        bool emptyLevels;
+        engine::KeyCode key;
+    };
+    for (Case c : {Case{"next, empty level", true, engine::KeyCode::X}, Case{"next, shipped level", false, engine::KeyCode::X},
+                   Case{"retry, shipped level", false, engine::KeyCode::C}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Begin(c.emptyLevels);
+        auto& game = Project<GameManager>();
+        mouse->Tap(screenCentre);
+        ASSERT_EQ(game.GetState(), GameState::Game);
+        Shortcut(c.key);
+        Frames(40);
+        engine::ui::Button* button =
+            c.key == engine::KeyCode::X ? Find<UICompleted>()->_buttonNext : Find<UIFailed>()->_buttonRetry;
+        mouse->Tap(Centre(button));
+        Frames(2);
+        auto* popup = Find<LevelLoadingPopup>();
+        ASSERT_EQ(popup->alpha(), 1.f);
+        EXPECT_EQ(Active(), (Types{UIType::StartPanel, UIType::HeaderPanel}));
+        int frames = 0;
+        while (popup->alpha() > 0.f && frames < 300) {
+            mouse->Tap(screenCentre);
+            EXPECT_EQ(game.GetState(), GameState::Start) << "tapped " << frames << " frames into loading";
+            Frames(4);
+            frames += 5;
+        }
+        ASSERT_TRUE(WaitForLoading()) << "the loading popup never went";
+        mouse->Tap(screenCentre);
+        EXPECT_EQ(game.GetState(), GameState::Game);
+    }
 }

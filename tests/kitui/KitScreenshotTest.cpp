@@ -40,9 +40,9 @@ TEST(KitScreens, LoadingSceneShowsSplashAndAFillingBar) {
 
 TEST(KitScreens, StartPanelShowsHeaderSwerveHintAndSettingsButton) {
     CheckScreen("start", {
-                             {"hand on the swerve track", 330, 790, Orange},
-                             {"swerve track", 140, 790, [](int r, int g, int b) { return r > 130 && g > 130 && b > 130; }},
-                             {"gun clear of the hint", 270, 690, [](int r, int g, int b) { return b > r + 60 && b > g + 40; }},
+                             {"hand on the swerve track", 330, 500, Orange},
+                             {"swerve track", 140, 500, [](int r, int g, int b) { return r > 130 && g > 130 && b > 130; }},
+                             {"gun clear of the hint", 270, 645, [](int r, int g, int b) { return b > r + 60 && b > g + 40; }},
                              {"settings gear", 504, 50, White},
                              {"level pill", 180, 55, [](int r, int g, int b) { return r < 90 && g < 90 && b < 110; }},
                          });
@@ -72,7 +72,7 @@ TEST(KitScreens, UpgradeRowsStandOnTheStartCompletedAndFailedScreens) {
                              {"left price", 130, 707, price},
                              {"right card", 410, 645, dark},
                              {"right price", 410, 707, price},
-                             {"gun clear of the row", 270, 690, [](int r, int g, int b) { return b > r + 60 && b > g + 40; }},
+                             {"gun clear of the row", 270, 645, [](int r, int g, int b) { return b > r + 60 && b > g + 40; }},
                          });
     CheckScreen("level-end", {
                                  {"middle card", 320, 555, dark},

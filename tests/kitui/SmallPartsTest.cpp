@@ -1,6 +1,7 @@
 // Tab bar, safe area, privacy link and the online services' start-up.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "kit/shell/OnlineServicesInitializer.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/TabsUI.h"
+#include "tests/storage/TempDir.h"
 #include "tests/ui/UiTestUtil.h"
 
 using namespace uitest;
@@ -119,6 +121,26 @@ TEST(PrivacyLink, OnlyHttpsAddressesReachTheBrowser) {
         }
     }
     Trellan::Application::SetUrlOpener(nullptr);
+}
+
+// Nothing on the PATH can start a browser: the link says so in one line, with the page.
+TEST(Application, AnAddressNoBrowserCanOpenIsReportedInOneLine) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    testutil::TempDir empty;
+    const char* was = std::getenv("PATH");
+    const std::string saved = was ? was : "";
+    setenv("PATH", empty.Path().c_str(), 1);
+    engine::LogCapture log;
+    const bool opened = Trellan::Application::OpenURL("https://example.org/privacy");
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Warning);
+    EXPECT_TRUE(log.Contains("no browser can be started")) << log.Lines()[0].text;
+    EXPECT_TRUE(log.Contains("https://example.org/privacy"));
+#else
+    GTEST_SKIP() << "the phone opens links through its own intent";
+#endif
 }
 
 TEST(OnlineServices, ReportOnceOnALaterFrame) {

@@ -67,15 +67,9 @@ class ShippedLevels : public testutil::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        engine::Resources::SetRoot(GR_SOURCE_RESOURCES);
-        engine::Resources::ClearCache();
+        UseResources(GR_SOURCE_RESOURCES);
         StartInGameScene();
         Frames(2);
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        engine::Resources::SetRoot({});
-        engine::Resources::ClearCache();
     }
     std::vector<int> ShippedNumbers() {
         auto& levels = Project<Trellan::LevelManager>();

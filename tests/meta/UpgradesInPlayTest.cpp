@@ -50,7 +50,7 @@ protected:
     float Play() {
         if (played++ > 0) {
             Bus().Fire<Trellan::OnNextLevelButtonClickedSignal>();
-            Frames(5);
+            Frames(120); // the loading popup takes the start tap until it has gone
         }
         const int n = Project<Trellan::LevelManager>().GetActiveLevelIndex();
         const float before = Money();

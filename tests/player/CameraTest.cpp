@@ -69,7 +69,7 @@ TEST_F(PhaseCameras, TheMainCameraFollowsTheRunBehindThePlayer) {
     const engine::Vector3 offset = game.followOffset;
     EXPECT_GT(player.z, 15.f);
     // A damped follow trails a steady run by speed / damping.
-    const float lag = Player().MovementSpeed() / game.damping;
+    const float lag = Player().MovementSpeed() / game.dampingZ;
     EXPECT_NEAR(cam.z, player.z + offset.z - lag, 0.3f);
     EXPECT_NEAR(cam.y, player.y + offset.y, 0.5f);
 }

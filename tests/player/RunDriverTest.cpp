@@ -87,6 +87,7 @@ TEST_F(DrivenRun, AfterNextLevelAndRetryTheMainHandStillHoldsAFiringGun) {
         EXPECT_TRUE(muzzle->gameObject().activeInHierarchy());
         EXPECT_TRUE(muzzle->IsChildOf(*Player().transform().Find("GunRoot/MainHand/GunMount")));
 
+        Frames(120); // the loading popup takes the start tap until it has gone
         playertest::RunDriver again(*runtime);
         ASSERT_TRUE(again.Start());
         EXPECT_GT(again.Run(300, playertest::Weave(1.f, 60)).shots, 0) << "and it fires in the next run";

@@ -242,6 +242,37 @@ TEST_F(GLRendererTest, OverlayLabelsShowThroughGeometry) {
     }
 }
 
+// A label far away, a dozen pixels tall, must look like the same label drawn eight
+// times larger and scaled down: glyphs sampled from a large bake without mipmaps
+// break their strokes apart ("DOUBLE" reads "DCUBLE").
+TEST_F(GLRendererTest, DistantLabelsMatchTheSameLabelDrawnLargerAndScaledDown) {
+    for (float height : {0.5f, 1.f}) { // 6 and 12 pixels an em in the small frame
+        SCOPED_TRACE("em " + std::to_string(height));
+        RenderFrame f;
+        f.sky = Color::Black();
+        f.camera.LookAt({0, 0, -20}, {0, 0, 0});
+        f.camera.SetPerspective(20, 2, 0.1f, 100);
+        f.AddLabel("DOUBLE SHOT", {0, 0, 0}, height, Color::White());
+        constexpr int kW = 128, kH = 64, kScale = 8;
+        const Image small = Render(f, kW, kH);
+        const Image large = Render(f, kW * kScale, kH * kScale);
+        Save(small, "distant_label");
+        double diff = 0, ink = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                double sum = 0;
+                for (int yy = 0; yy < kScale; ++yy)
+                    for (int xx = 0; xx < kScale; ++xx)
+                        sum += large.pixels[size_t(4 * ((y * kScale + yy) * large.width + x * kScale + xx))];
+                const double want = sum / (kScale * kScale), got = small.pixels[size_t(4 * (y * kW + x))];
+                diff += std::abs(got - want);
+                ink += want;
+            }
+        ASSERT_GT(ink, 0) << "no label drawn";
+        EXPECT_LT(diff / ink, 0.38) << "the distant label is not the label scaled down";
+    }
+}
+
 TEST_F(GLRendererTest, ClipRectsCutUiItemsAndNest) {
     RenderFrame f;
     f.sky = Color::Black();

@@ -131,11 +131,13 @@ TEST_F(Wallet, LevelEarningsAreRemovedOnlyWhenThereAreSome) {
 
 namespace {
 
-// A label object with an icon and a text below it, injected from the game scene.
+// A label object with an icon and a text below it, injected from the game scene;
+// `onBackground`: the label sits on an image of its own, as the header's pills do.
 template <class Label>
-Label* MakeLabel(testutil::GameFixture& f, engine::di::Container& scene, CurrencyType kind) {
-    engine::Prefab prefab{"Label", [kind](engine::Scene& s, engine::Transform* parent) {
+Label* MakeLabel(testutil::GameFixture& f, engine::di::Container& scene, CurrencyType kind, bool onBackground = false) {
+    engine::Prefab prefab{"Label", [kind, onBackground](engine::Scene& s, engine::Transform* parent) {
                               engine::GameObject* go = s.CreateObject("Label", parent);
+                              if (onBackground) go->AddComponent<engine::ui::Image>();
                               s.CreateObject("Icon", &go->transform())->AddComponent<engine::ui::Image>();
                               s.CreateObject("Value", &go->transform())->AddComponent<engine::ui::Text>();
                               Label* label = go->AddComponent<Label>();
@@ -169,6 +171,18 @@ TEST_F(Wallet, CurrencyLabelsFollowTheirOwnKindAfterTheIconPulse) {
     EXPECT_EQ(skips->valueText()->text(), "3");
     EXPECT_EQ(CurrencyText(CurrencyType::BattlePassKey, 2.5f), "2.5");
     EXPECT_EQ(CurrencyText(CurrencyType::Leaderboard, 9), std::nullopt);
+}
+
+TEST_F(Wallet, ThePulseGrowsTheIconAndLeavesTheBackgroundTheLabelSitsOn) {
+    auto& scene = app->sceneContext()->GetContainer();
+    CurrencyLabel* label = MakeLabel<CurrencyLabel>(*this, scene, CurrencyType::Money, /*onBackground=*/true);
+    Frames(15);
+    engine::Transform* icon = label->transform().Find("Icon");
+    ASSERT_NE(icon, nullptr);
+    wallet().Add(CurrencyType::Money, 5);
+    Frames(6); // 0.1 s: the icon at its largest
+    EXPECT_GT(icon->localScale().x, 1.2f);
+    EXPECT_FLOAT_EQ(label->transform().localScale().x, 1.f) << "the background punched over its neighbours";
 }
 
 TEST_F(Wallet, MoneyLabelRefreshesOnlyWhenEnabledOrAsked) {

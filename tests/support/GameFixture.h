@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/GameApp.h"
+#include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -44,6 +45,16 @@ protected:
         runtime->Step(1.f / 60);
     }
     void Frames(int n) { runtime->RunFrames(n, 1.f / 60); }
+    // Left Control held with k for a frame: X completes the run, C fails it.
+    void Shortcut(engine::KeyCode k) {
+        auto& input = runtime->Service<engine::Input>();
+        input.PushKey(engine::KeyCode::LeftCtrl, true);
+        input.PushKey(k, true);
+        Frames(1);
+        input.PushKey(k, false);
+        input.PushKey(engine::KeyCode::LeftCtrl, false);
+        Frames(1);
+    }
     template <class T> T& Project() { return app->project().GetContainer().Resolve<T>(); }
     template <class T> T& SceneService() { return app->sceneContext()->GetContainer().Resolve<T>(); }
     engine::di::SignalBus& Bus() { return app->project().Bus(); }
