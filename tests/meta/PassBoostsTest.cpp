@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
+#include "game/player/gun/Guns.h"
 #include "kit/shell/LevelManager.h"
 #include "tests/meta/PassTestSupport.h"
 
@@ -28,6 +29,9 @@ protected:
     }
     void Listen() {
         fired.clear();
+        // The gun switches its extra hands on at every level creation with the same
+        // signal the double-gun boost fires; off here, so only the boosts are counted.
+        if (auto* hands = Find<Game::GunCapacityController>()) hands->_handsOnAtLevelCreation = false;
         Bus().Subscribe<Trellan::OnDoubleBulletPowerChangedSignal>([this] { ++fired["power"]; });
         Bus().Subscribe<Trellan::OnDoubleIncomeActivateSignal>([this] { ++fired["income"]; });
         Bus().Subscribe<Trellan::OnDoubleGunActivateSignal>([this] { ++fired["gun2"]; });
