@@ -255,6 +255,13 @@ TEST_F(GameScreenshot, TheLevelEndRowsShowTheirLabelsInsideTheFrameAndApart) {
     ASSERT_FALSE(multipliers.empty());
     ASSERT_FALSE(values.empty());
     Capture("level_end_rows");
+    // Three guns carry the player to the last rows, which the completed panel's
+    // upgrade cards stand over; the rows themselves are looked at without the panels.
+    std::vector<engine::ui::Canvas*> canvases;
+    runtime->activeScene()->FindObjectsOfType(canvases);
+    ASSERT_FALSE(canvases.empty());
+    for (engine::ui::Canvas* c : canvases) c->gameObject().SetActive(false);
+    Capture("level_end_rows_without_panels");
     const Coverage m = PixelsOf(multipliers), v = PixelsOf(values);
     EXPECT_GT(m.pixels, 0);
     EXPECT_GT(m.minX, 0) << "a row label is cut at the left edge";
