@@ -57,7 +57,7 @@ void Capture(const testutil::TempDir& dir, const char* at, Shot& img) {
 struct Box {
     int x0, y0, x1, y1;
 };
-constexpr Box kLeftGun{165, 420, 230, 490}, kMainGun{245, 385, 295, 445}, kRightGun{310, 420, 375, 490};
+constexpr Box kLeftGun{185, 600, 235, 670}, kMainGun{245, 540, 295, 605}, kRightGun{305, 600, 355, 670};
 constexpr Box kTrack{38, 330, 56, 470}, kCurrentIcon{30, 545, 64, 575}, kTargetIcon{30, 235, 64, 265};
 constexpr Box kEraTitle{80, 548, 185, 574};
 
@@ -81,12 +81,13 @@ TEST(GunScreens, TheBarTheEraAndTwoOrThreeGunsOrTheGoldenGunsEachLookTheirOwn) {
     EXPECT_GT(Count(three, kEraTitle, White), 60) << "REVOLVER";
 
     // Three steel revolvers; two with the third hand away; golden guns in all three hands.
-    for (Box b : {kLeftGun, kMainGun, kRightGun}) EXPECT_GT(Count(three, b, Steel), 150) << b.x0;
-    EXPECT_GT(Count(two, kLeftGun, Steel), 150);
-    EXPECT_GT(Count(two, kMainGun, Steel), 150);
+    // Each box sits on a gun's body, which fills more than a third of it.
+    for (Box b : {kLeftGun, kMainGun, kRightGun}) EXPECT_GT(Count(three, b, Steel), 1200) << b.x0;
+    EXPECT_GT(Count(two, kLeftGun, Steel), 1200);
+    EXPECT_GT(Count(two, kMainGun, Steel), 1200);
     EXPECT_LT(Count(two, kRightGun, Steel), 20) << "no third gun";
     for (Box b : {kLeftGun, kMainGun, kRightGun}) {
-        EXPECT_GT(Count(gold, b, Gold), 150) << b.x0;
+        EXPECT_GT(Count(gold, b, Gold), 1200) << b.x0;
         EXPECT_GT(Count(gold, b, Gold), 3 * Count(three, b, Gold) + 50) << b.x0;
     }
     // All three fire: projectiles and flashes ahead of each gun.

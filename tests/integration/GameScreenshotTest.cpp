@@ -160,7 +160,9 @@ TEST_F(GameScreenshot, TheGunRidesInTheLowerThirdAndPassedPickupsLeaveTheFrame) 
 }
 
 // NEXT and RETRY cut the camera to the new start: from the first frame the gun is in
-// its place and no gate of the new level stands between it and the camera.
+// its place and no gate of the new level stands between it and the camera. The guns
+// themselves come into the hands 0.1 s later and the extra hands slide out, so the
+// first frames hold less of it, but all of it lies where the gun stood before.
 TEST_F(GameScreenshot, AfterNextAndRetryTheGunIsInPlaceAndNoGateCoversTheView) {
     if (!skip.empty()) GTEST_SKIP() << skip;
     const Coverage before = Gun();
@@ -180,7 +182,8 @@ TEST_F(GameScreenshot, AfterNextAndRetryTheGunIsInPlaceAndNoGateCoversTheView) {
             SCOPED_TRACE("frame " + std::to_string(frame));
             const Coverage gun = Gun();
             // The closing panel's dim still lies over it in the first frames.
-            EXPECT_GT(gun.pixels, before.pixels / 2);
+            EXPECT_GT(gun.pixels, frame < 6 ? before.pixels / 6 : before.pixels / 2);
+            EXPECT_GT(gun.InsideBoxOf(before), gun.pixels * 9 / 10) << "the gun is off its place";
             EXPECT_GT(gun.minY, kH / 2);
             EXPECT_GT(gun.meanY, kH * 0.6);
             const std::vector<engine::Transform*> gates = Gates();
@@ -192,7 +195,12 @@ TEST_F(GameScreenshot, AfterNextAndRetryTheGunIsInPlaceAndNoGateCoversTheView) {
             if (frame == 0) Capture(std::string("after_") + what);
             Frames(3);
         }
-        Frames(120);
+        // Once in, all three guns stand as they did before.
+        Frames(6);
+        const Coverage in = Gun();
+        EXPECT_GT(in.pixels, before.pixels * 9 / 10);
+        EXPECT_GT(in.InsideBoxOf(before), in.pixels * 9 / 10);
+        Frames(114);
         ASSERT_EQ(State(), Trellan::GameState::Start);
     }
 }
@@ -247,6 +255,13 @@ TEST_F(GameScreenshot, TheLevelEndRowsShowTheirLabelsInsideTheFrameAndApart) {
     ASSERT_FALSE(multipliers.empty());
     ASSERT_FALSE(values.empty());
     Capture("level_end_rows");
+    // Three guns carry the player to the last rows, which the completed panel's
+    // upgrade cards stand over; the rows themselves are looked at without the panels.
+    std::vector<engine::ui::Canvas*> canvases;
+    runtime->activeScene()->FindObjectsOfType(canvases);
+    ASSERT_FALSE(canvases.empty());
+    for (engine::ui::Canvas* c : canvases) c->gameObject().SetActive(false);
+    Capture("level_end_rows_without_panels");
     const Coverage m = PixelsOf(multipliers), v = PixelsOf(values);
     EXPECT_GT(m.pixels, 0);
     EXPECT_GT(m.minX, 0) << "a row label is cut at the left edge";

@@ -107,7 +107,12 @@ TEST_F(PassScreens, TheStartScreenShowsThePassButtonAndCountingBadgesInsideTheSa
     EXPECT_EQ(badges->Visible()[0]->_countdownText->text(), "00:24:59") << "counting down";
     EXPECT_EQ(badges->Visible()[1]->_countdownText->text(), "01:24:59");
     const engine::Image img = Capture("pass_start");
+    // Both extra guns come on at every level's creation, and the triple gun puts the
+    // double-gun badge away until the next level: only the gold one is drawn.
+    EXPECT_FALSE(badges->Visible()[0]->gameObject().activeInHierarchy()) << "double-gun badge";
+    EXPECT_TRUE(badges->Visible()[1]->gameObject().activeInHierarchy()) << "gold-gun badge";
     for (auto* v : badges->Visible()) {
+        if (!v->gameObject().activeInHierarchy()) continue;
         const engine::Rect r = v->gameObject().GetComponent<engine::ui::RectTransform>()->worldRect();
         EXPECT_LE(r.yMax(), float(kH - 60)) << "below the notch";
         EXPECT_LE(r.xMax(), float(kW));
