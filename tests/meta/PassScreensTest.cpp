@@ -86,12 +86,11 @@ TEST_F(PassScreens, ThePopupOpensOnTheCurrentStep) {
 }
 
 TEST_F(PassScreens, TheStartScreenShowsThePassButtonAndCountingBadgesInsideTheSafeArea) {
-    // Two boosts saved by an earlier session, claimed 5 minutes ago (not the double
-    // gun: the level's own third hand covers its badge).
+    // Two boosts saved by an earlier session, claimed 5 minutes ago.
     using Game::BattlePassItemType;
     const engine::SaveTime claimed = clock.Now() - 5min;
     Saved(Game::PassSaveKeys::RewardTimeList,
-          std::vector<Game::BattlePassRewardTime>{{claimed, claimed + 30min, {BattlePassItemType::x2Power, 30, {}}},
+          std::vector<Game::BattlePassRewardTime>{{claimed, claimed + 30min, {BattlePassItemType::DoubleGun, 30, {}}},
                                                   {claimed, claimed + 90min, {BattlePassItemType::GoldGun, 90, {}}}});
     // A notch of 60 pixels on top.
     runtime->Service<engine::Screen>().SetResolution(kW, kH);
