@@ -1,6 +1,7 @@
 #include "engine/ui/UiFactory.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine::ui {
 
@@ -20,6 +21,16 @@ Canvas* CreateCanvas(std::string name, int sortingOrder, Vector2 referenceResolu
     auto* c = go.AddComponent<Canvas>();
     c->sortingOrder = sortingOrder;
     return c;
+}
+
+Text* CreateLabel(std::string name, RectTransform* parent, Vector2 anchoredPosition, Vector2 size, std::string_view text,
+                  float fontSize, Color color) {
+    auto* t = CreateUI<Text>(std::move(name), parent, anchoredPosition, size);
+    t->SetText(text);
+    t->fontSize = fontSize;
+    t->SetColor(color);
+    t->raycastTarget = false;
+    return t;
 }
 
 } // namespace engine::ui

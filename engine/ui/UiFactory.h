@@ -1,6 +1,7 @@
 #pragma once
 // Shorthands for building screen UI in code.
 #include <string>
+#include <string_view>
 
 #include "engine/ui/Canvas.h"
 
@@ -25,5 +26,10 @@ T* CreateUI(std::string name, RectTransform* parent, Vector2 anchoredPosition = 
     rt->sizeDelta = size;
     return rt->gameObject().AddComponent<T>();
 }
+
+class Text;
+// A text label that lets presses through to what lies under it.
+Text* CreateLabel(std::string name, RectTransform* parent, Vector2 anchoredPosition, Vector2 size, std::string_view text,
+                  float fontSize, Color color = Color::White());
 
 } // namespace engine::ui

@@ -88,21 +88,11 @@ ui::Image* Panel(const char* name, RectTransform* parent, Vector2 pos, Vector2 s
     return img;
 }
 
-Text* Label(const char* name, RectTransform* parent, Vector2 pos, Vector2 size, const char* text, float fontSize,
-            Color color = Color::White()) {
-    auto* t = CreateUI<Text>(name, parent, pos, size);
-    t->SetText(text);
-    t->fontSize = fontSize;
-    t->SetColor(color);
-    t->raycastTarget = false;
-    return t;
-}
-
 Button* TextButton(const char* name, RectTransform* parent, Vector2 pos, Vector2 size, const char* caption,
                    Color color, float fontSize = 64) {
     ui::Image* img = Panel(name, parent, pos, size, color);
     auto* button = img->gameObject().AddComponent<Button>();
-    Label("Caption", RectOfObj(img), {0, 0}, size, caption, fontSize);
+    CreateLabel("Caption", RectOfObj(img), {0, 0}, size, caption, fontSize);
     return button;
 }
 
@@ -128,7 +118,7 @@ UIPanel* BuildHeader(RectTransform* root, UISettings*& strip) {
     RectTransform* lr = RectOfObj(level);
     lr->anchorMin = lr->anchorMax = {0.5f, 1.f};
     level->raycastTarget = false;
-    Label("LevelText", lr, {0, 0}, {400, 110}, "Level 1", 58)->gameObject().AddComponent<LevelLabel>();
+    CreateLabel("LevelText", lr, {0, 0}, {400, 110}, "Level 1", 58)->gameObject().AddComponent<LevelLabel>();
 
     // The wallet: a coin and the money total, counting up as the run pays.
     ui::Image* money = Panel("MoneyPill", safe, {170, -110}, {290, 110}, Color(0.08f, 0.1f, 0.18f, 0.75f));
@@ -139,7 +129,7 @@ UIPanel* BuildHeader(RectTransform* root, UISettings*& strip) {
     coin->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
     coin->SetColor(Color::Hex(0xf5c518));
     coin->raycastTarget = false;
-    Label("Value", mr, {40, 0}, {190, 110}, "0", 58);
+    CreateLabel("Value", mr, {40, 0}, {190, 110}, "0", 58);
     money->gameObject().AddComponent<CurrencyLabel>()->_currencyType = CurrencyType::Money;
 
     // The settings strip: a background that can grow downwards under its button.
@@ -171,14 +161,14 @@ UIStart* BuildStart(RectTransform* root) {
     hand->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
     hand->SetColor(Color::Hex(kOrange));
     hand->raycastTarget = false;
-    Label("StartText", sr, {0, 60}, {1000, 120}, "TAP TO START", 84);
+    CreateLabel("StartText", sr, {0, 60}, {1000, 120}, "TAP TO START", 84);
     return start;
 }
 
 UIGame* BuildGame(RectTransform* root) {
     auto* game = PanelObject<UIGame>("GamePanel", root);
     // Under the header, clear of the gun in the lower third.
-    ui::Text* hint = Label("Hint", RectOfObj(game), {0, 560}, {1000, 80}, "DRAG TO STEER", 48, Color(1, 1, 1, 0.8f));
+    ui::Text* hint = CreateLabel("Hint", RectOfObj(game), {0, 560}, {1000, 80}, "DRAG TO STEER", 48, Color(1, 1, 1, 0.8f));
     hint->gameObject().AddComponent<SteerHint>();
     game->_shownOnOpen.push_back(&hint->gameObject());
     return game;
@@ -190,7 +180,7 @@ UICompleted* BuildCompleted(RectTransform* root) {
     auto* dim = done->gameObject().AddComponent<ui::Image>();
     dim->SetColor(Color(0, 0, 0, 0.55f));
     ui::Image* banner = Panel("Banner", cr, {0, 420}, {900, 220}, Color::Hex(0x3ad06a));
-    Label("Title", RectOfObj(banner), {0, 0}, {900, 220}, "LEVEL COMPLETED!", 80);
+    CreateLabel("Title", RectOfObj(banner), {0, 0}, {900, 220}, "LEVEL COMPLETED!", 80);
     done->_headerTransform = &banner->transform();
     done->_buttonNext = TextButton("NextButton", cr, {0, -520}, {520, 170}, "NEXT", Color::Hex(kOrange), 80);
     return done;
@@ -202,7 +192,7 @@ UIFailed* BuildFailed(RectTransform* root) {
     auto* dim = failed->gameObject().AddComponent<ui::Image>();
     dim->SetColor(Color(0, 0, 0, 0.55f));
     ui::Image* banner = Panel("Banner", fr, {0, 420}, {900, 220}, Color::Hex(0xe0342c));
-    Label("Title", RectOfObj(banner), {0, 0}, {900, 220}, "LEVEL FAILED", 80);
+    CreateLabel("Title", RectOfObj(banner), {0, 0}, {900, 220}, "LEVEL FAILED", 80);
     failed->_buttonRetry = TextButton("RetryButton", fr, {0, -520}, {520, 170}, "RETRY", Color::Hex(kOrange), 80);
     return failed;
 }
@@ -212,13 +202,13 @@ UIPanel* BuildCalendar(RectTransform* root) {
     auto* dim = panel->gameObject().AddComponent<ui::Image>();
     dim->SetColor(Color(0, 0, 0, 0.55f));
     ui::Image* banner = Panel("Banner", RectOfObj(panel), {0, 420}, {900, 220}, Color::Hex(0x2f6fe0));
-    Label("Title", RectOfObj(banner), {0, 0}, {900, 220}, "DAY COMPLETED!", 80);
+    CreateLabel("Title", RectOfObj(banner), {0, 0}, {900, 220}, "DAY COMPLETED!", 80);
     return panel;
 }
 
 template <class T>
 T* ToggleRow(RectTransform* window, float y, const char* caption, const char* key, const UiSprites& sprites) {
-    Label("Label", window, {-140, y}, {420, 100}, caption, 60)->alignment = TextAnchor::MiddleLeft;
+    CreateLabel("Label", window, {-140, y}, {420, 100}, caption, 60)->alignment = TextAnchor::MiddleLeft;
     auto* img = CreateUI<ui::Image>(std::string(caption) + "Toggle", window, {220, y}, {200, 100});
     img->preserveAspect = true;
     img->sprite = sprites.toggleOn;
@@ -241,7 +231,7 @@ SettingsPopup* BuildSettingsPopup(RectTransform* root) {
     RectTransform* wr = RectOfObj(window);
     ui::Image* title = Panel("TitleBar", wr, {0, 420}, {860, 160}, Color::Hex(kOrange));
     title->raycastTarget = false;
-    Label("Title", RectOfObj(title), {0, 0}, {860, 160}, "SETTINGS", 76);
+    CreateLabel("Title", RectOfObj(title), {0, 0}, {860, 160}, "SETTINGS", 76);
 
     UiSprites sprites{SwitchSprite({58, 208, 106, 255}, true), SwitchSprite({107, 114, 128, 255}, false), {}};
     popup->_soundToggle = ToggleRow<UIToggleSound>(wr, 190, "SOUND", MainCanvasKeys::SoundKey, sprites);
@@ -274,7 +264,7 @@ void BuildLevelLoadingPopup(RectTransform* root) {
     fill->type = ui::Image::Type::Filled;
     fill->fillMethod = ui::Image::FillMethod::Horizontal;
     fill->raycastTarget = false;
-    Label("Caption", pr, {0, 250}, {720, 80}, "LOADING", 48);
+    CreateLabel("Caption", pr, {0, 250}, {720, 80}, "LOADING", 48);
     pr->gameObject().AddComponent<LevelLoadingPopup>();
 }
 

@@ -141,16 +141,6 @@ ui::Image* Block(const std::string& name, RectTransform* parent, Vector2 pos, Ve
     return img;
 }
 
-Text* Caption(const std::string& name, RectTransform* parent, Vector2 pos, Vector2 size, const char* text,
-              float fontSize, Color color = Color::White()) {
-    auto* t = CreateUI<Text>(name, parent, pos, size);
-    t->SetText(text);
-    t->fontSize = fontSize;
-    t->SetColor(color);
-    t->raycastTarget = false;
-    return t;
-}
-
 ui::Image* Icon(const std::string& name, RectTransform* parent, Vector2 pos, float size, const char* icon) {
     auto* img = CreateUI<ui::Image>(name, parent, pos, {size, size});
     img->sprite = Runtime::Current().Service<PassIcons>().Get(icon);
@@ -163,7 +153,7 @@ Button* RoundButton(RectTransform* parent, Vector2 pos, const char* caption, uns
     auto* img = CreateUI<ui::Image>("CloseButton", parent, pos, {110, 110});
     img->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
     img->SetColor(Color::Hex(color));
-    Caption("Caption", RectOfObj(img), {0, 0}, {110, 110}, caption, 60);
+    CreateLabel("Caption", RectOfObj(img), {0, 0}, {110, 110}, caption, 60);
     return img->gameObject().AddComponent<Button>();
 }
 
@@ -184,15 +174,15 @@ BattlePassButton* RewardButton(const char* name, RectTransform* row, float x, un
     auto* button = face->gameObject().AddComponent<BattlePassButton>();
     button->_button = face->gameObject().AddComponent<Button>();
     button->_icon = Icon("Icon", fr, {0, 28}, 100, "none");
-    button->_valueTMPText = Caption("Value", fr, {0, -54}, {300, 64}, "", 46);
+    button->_valueTMPText = CreateLabel("Value", fr, {0, -54}, {300, 64}, "", 46);
 
     ui::Image* ready = Block("Ready", fr, {0, -112}, {200, 56}, Color::Hex(kGreen));
-    Caption("Caption", RectOfObj(ready), {0, 0}, {200, 56}, "CLAIM", 38);
+    CreateLabel("Caption", RectOfObj(ready), {0, 0}, {200, 56}, "CLAIM", 38);
     ready->gameObject().SetActive(false);
     button->_readyImage = &ready->gameObject();
 
     ui::Image* claimed = Block("Claimed", fr, {0, 0}, {320, 184}, Color(0.03f, 0.05f, 0.1f, 0.72f));
-    Caption("Caption", RectOfObj(claimed), {0, 0}, {320, 80}, "CLAIMED", 44, Color::Hex(kGreen));
+    CreateLabel("Caption", RectOfObj(claimed), {0, 0}, {320, 80}, "CLAIMED", 44, Color::Hex(kGreen));
     claimed->gameObject().SetActive(false);
     button->_claimedImage = &claimed->gameObject();
 
@@ -200,7 +190,7 @@ BattlePassButton* RewardButton(const char* name, RectTransform* row, float x, un
     auto* tooltip = tip->gameObject().AddComponent<BattlePassTooltip>();
     tooltip->_canvasGroup = tip->gameObject().AddComponent<CanvasGroup>();
     tooltip->_canvasGroup->blocksRaycasts = false;
-    tooltip->_infoText = Caption("Text", RectOfObj(tip), {0, 0}, {360, 90}, "", 34);
+    tooltip->_infoText = CreateLabel("Text", RectOfObj(tip), {0, 0}, {360, 90}, "", 34);
     button->_tooltip = tooltip;
     return button;
 }
@@ -231,7 +221,7 @@ BattlePassProgressBarDot* BuildDot(RectTransform& parent) {
     disc->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
     disc->raycastTarget = false;
     dot->_background = disc;
-    dot->_numberText = Caption("Number", rt, {0, 0}, {92, 92}, "", 44);
+    dot->_numberText = CreateLabel("Number", rt, {0, 0}, {92, 92}, "", 44);
     return dot;
 }
 
@@ -241,8 +231,8 @@ BattlePassRewardItem* BuildRewardItem(RectTransform& parent) {
     auto* item = rt->gameObject().AddComponent<BattlePassRewardItem>();
     Block("Back", rt, {0, 0}, {320, 380}, Color::Hex(kRow));
     item->_icon = Icon("Icon", rt, {0, 60}, 170, "none");
-    item->_nameText = Caption("Name", rt, {0, -80}, {300, 60}, "", 40);
-    item->_valueText = Caption("Value", rt, {0, -140}, {300, 70}, "", 52, Color::Hex(0xf5c518));
+    item->_nameText = CreateLabel("Name", rt, {0, -80}, {300, 60}, "", 40);
+    item->_valueText = CreateLabel("Value", rt, {0, -140}, {300, 70}, "", 52, Color::Hex(0xf5c518));
     return item;
 }
 
@@ -253,8 +243,8 @@ BattlePassRewardCooldownView* BuildBadge(RectTransform& parent) {
     le->preferredSize = {310, 104};
     auto* view = back->gameObject().AddComponent<BattlePassRewardCooldownView>();
     view->_icon = Icon("Icon", rt, {-108, 0}, 78, "none");
-    view->_titleText = Caption("Title", rt, {40, 24}, {220, 44}, "", 32, Color::Hex(kOrange));
-    view->_countdownText = Caption("Countdown", rt, {40, -20}, {220, 54}, "", 44);
+    view->_titleText = CreateLabel("Title", rt, {40, 24}, {220, 44}, "", 32, Color::Hex(kOrange));
+    view->_countdownText = CreateLabel("Countdown", rt, {40, -20}, {220, 54}, "", 44);
     return view;
 }
 
@@ -275,16 +265,16 @@ BattlePassPopup* BuildPopup(RectTransform* root, const PassTemplates& templates)
     ui::Image* window = Block("Window", safe, {0, -30}, {980, 1660}, Color::Hex(kWindow), true);
     RectTransform* wr = RectOfObj(window);
     ui::Image* title = Block("TitleBar", wr, {0, 755}, {980, 150}, Color::Hex(kOrange));
-    Caption("Title", RectOfObj(title), {0, 0}, {980, 150}, "PASS", 76);
+    CreateLabel("Title", RectOfObj(title), {0, 0}, {980, 150}, "PASS", 76);
     popup->_buttonClose = RoundButton(wr, {440, 785}, "X", kRed);
 
     // Keys against the price, the step, and the season's time left.
     Icon("KeyIcon", wr, {-400, 610}, 80, "key");
-    popup->_keyText = Caption("Keys", wr, {-220, 610}, {260, 80}, "0/0", 56);
+    popup->_keyText = CreateLabel("Keys", wr, {-220, 610}, {260, 80}, "0/0", 56);
     popup->_keyText->alignment = TextAnchor::MiddleLeft;
-    Caption("StepCaption", wr, {40, 610}, {170, 80}, "STEP", 44, Color(1, 1, 1, 0.7f));
-    popup->_stepText = Caption("Step", wr, {150, 610}, {100, 80}, "1", 56, Color::Hex(kOrange));
-    Text* season = Caption("Season", wr, {355, 610}, {230, 80}, "", 44, Color(1, 1, 1, 0.85f));
+    CreateLabel("StepCaption", wr, {40, 610}, {170, 80}, "STEP", 44, Color(1, 1, 1, 0.7f));
+    popup->_stepText = CreateLabel("Step", wr, {150, 610}, {100, 80}, "1", 56, Color::Hex(kOrange));
+    Text* season = CreateLabel("Season", wr, {355, 610}, {230, 80}, "", 44, Color(1, 1, 1, 0.85f));
     pr->gameObject().AddComponent<BattlePassDayProgress>()->_label = season;
 
     // The list: a masked viewport over a content block that scrolls vertically.
@@ -305,8 +295,8 @@ BattlePassPopup* BuildPopup(RectTransform* root, const PassTemplates& templates)
     RectTransform* start = CreateUIObject("Columns", content);
     TopCentre(start);
     start->sizeDelta = {kContentWidth, kStartHeight};
-    Caption("Free", start, {-262, 0}, {320, 80}, "FREE", 44, Color(1, 1, 1, 0.8f));
-    Caption("Paid", start, {262, 0}, {320, 80}, "PAID", 44, Color::Hex(0xf5c518));
+    CreateLabel("Free", start, {-262, 0}, {320, 80}, "FREE", 44, Color(1, 1, 1, 0.8f));
+    CreateLabel("Paid", start, {262, 0}, {320, 80}, "PAID", 44, Color::Hex(0xf5c518));
 
     // The bar runs down the middle between the two columns, the dots on it.
     RectTransform* barRt = CreateUIObject("ProgressBar", content);
@@ -357,7 +347,7 @@ BattlePassRewardedPopup* BuildRewardPopup(RectTransform* root, const PassTemplat
     ui::Image* window = Block("Window", pr, {0, 40}, {860, 820}, Color::Hex(kWindow));
     RectTransform* wr = RectOfObj(window);
     ui::Image* title = Block("TitleBar", wr, {0, 340}, {860, 140}, Color::Hex(kGreen));
-    Caption("Title", RectOfObj(title), {0, 0}, {860, 140}, "REWARD", 72);
+    CreateLabel("Title", RectOfObj(title), {0, 0}, {860, 140}, "REWARD", 72);
     RectTransform* items = CreateUIObject("Items", wr);
     items->anchoredPosition = {0, -10};
     items->sizeDelta = {820, 400};
@@ -367,7 +357,7 @@ BattlePassRewardedPopup* BuildRewardPopup(RectTransform* root, const PassTemplat
     row->childForceExpandWidth = false;
     row->childForceExpandHeight = false;
     popup->_itemParent = items;
-    Caption("Continue", wr, {0, -330}, {800, 80}, "TAP TO CONTINUE", 48, Color(1, 1, 1, 0.8f));
+    CreateLabel("Continue", wr, {0, -330}, {800, 80}, "TAP TO CONTINUE", 48, Color(1, 1, 1, 0.8f));
     pr->gameObject().SetActive(false);
     return popup;
 }
@@ -423,11 +413,11 @@ void BuildPassUi(Scene& scene) {
     auto* shop = face->gameObject().AddComponent<BattlePassShopButton>();
     shop->_button = face->gameObject().AddComponent<Button>();
     shop->_popup = popup;
-    Caption("Caption", fr, {0, 50}, {280, 56}, "PASS", 42, Color::Hex(kOrange));
+    CreateLabel("Caption", fr, {0, 50}, {280, 56}, "PASS", 42, Color::Hex(kOrange));
     ui::Image* key = Icon("KeyIcon", fr, {-95, -8}, 76, "key");
     key->gameObject().AddComponent<BattlePassShakeAnimation>();
     shop->_keyIcon = RectOfObj(key);
-    shop->_keyText = Caption("Keys", fr, {40, -8}, {190, 64}, "0/0", 50);
+    shop->_keyText = CreateLabel("Keys", fr, {40, -8}, {190, 64}, "0/0", 50);
     ui::Image* back = Block("FillBack", fr, {0, -62}, {260, 22}, Color::Hex(kInk));
     auto* fill = CreateUI<ui::Image>("Fill", RectOfObj(back), {0, 0}, {252, 14});
     fill->SetColor(Color::Hex(kGreen));
