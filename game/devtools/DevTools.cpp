@@ -21,10 +21,7 @@ void BuildDevTools(engine::Scene& scene, const RoadObjects& road) {
     auto* skyListener = tools->AddComponent<Trellan::SRSkyboxListener>();
     if (EnvironmentChanger* sky = road.sky) {
         engine::Ref<EnvironmentChanger> changer(sky);
-        skyListener->_sceneSky = [changer]() -> engine::MaterialAsset* {
-            return changer.Get() ? changer.Get()->SkyMaterial() : nullptr;
-        };
-        skyListener->_assignSky = [changer](engine::Color c) {
+        skyListener->_setSkyColor = [changer](engine::Color c) {
             if (EnvironmentChanger* s = changer.Get()) s->SetSkyColor(c);
         };
     }

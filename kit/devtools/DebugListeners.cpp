@@ -1,7 +1,6 @@
 #include "kit/devtools/DebugListeners.h"
 
 #include "engine/input/Input.h"
-#include "engine/scene/Graphics.h"
 #include "engine/scene/Renderers.h"
 #include "kit/evolve/EvolveManager.h"
 #include "kit/shell/CurrencyManager.h"
@@ -29,21 +28,8 @@ void SRRoadListener::OnSignal(const SRChangeRoadSignal& signal) {
     Recolour(_sideRenderer2, signal.color);
 }
 
-engine::MaterialAsset* SRSkyboxListener::SkyMaterial() {
-    if (_sceneSky)
-        if (engine::MaterialAsset* sky = _sceneSky()) return sky;
-    if (!_ownSky) _ownSky = std::make_shared<engine::MaterialAsset>(engine::Graphics::Get().sky);
-    return _ownSky.get();
-}
-
 void SRSkyboxListener::OnSignal(const SRChangeSkyboxSignal& signal) {
-    engine::MaterialAsset* sky = SkyMaterial();
-    sky->SetColor(kTopColor, signal.color);
-    sky->SetColor(kMiddleColor, signal.color);
-    sky->SetColor(kBottomColor, signal.color);
-    // Assigned again; our sky is drawn as the colour the frame is cleared to.
-    if (_assignSky) _assignSky(signal.color);
-    else engine::Graphics::Get().sky = signal.color;
+    if (_setSkyColor) _setSkyColor(signal.color);
 }
 
 void GameManagerListener::Construct(engine::di::SignalBus& signalBus, GameManager& gameManager, LevelManager&) {

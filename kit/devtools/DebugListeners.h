@@ -67,25 +67,14 @@ public:
     engine::Ref<engine::MeshRenderer> _sideRenderer2;
 };
 
-// The scene's sky material takes the colour in its top, middle and bottom colours
-// and is assigned again, which sets the colour the frame is cleared to.
+// Hands the colour to the scene's sky owner, which alone sets the sky; without one
+// the signal changes nothing.
 class SRSkyboxListener : public SRListener<SRChangeSkyboxSignal> {
 public:
-    static constexpr const char* kTopColor = "_TopColor";
-    static constexpr const char* kMiddleColor = "_MiddleColor";
-    static constexpr const char* kBottomColor = "_BottomColor";
-
     void OnSignal(const SRChangeSkyboxSignal& signal) override;
 
-    // The scene's sky material in use, and how it is assigned again (set on the
-    // object; without them the listener keeps a sky material of its own and the frame
-    // is cleared to its colour).
-    std::function<engine::MaterialAsset*()> _sceneSky;
-    std::function<void(engine::Color)> _assignSky;
-    engine::MaterialAsset* SkyMaterial();
-
-private:
-    std::shared_ptr<engine::MaterialAsset> _ownSky;
+    // The sky owner's colour setter (set on the object).
+    std::function<void(engine::Color)> _setSkyColor;
 };
 
 // Left Control + X asks the game manager to complete the run, Left Control + C to

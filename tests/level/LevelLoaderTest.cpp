@@ -146,11 +146,6 @@ TEST_F(LevelLoading, BadFilesAreReportedRemovedAndTheNextGoodLevelIsBuilt) {
         const char* error;
         int signals;      // records announced before the fault
     };
-    const std::string tooMany = [] {
-        std::string nested;
-        for (int i = 0; i < 9; ++i) nested += (i ? "," : "") + Money(float(i));
-        return Level({Money(1), Placed(42, 0, 20, "\"SaveableLevelObjects\":[" + nested + "]")});
-    }();
     const Case cases[] = {
         {"missing", "", "the level file is missing", 0},
         {"empty", " ", "Level_2.json", 0},
@@ -158,7 +153,8 @@ TEST_F(LevelLoading, BadFilesAreReportedRemovedAndTheNextGoodLevelIsBuilt) {
         {"no records", Level({}), "the level has no records", 0},
         {"kind without a template", Level({Money(5), Placed(99, 0, 9)}), "no template for kind 99", 0},
         {"wrong value type", Level({Placed(44, 0, 1, "\"RewardedMoney\":\"lots\"")}), "Level_2.json", 0},
-        {"more records than anchors", tooMany, "record 1", 1},
+        {"fewer stations than the count", Level({Money(1), Placed(16, 0, 20, "\"Count\":2,\"MGTransformVariables\":[]")}),
+         "Count 2 does not match", 1},
         {"a number too large for a double", Level({Placed(44, 0, 1, "\"RewardedMoney\":1e400")}),
          "number overflow parsing '1e400'", 0},
         {"larger than a level may be", Level({Money(5)}) + std::string(Game::kMaxLevelFileBytes, ' '),

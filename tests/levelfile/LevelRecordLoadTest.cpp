@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "game/world/levelfile/LevelFileReader.h"
 #include "tests/levelfile/LevelTemplates.h"
 
@@ -85,8 +87,6 @@ TEST(LevelRecordLoad, RecordsThatDoNotFitTheirTemplateStopWithAReason) {
     } cases[] = {
         {R"({"Type":99})", "no template for kind 99"},
         {R"({"Type":0})", "no template for kind 0 (None)"},
-        {R"({"Type":42,"SaveableLevelObjects":[{"Type":44},{"Type":44}]})",
-         "RotatingPlatformSL: nested record 1 of 2 has no anchor (the platform has 1 Parents)"},
         {R"({"Type":16,"Count":3,"MGTransformVariables":[{}]})",
          "MiniGameManagerSL: Count 3 does not match the 1 MGTransformVariables"},
         {R"({"Type":16,"Count":-1,"MGTransformVariables":[]})", "Count -1 does not match"},
@@ -111,6 +111,30 @@ TEST(LevelRecordLoad, RecordsThatDoNotFitTheirTemplateStopWithAReason) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
     }
+}
+
+// More nested records than anchors: every record is built, the extras on the
+// platform itself at their stored place, and one warning names the record.
+TEST(LevelRecordLoad, APlatformWithMoreRecordsThanAnchorsCarriesTheExtrasItself) {
+    Built b;
+    engine::LogCapture warnings(engine::LogLevel::Warning);
+    SaveableLevelObjectPtr keep;
+    GameObject& built = b.Load(R"({"Type":42,"SaveableLevelObjects":[{"Type":44},{"Type":44,)"
+                               R"("TransformVariables":{"Position":{"X":0.5,"Y":0,"Z":0}}},{"Type":44}]})",
+                               keep);
+    auto anchors = built.GetComponent<RotatingPlatform>()->Parents();
+    ASSERT_EQ(anchors.size(), 1u);
+    EXPECT_EQ(anchors[0]->childCount(), 1);
+    std::vector<Money*> money;
+    built.GetComponentsInChildren(money, true);
+    ASSERT_EQ(money.size(), 3u);
+    int onPlatform = 0;
+    for (Money* m : money) onPlatform += m->transform().parent() == &built.transform();
+    EXPECT_EQ(onPlatform, 2);
+    ExpectNear(money[1]->transform().localPosition(), {0.5f, 0, 0}, "an extra keeps its stored place");
+    ASSERT_EQ(warnings.Count(engine::LogLevel::Warning), 1);
+    EXPECT_TRUE(warnings.Contains("RotatingPlatformSL at (")) << warnings.Lines().front().text;
+    EXPECT_TRUE(warnings.Contains("2 of 3 nested records have no anchor (the platform has 1 Parents)"));
 }
 
 TEST(LevelRecordLoad, NestedRecordsAreBuiltBeforeTheHolderFinishes) {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Collider.h"
+#include "game/world/collectables/CollectableFracture.h"
+#include "game/world/collectables/CollectableRuloController.h"
 #include "game/world/enemies/EnemyGunman.h"
 #include "game/world/enemies/ExplosiveBarrel.h"
 #include "game/world/enemies/LevelEndBossController.h"
 #include "game/world/enemies/ShootBlock.h"
 #include "game/world/enemies/ThiefController.h"
+#include "game/world/minigame/CollectableCapacity.h"
 #include "game/world/money/Money.h"
 #include "kit/components/TriggerListener.h"
 #include "tests/road/EnemyFixture.h"
@@ -138,6 +141,29 @@ TEST_F(BarrelTest, ABlastTargetGoneMeanwhileIsSkipped) {
     barrel->Hit(1, barrel->transform().position());
     EXPECT_TRUE(barrel->Exploded());
     EXPECT_EQ(stays->CurrentHP(), 3);
+}
+
+// The blast reaches every damageable kind standing in it, breakables and capacity
+// pickups too.
+TEST_F(BarrelTest, TheBlastDamagesTheBreakablesStandingInIt) {
+    Game::ExplosiveBarrel* barrel = Barrel({0, 0, 10}, 1, 5);
+    auto* fracture = Spawned<Game::CollectableFracture>(LevelObjectTypes::Collectable_Fracture, {-1.5f, 0, 10});
+    auto* capacity = Spawned<Game::CollectableCapacity>(LevelObjectTypes::Collectable_Capacity, {1.5f, 0, 10});
+    auto* cylinder = Spawned<Game::CollectableRuloController>(LevelObjectTypes::Collectable_Cylinder_10, {0, 0, 11.5f});
+    auto* spared = Spawned<Game::CollectableRuloController>(LevelObjectTypes::Collectable_Cylinder_10, {0, 0, 8.5f});
+    ASSERT_TRUE(fracture && capacity && cylinder && spared);
+    fracture->SetDatas(12, 4, 1, 0);
+    capacity->SetHealt(10);
+    cylinder->SetDatas(1, false, 8, Game::CollectableRuloTypes::Rulo_10);
+    spared->SetDatas(1, false, 8, Game::CollectableRuloTypes::Rulo_10);
+    spared->SetInteractable(false); // as on a riser still standing
+    Frames(2);
+    barrel->Hit(1, barrel->transform().position());
+    ASSERT_TRUE(barrel->Exploded());
+    EXPECT_FLOAT_EQ(fracture->CurrentHealt(), 7);
+    EXPECT_FLOAT_EQ(capacity->CurrentHealt(), 5);
+    EXPECT_FLOAT_EQ(cylinder->CurrentHealt(), 3);
+    EXPECT_FLOAT_EQ(spared->CurrentHealt(), 8) << "what shots fly through, the blast spares";
 }
 
 class ThiefTest : public roadtest::EnemyFixture {

@@ -20,7 +20,7 @@ struct CollectableRuloDatas {
     CollectableRuloTypes type = CollectableRuloTypes::None;
 };
 
-class CollectableRuloController : public CollectableAnimated {
+class CollectableRuloController : public CollectableAnimated, public IHit {
 public:
     static constexpr const char* kActivateEvent = "EventActivateBullet";
 
@@ -41,6 +41,8 @@ public:
 
     std::string_view HitTag() const override { return GlobalVariables::TagCollectableRulo; }
     bool CanTakeHit() const override { return !Dead && _isInteractable; }
+    // A blast's damage, as a shot of that power.
+    void Hit(float power, engine::Vector3 pos) override { CollectableAnimated::Hit(power, pos); }
 
     void Start() override;
     void OnDestroy() override;

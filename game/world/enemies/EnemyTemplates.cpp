@@ -150,7 +150,8 @@ GameObject* BuildBarrel(Scene& s, Transform* p, const RoadKind&) {
     body->useGravity = false;
     b->_triggerListener = ListenFor(*blast, {Tags::TagEnemy, Tags::TagExplosiveBarrel, Tags::TagThief,
                                               Tags::TagRiserPlatform, Tags::TagCollectableCapacity,
-                                              Tags::TagCollectableFracture});
+                                              Tags::TagCollectableFracture, Tags::TagCollectableRulo,
+                                              Tags::TagShootBlock, Tags::TagCalendarBoss});
     return go;
 }
 

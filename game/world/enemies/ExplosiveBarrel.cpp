@@ -63,7 +63,11 @@ void ExplosiveBarrel::Explode() {
             riser->Kill(float(_damage), go->transform().position());
             continue;
         }
-        if (IHit* target = go->GetComponent<IHit>()) target->Hit(float(_damage), go->transform().position());
+        IHit* target = go->GetComponent<IHit>();
+        if (!target) continue;
+        // What a shot would fly through (a cylinder still on its riser) the blast spares too.
+        if (auto* shot = dynamic_cast<IProjectileTarget*>(target); shot && !shot->CanTakeHit()) continue;
+        target->Hit(float(_damage), go->transform().position());
     }
     StopListening();
     DisableScale(gameObject(), kShrinkTime);

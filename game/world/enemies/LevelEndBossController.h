@@ -17,7 +17,7 @@ class TriggerListener;
 
 namespace Game {
 
-class LevelEndBossController : public engine::Component, public IProjectileTarget {
+class LevelEndBossController : public engine::Component, public IProjectileTarget, public IHit {
 public:
     static constexpr float kShrinkTime = 0.3f;
 
@@ -37,7 +37,7 @@ public:
 
     void Start() override;
     void OnDestroy() override;
-    void Hit(float power, engine::Vector3 pos);
+    void Hit(float power, engine::Vector3 pos) override;
 
     // Projectiles come under "CalendarBoss" and strike at the projectile's own position.
     std::string_view HitTag() const override { return GlobalVariables::TagCalendarBoss; }

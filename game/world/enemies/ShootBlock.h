@@ -22,7 +22,7 @@ namespace Game {
 
 class Money;
 
-class ShootBlock : public engine::Component, public IProjectileTarget {
+class ShootBlock : public engine::Component, public IProjectileTarget, public IHit {
 public:
     static constexpr float kColorTime = 0.15f, kSinkSpeed = 3.f;
     static constexpr float kMoneyHeight = 0.415f, kMoneyTime = 0.35f;
@@ -51,7 +51,7 @@ public:
 
     void Start() override;
     void OnDestroy() override;
-    void Hit(float power, engine::Vector3 pos);
+    void Hit(float power, engine::Vector3 pos) override;
 
     // Projectiles come under "ShootBlock" and strike at the collider's point nearest
     // the shot; a block without a table stays inert.

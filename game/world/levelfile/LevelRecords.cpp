@@ -1,8 +1,10 @@
 #include "game/world/levelfile/LevelRecords.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "game/world/boxes/CollectableAmmoBox.h"
 #include "game/world/boxes/CollectableGameBox.h"
 #include "game/world/collectables/BulletCollectable.h"
@@ -182,15 +184,22 @@ void NestedRecordHolder::SaveNestedUnder(GameObject& root, int skip) {
 }
 
 void NestedRecordHolder::LoadNestedUnder(ILevelObjectFactory& factory, const std::vector<Transform*>& parents,
-                                         std::string_view what) {
+                                         GameObject& holder, std::string_view what) {
+    int unanchored = 0;
     for (size_t i = 0; i < SaveableLevelObjects.size(); ++i) {
-        if (i >= parents.size() || !parents[i])
-            throw LevelLoadError(std::string(ClassName()) + ": nested record " + std::to_string(i) + " of " +
-                                 std::to_string(SaveableLevelObjects.size()) + " has no anchor (the " +
-                                 std::string(what) + " has " + std::to_string(parents.size()) + " Parents)");
         if (!SaveableLevelObjects[i]) throw LevelLoadError(std::string(ClassName()) + ": nested record is null");
-        SaveableLevelObjects[i]->Load(factory, parents[i]);
+        const bool anchored = i < parents.size() && parents[i];
+        unanchored += !anchored;
+        SaveableLevelObjects[i]->Load(factory, anchored ? parents[i] : &holder.transform());
     }
+    // A hand-edited file may list more than the template has room for: keep the level.
+    if (unanchored == 0) return;
+    const engine::Vector3 at = holder.transform().position();
+    char where[64];
+    std::snprintf(where, sizeof where, " at (%.2f, %.2f): ", double(at.x), double(at.z));
+    engine::Log::Warning(std::string(ClassName()), where, unanchored, " of ", SaveableLevelObjects.size(),
+                         " nested records have no anchor (the ", std::string(what), " has ", parents.size(),
+                         " Parents); they ride the ", std::string(what), " itself");
 }
 
 void NestedRecordHolder::LoadNestedUnder(ILevelObjectFactory& factory, Transform& parent) {
@@ -226,7 +235,7 @@ void CenteredRotatingPlatformSL::VisitFields(FieldVisitor& v) { v.RecordList("Sa
 void CenteredRotatingPlatformSL::OnSave() { SaveNestedUnder(Marker(), 1); }
 void CenteredRotatingPlatformSL::OnLoad(ILevelObjectFactory& factory, GameObject& obj) {
     if (SaveableLevelObjects.empty()) return;
-    LoadNestedUnder(factory, OnBuilt<CenteredRotatingPlatform>(*this, obj).Parents(), "platform");
+    LoadNestedUnder(factory, OnBuilt<CenteredRotatingPlatform>(*this, obj).Parents(), obj, "platform");
 }
 
 void CollectableBulletSL::VisitFields(FieldVisitor& v) { v.Float("PowerValue", PowerValue); }
@@ -499,7 +508,7 @@ void RotatingPlatformSL::VisitFields(FieldVisitor& v) { v.RecordList("SaveableLe
 void RotatingPlatformSL::OnSave() { SaveNestedUnder(Marker(), 1); }
 void RotatingPlatformSL::OnLoad(ILevelObjectFactory& factory, GameObject& obj) {
     if (SaveableLevelObjects.empty()) return;
-    LoadNestedUnder(factory, OnBuilt<RotatingPlatform>(*this, obj).Parents(), "platform");
+    LoadNestedUnder(factory, OnBuilt<RotatingPlatform>(*this, obj).Parents(), obj, "platform");
 }
 
 void ShootBlockSL::VisitFields(FieldVisitor& v) { v.Int("TotalOnLevelPercentage", TotalOnLevelPercentage); }

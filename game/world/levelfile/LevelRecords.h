@@ -39,9 +39,11 @@ protected:
     // Records of the active markers under `root` (root's own first, depth first),
     // skipping the first `skip` of them.
     void SaveNestedUnder(engine::GameObject& root, int skip);
-    // Loads nested record i under parents[i]; throws when a record has no parent.
+    // Loads nested record i under parents[i]. Records past the anchors (or on an
+    // anchor that is gone) ride `holder` itself at their stored placement, with one
+    // warning naming the record.
     void LoadNestedUnder(ILevelObjectFactory& factory, const std::vector<engine::Transform*>& parents,
-                         std::string_view what);
+                         engine::GameObject& holder, std::string_view what);
     void LoadNestedUnder(ILevelObjectFactory& factory, engine::Transform& parent);
 };
 

@@ -39,7 +39,9 @@ void EnvironmentChanger::OnLevelCreated() {
 }
 
 void EnvironmentChanger::SetSkyColor(engine::Color color) {
-    if (_current) _current->SetColor(color);
+    if (!_current) return;
+    for (const char* property : {kTopColor, kMiddleColor, kBottomColor}) _current->SetColor(property, color);
+    _current->SetColor(color);
     Show();
 }
 

@@ -26,6 +26,11 @@ namespace Game {
 
 class EnvironmentChanger : public engine::Component {
 public:
+    // The sky material's gradient colours.
+    static constexpr const char* kTopColor = "_TopColor";
+    static constexpr const char* kMiddleColor = "_MiddleColor";
+    static constexpr const char* kBottomColor = "_BottomColor";
+
     std::vector<std::shared_ptr<engine::MaterialAsset>> _skyboxMaterials; // set on the scene object
 
     void Construct(engine::di::Container& container);
@@ -36,7 +41,8 @@ public:
     void OnLevelCreated();
     // The sky material in use (null before the first level or without materials).
     engine::MaterialAsset* SkyMaterial() const { return _current.get(); }
-    // Recolours the sky in use and shows it at once (the debug colour listener).
+    // Recolours the sky in use, its gradient too, and shows it at once (the debug
+    // colour listener goes through here: the changer alone sets the sky).
     void SetSkyColor(engine::Color color);
     int Index() const { return _index; }
 
