@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#if GR_HAVE_IMGUI
 #include <imgui.h>
-#endif
 
 #include "engine/debug/DebugOptions.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/scene/Graphics.h"
 
-#if GR_HAVE_IMGUI
 namespace engine {
 
 namespace {
@@ -240,15 +237,3 @@ void DebugPanel::Emit(RenderFrame& frame) {
 }
 
 } // namespace engine
-#else
-// No Dear ImGui in this build: the panel never opens.
-namespace engine {
-DebugPanel::DebugPanel(Runtime& rt) : rt_(rt) {}
-DebugPanel::~DebugPanel() = default;
-void DebugPanel::Frame() {}
-void DebugPanel::Draw() {}
-void DebugPanel::Emit(RenderFrame&) {}
-void DebugPanel::EnsureFont() {}
-bool DebugPanel::ItemRect(const std::string&, float*) const { return false; }
-} // namespace engine
-#endif
