@@ -4,6 +4,7 @@
 #include "halcyra/Halcyra.h"
 #include "kit/services/Analytics.h"
 #include "kit/services/IAdsManager.h"
+#include "kit/services/SDKKeyIdentifierData.h"
 
 namespace app {
 namespace {
@@ -18,20 +19,27 @@ std::filesystem::path LogFile(const std::filesystem::path& chosen) {
 class DesktopServices::GameAnalytics final : public Trellan::IGameAnalyticsSdk {
 public:
     explicit GameAnalytics(halcyra::EventLog& log) : log_(log) {}
-    void Initialize() override {}
+    // The offline SDK needs no credentials and writes none.
+    void Initialize(const std::string&, const std::string&) override {}
     void ProgressionEvent(Trellan::ProgressionStatus status, const std::string& environment, const std::string& stage) override {
-        log_.Append({{"sdk", "game-analytics"}, {"event", "progression"},
-                     {"status", Trellan::ProgressionStatusName(status)}, {"environment", environment}, {"stage", stage}});
+        halcyra::EventRecord line("game-analytics", "progression");
+        line.fields.reserve(3);
+        line.Add("status", std::string(Trellan::ProgressionStatusName(status))).Add("environment", environment).Add("stage", stage);
+        log_.Append(std::move(line));
     }
-    void CustomEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& parameters) override {
-        nlohmann::json p = nlohmann::json::object();
-        for (auto& [k, v] : parameters) p[k] = v;
-        log_.Append({{"sdk", "game-analytics"}, {"event", name}, {"parameters", std::move(p)}});
+    void CustomEvent(const std::string& name, const std::vector<Trellan::AnalyticsParam>& parameters) override {
+        halcyra::EventRecord line("game-analytics", name, "parameters");
+        line.fields.reserve(parameters.size());
+        for (auto& p : parameters) line.Add(p.key, p.value);
+        log_.Append(std::move(line));
     }
     void AdEvent(Trellan::AdEventKind kind, const std::string& location, const std::string& adId) override {
-        log_.Append({{"sdk", "game-analytics"}, {"event", "ad"},
-                     {"kind", kind == Trellan::AdEventKind::Reward ? "reward" : "interstitial"},
-                     {"location", location}, {"ad_id", adId}});
+        halcyra::EventRecord line("game-analytics", "ad");
+        line.fields.reserve(3);
+        line.Add("kind", std::string(kind == Trellan::AdEventKind::Reward ? "reward" : "interstitial"))
+            .Add("location", location)
+            .Add("ad_id", adId);
+        log_.Append(std::move(line));
     }
 
 private:
@@ -44,7 +52,8 @@ public:
     void InstallBindings(engine::di::Container& c, engine::di::SignalBus&) override {
         Trellan::IGameAnalyticsSdk* sdk = &sdk_;
         c.BindFactory<Trellan::IAnalytics>([sdk](engine::di::Container&) {
-             return std::make_unique<Trellan::Analytics>(Trellan::AnalyticsFactory(*sdk));
+             return std::make_unique<Trellan::Analytics>(
+                 Trellan::AnalyticsFactory(*sdk, Trellan::SDKKeyIdentifierData::Load()));
          }).NonLazy();
         c.BindFactory<Trellan::IAdsManager>([](engine::di::Container&) { return std::make_unique<Trellan::HalcyraAdsManager>(); });
     }

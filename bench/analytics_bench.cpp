@@ -1,6 +1,8 @@
 // The game's analytics facade on the main thread, both back ends ready and bound to
 // the desktop's offline services: what a level event or a custom event costs the
-// frame it is sent in. The event log writes on its own thread.
+// frame it is sent in. The event log writes on its own thread; it is let catch up
+// (untimed) every few hundred calls, so no line is dropped and each call pays for
+// queueing its lines, as in play, where events are far apart.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -42,11 +44,23 @@ struct ReadyAnalytics {
         services.reset();
         std::filesystem::remove_all(dir);
     }
+
+    // The writer catches up, untimed, every 256 calls (fewer lines than the log's queue holds).
+    void CatchUp(benchmark::State& state) {
+        if (++calls % 256) return;
+        state.PauseTiming();
+        services->eventLog().Flush();
+        state.ResumeTiming();
+    }
+    size_t calls = 0;
 };
 
 void BM_AnalyticsLevelCompleted(benchmark::State& state) {
     ReadyAnalytics ready;
-    for (auto _ : state) ready.analytics->LevelCompleted(12);
+    for (auto _ : state) {
+        ready.analytics->LevelCompleted(12);
+        ready.CatchUp(state);
+    }
     state.counters["dropped"] = double(ready.services->eventLog().dropped());
 }
 BENCHMARK(BM_AnalyticsLevelCompleted)->Unit(benchmark::kMicrosecond);
@@ -54,7 +68,10 @@ BENCHMARK(BM_AnalyticsLevelCompleted)->Unit(benchmark::kMicrosecond);
 void BM_AnalyticsCustomEvent(benchmark::State& state) {
     ReadyAnalytics ready;
     const std::vector<Trellan::AnalyticsParam> params = {Trellan::AnalyticsParam("step", 3)};
-    for (auto _ : state) ready.analytics->LogEvent("battle_pass_progress", params);
+    for (auto _ : state) {
+        ready.analytics->LogEvent("battle_pass_progress", params);
+        ready.CatchUp(state);
+    }
     state.counters["dropped"] = double(ready.services->eventLog().dropped());
 }
 BENCHMARK(BM_AnalyticsCustomEvent)->Unit(benchmark::kMicrosecond);

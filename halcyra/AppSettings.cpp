@@ -29,7 +29,13 @@ void CopyAnswer(AdSettings& s, Platform platform, const std::string& body) {
     if (!data.is_object()) throw nlohmann::json::type_error::create(302, "\"data\" is not an object", &data);
     std::string v[10];
     for (int i = 0; i < 10; ++i)
-        if (auto it = data.find(kMembers[i]); it != data.end()) v[i] = it->get<std::string>();
+        if (auto it = data.find(kMembers[i]); it != data.end()) {
+            // The reader's own text says what is wrong, not where: name the member.
+            if (!it->is_string())
+                throw nlohmann::json::type_error::create(
+                    302, std::string("\"") + kMembers[i] + "\" must be a string, but is " + it->type_name(), &*it);
+            v[i] = it->get<std::string>();
+        }
     if (platform == Platform::Android) {
         std::string* f[10] = {&s.AOS_IS_AdUnitID,   &s.AOS_RV_AdUnitID,   &s.AOS_BN_AdUnitID,
                               &s.AOS_APS_AppID,     &s.AOS_APS_IS_SlotID, &s.AOS_APS_RV_SlotID,

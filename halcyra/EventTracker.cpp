@@ -86,7 +86,7 @@ void SingularEventTracker::TryStage(int stageNum, const std::string& stageName) 
         HalcyraLogger::Info("Event Tracker is NOT initialized!");
         return;
     }
-    HalcyraLogger::Info("Try " + stageName + " " + std::to_string(stageNum));
+    if (HalcyraLogger::Enabled(LogLevel::Info)) HalcyraLogger::Info("Try " + stageName + " " + std::to_string(stageNum));
     if (IAttributionSdk* a = Attribution()) a->Event("Try", {AttributeValue(stageName), AttributeValue(int64_t(stageNum))});
 }
 
@@ -97,7 +97,7 @@ void SingularEventTracker::ClearStage(int stageNum, const std::string& stageName
         HalcyraLogger::Info("Event Tracker is NOT initialized!");
         return;
     }
-    HalcyraLogger::Info("Clear " + stageName + " " + std::to_string(stageNum));
+    if (HalcyraLogger::Enabled(LogLevel::Info)) HalcyraLogger::Info("Clear " + stageName + " " + std::to_string(stageNum));
     if (a) a->Event("Clear", {AttributeValue(stageName), AttributeValue(int64_t(stageNum))});
 }
 
@@ -111,10 +111,11 @@ void SingularEventTracker::LogCustomEvent(const std::string& eventName, const Te
         Attributes attributes;
         for (auto& [k, v] : *parameters) attributes.emplace_back(k, AttributeValue(v));
         if (a) a->EventWithAttributes(eventName, attributes);
-        HalcyraLogger::Info("Custom event " + eventName + " logged with parameters:" + PairsText(*parameters));
+        if (HalcyraLogger::Enabled(LogLevel::Info))
+            HalcyraLogger::Info("Custom event " + eventName + " logged with parameters:" + PairsText(*parameters));
     } else {
         if (a) a->Event(eventName);
-        HalcyraLogger::Info("Custom event " + eventName + " logged without parameters");
+        if (HalcyraLogger::Enabled(LogLevel::Info)) HalcyraLogger::Info("Custom event " + eventName + " logged without parameters");
     }
 }
 
@@ -129,10 +130,11 @@ void SingularEventTracker::LogEvent(const std::string& eventName, const AnyMap* 
         for (auto& [k, v] : *parameters)
             if (auto value = ToAttribute(v)) attributes.emplace_back(k, *value);
         if (a) a->EventWithAttributes(eventName, attributes);
-        HalcyraLogger::Info("Event " + eventName + " logged with " + std::to_string(attributes.size()) + " parameters");
+        if (HalcyraLogger::Enabled(LogLevel::Info))
+            HalcyraLogger::Info("Event " + eventName + " logged with " + std::to_string(attributes.size()) + " parameters");
     } else {
         if (a) a->Event(eventName);
-        HalcyraLogger::Info("Event " + eventName + " logged without parameters");
+        if (HalcyraLogger::Enabled(LogLevel::Info)) HalcyraLogger::Info("Event " + eventName + " logged without parameters");
     }
 }
 

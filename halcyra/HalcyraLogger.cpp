@@ -45,6 +45,8 @@ void HalcyraLogger::Warn(std::string_view m) { Write(LogLevel::Warning, engine::
 void HalcyraLogger::Info(std::string_view m) { Write(LogLevel::Info, engine::LogLevel::Info, "[HALCYRA][INFO] ", m); }
 void HalcyraLogger::Debug(std::string_view m) { Write(LogLevel::Debug, engine::LogLevel::Info, "[HALCYRA][INFO] ", m); }
 
+bool HalcyraLogger::Enabled(LogLevel level) { return !OnMainThread() || int(CurrentLevel()) >= int(level); }
+
 void SetMainThread() { g_mainThread.store(std::this_thread::get_id()); }
 bool OnMainThread() {
     std::thread::id main = g_mainThread.load();

@@ -21,6 +21,9 @@ public:
     static void Warn(std::string_view message);
     static void Info(std::string_view message);
     static void Debug(std::string_view message);
+    // Whether a line of this level would be written now: callers that build a line
+    // ask first. Off the main thread the answer is yes (the level is read there).
+    static bool Enabled(LogLevel level);
 
 private:
     template <class T> static std::string ToText(const T& object) {

@@ -1,8 +1,20 @@
 #include "halcyra/offline/EventLog.h"
 
+#include <chrono>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 namespace halcyra {
+
+std::string EventRecord::ToJson() const {
+    nlohmann::json line{{"t", t}, {"sdk", sdk}, {"event", event}};
+    nlohmann::json grouped = nlohmann::json::object();
+    nlohmann::json& into = group ? grouped : line;
+    for (auto& [key, value] : fields) std::visit([&, &k = key](const auto& v) { into[k] = v; }, value);
+    if (group) line[group] = std::move(grouped);
+    return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 EventLog::EventLog(std::filesystem::path file, Limits limits) : file_(std::move(file)), limits_(limits) {
     thread_ = std::thread([this] { Run(); });
@@ -17,16 +29,21 @@ EventLog::~EventLog() {
     thread_.join();
 }
 
-void EventLog::Append(nlohmann::json event) {
+void EventLog::Append(EventRecord event) {
+    event.t = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         if (queue_.size() >= limits_.maxQueued) {
             ++dropped_;
             return;
         }
+        // The writer waits only when it has nothing: a busy one finds this line itself.
+        wake = queue_.empty() && !writing_;
         queue_.push_back(std::move(event));
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
 }
 
 void EventLog::Flush() {
@@ -42,7 +59,7 @@ size_t EventLog::dropped() const {
 void EventLog::Run() {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    std::deque<nlohmann::json> batch;
+    std::deque<EventRecord> batch;
     for (;;) {
         {
             std::unique_lock lock(mutex_);
@@ -59,7 +76,7 @@ void EventLog::Run() {
             std::filesystem::rename(file_, previous, ec);
         }
         std::ofstream out(file_, std::ios::app);
-        for (auto& event : batch) out << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        for (auto& event : batch) out << event.ToJson() << '\n';
         batch.clear();
     }
 }

@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <map>
 #include <thread>
+#include <type_traits>
+#include <variant>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -137,13 +139,6 @@ AdInfo OfflineMediation::Info(const std::string& id, bool rewarded) const {
     return AdInfo{id, rewarded ? "REWARDED" : "INTER", "OfflineTestNetwork", "", 0.0};
 }
 
-void OfflineMediation::CreateBanner(const std::string& adUnitId, BannerPosition) {
-    worker_.After(options_.loadSeconds, [this, adUnitId] {
-        if (failing_) OnBannerAdLoadFailed.Raise(adUnitId, ErrorInfo{ErrorCode::NoFill, "No fill"});
-        else OnBannerAdLoaded.Raise(adUnitId, AdInfo{adUnitId, "BANNER", "OfflineTestNetwork", "", 0.0});
-    });
-}
-
 void OfflineMediation::Load(const std::string& id, bool rewarded) {
     worker_.After(options_.loadSeconds, [this, id, rewarded] {
         if (failing_) {
@@ -244,52 +239,47 @@ void OfflineMediation::OnClosed(const std::string& id, bool rewarded) {
 
 namespace {
 
-nlohmann::json ToJson(const AttributeValue& v) {
-    switch (v.index()) {
-    case 0: return std::get<std::string>(v);
-    case 1: return std::get<int64_t>(v);
-    case 2: return std::get<double>(v);
-    default: return std::get<bool>(v);
-    }
+EventRecord::Value ToValue(const AttributeValue& v) {
+    return std::visit([](const auto& x) { return EventRecord::Value(x); }, v);
 }
 
-nlohmann::json Line(const char* sdk, const std::string& name) {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return nlohmann::json{{"t", std::chrono::duration_cast<std::chrono::milliseconds>(now).count()}, {"sdk", sdk}, {"event", name}};
+std::string KeyText(const AttributeValue& v) {
+    return std::visit([](const auto& x) -> std::string {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, bool>) return x ? "true" : "false";
+        else if constexpr (std::is_same_v<T, std::string>) return x;
+        else return std::to_string(x);
+    }, v);
 }
 
 } // namespace
 
 void OfflineAttribution::Initialize(const std::string&, const std::string&) {
     // The credentials are not written anywhere.
-    log_.Append(Line("attribution", "initialize"));
+    log_.Append(EventRecord("attribution", "initialize"));
 }
 
-void OfflineAttribution::Event(const std::string& name) { log_.Append(Line("attribution", name)); }
+void OfflineAttribution::Event(const std::string& name) { log_.Append(EventRecord("attribution", name)); }
 
 void OfflineAttribution::Event(const std::string& name, const std::vector<AttributeValue>& kv) {
-    nlohmann::json line = Line("attribution", name);
-    nlohmann::json attributes = nlohmann::json::object();
-    for (size_t i = 0; i + 1 < kv.size(); i += 2) {
-        const std::string key = kv[i].index() == 0 ? std::get<std::string>(kv[i]) : ToJson(kv[i]).dump();
-        attributes[key] = ToJson(kv[i + 1]);
-    }
-    line["attributes"] = std::move(attributes);
+    EventRecord line("attribution", name, "attributes");
+    line.fields.reserve(kv.size() / 2);
+    for (size_t i = 0; i + 1 < kv.size(); i += 2) line.Add(KeyText(kv[i]), ToValue(kv[i + 1]));
     log_.Append(std::move(line));
 }
 
 void OfflineAttribution::EventWithAttributes(const std::string& name, const Attributes& a) {
-    nlohmann::json line = Line("attribution", name);
-    nlohmann::json attributes = nlohmann::json::object();
-    for (auto& [k, v] : a) attributes[k] = ToJson(v);
-    line["attributes"] = std::move(attributes);
+    EventRecord line("attribution", name, "attributes");
+    line.fields.reserve(a.size());
+    for (auto& [k, v] : a) line.Add(k, ToValue(v));
     log_.Append(std::move(line));
 }
 
 void OfflineAttribution::AdRevenue(const AdRevenueRecord& r) {
-    nlohmann::json line = Line("attribution", "ad_revenue");
-    line["attributes"] = {{"ad_platform", r.adPlatform}, {"currency", r.currency},     {"revenue", r.revenue},
-                          {"ad_unit_id", r.adUnitId},   {"network", r.networkName}, {"placement", r.placementName}};
+    EventRecord line("attribution", "ad_revenue", "attributes");
+    line.fields.reserve(6);
+    line.Add("ad_platform", r.adPlatform).Add("currency", r.currency).Add("revenue", r.revenue);
+    line.Add("ad_unit_id", r.adUnitId).Add("network", r.networkName).Add("placement", r.placementName);
     log_.Append(std::move(line));
 }
 
@@ -299,18 +289,17 @@ void OfflineAnalytics::CheckAndFixDependenciesAsync(std::function<void(Dependenc
     });
 }
 
-void OfflineAnalytics::LogEvent(const std::string& name) { log_.Append(Line("analytics", name)); }
+void OfflineAnalytics::LogEvent(const std::string& name) { log_.Append(EventRecord("analytics", name)); }
 
 void OfflineAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
-    nlohmann::json line = Line("analytics", name);
-    nlohmann::json p = nlohmann::json::object();
-    for (auto& parameter : parameters)
-        std::visit([&](const auto& value) { p[parameter.name] = value; }, parameter.value);
-    line["parameters"] = std::move(p);
+    EventRecord line("analytics", name, "parameters");
+    line.fields.reserve(parameters.size());
+    for (auto& p : parameters)
+        line.Add(p.name, std::visit([](const auto& v) { return EventRecord::Value(v); }, p.value));
     log_.Append(std::move(line));
 }
 
-void OfflineAnalytics::LogAppOpen() { log_.Append(Line("analytics", "app_open")); }
+void OfflineAnalytics::LogAppOpen() { log_.Append(EventRecord("analytics", "app_open")); }
 
 void OfflineSocial::Init(std::function<void(bool)> done) {
     initialized_ = true;

@@ -2,8 +2,9 @@
 // The desktop build's stand-ins for the outside services. The mediation loads test
 // ads after a short delay and answers from a worker thread, as a real one would; it
 // shows a clearly marked full-screen test ad with a countdown and a close button (a
-// rewarded one grants only when watched to the end). Attribution and analytics write
-// each event they receive to the event log in the data folder.
+// rewarded one grants only when watched to the end); it has no banner, which the game
+// never asks for. Attribution and analytics write each event they receive to the
+// event log in the data folder.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -52,7 +53,9 @@ public:
     void SetHasUserConsent(bool) override {}
     void SetDoNotSell(bool) override {}
     void SetIsAgeRestrictedUser(bool) override {}
-    void CreateBanner(const std::string& adUnitId, BannerPosition position) override;
+    // The game asks for rewarded ads alone, so no banner is ever created here: the
+    // banner calls do nothing and no banner callback is raised.
+    void CreateBanner(const std::string&, BannerPosition) override {}
     void ShowBanner(const std::string&) override {}
     void HideBanner(const std::string&) override {}
     void DestroyBanner(const std::string&) override {}

@@ -30,7 +30,7 @@ const char* ProgressionStatusName(ProgressionStatus status) {
 
 std::vector<std::unique_ptr<IAnalytics>> AnalyticsFactory::Create() {
     std::vector<std::unique_ptr<IAnalytics>> list;
-    list.push_back(std::make_unique<ByteBrewAnalytics>(sdk_));
+    list.push_back(std::make_unique<ByteBrewAnalytics>(sdk_, keys_.AnalyticsGameId, keys_.AnalyticsSecretKey));
     list.push_back(std::make_unique<TavishAnalytics>());
     return list;
 }
@@ -78,15 +78,18 @@ std::string Analytics::ConvertParametersToString(const std::vector<AnalyticsPara
 
 // ---- over the analytics SDK ----------------------------------------------------
 
-ByteBrewAnalytics::ByteBrewAnalytics(IGameAnalyticsSdk& sdk) : sdk_(sdk) { sdk_.Initialize(); }
-void ByteBrewAnalytics::InitializeService() { sdk_.Initialize(); }
+ByteBrewAnalytics::ByteBrewAnalytics(IGameAnalyticsSdk& sdk, std::string gameId, std::string secretKey)
+    : sdk_(sdk), gameId_(std::move(gameId)), secretKey_(std::move(secretKey)) {
+    sdk_.Initialize(gameId_, secretKey_);
+}
+void ByteBrewAnalytics::InitializeService() { sdk_.Initialize(gameId_, secretKey_); }
 void ByteBrewAnalytics::LevelStarted(int level) { sdk_.ProgressionEvent(ProgressionStatus::Started, "Level", Stage(level)); }
 void ByteBrewAnalytics::LevelCompleted(int level) {
     sdk_.ProgressionEvent(ProgressionStatus::Completed, "Level", Stage(level));
 }
 void ByteBrewAnalytics::LevelFailed(int level) { sdk_.ProgressionEvent(ProgressionStatus::Failed, "Level", Stage(level)); }
 void ByteBrewAnalytics::LogEvent(const std::string& eventName, const std::vector<AnalyticsParam>& params) {
-    sdk_.CustomEvent(eventName, ToPairs(params));
+    sdk_.CustomEvent(eventName, params);
 }
 void ByteBrewAnalytics::LogAdRewarded(const std::string& loc, const std::string& id, const std::string&) {
     sdk_.AdEvent(AdEventKind::Reward, loc, id);

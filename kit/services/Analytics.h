@@ -4,21 +4,24 @@
 // throws is logged and the rest still get the call.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/services/IAnalytics.h"
 #include "kit/services/IGameAnalyticsSdk.h"
+#include "kit/services/SDKKeyIdentifierData.h"
 
 namespace Trellan {
 
 class AnalyticsFactory {
 public:
-    explicit AnalyticsFactory(IGameAnalyticsSdk& sdk) : sdk_(sdk) {}
+    explicit AnalyticsFactory(IGameAnalyticsSdk& sdk, SDKKeyIdentifierData keys = {}) : sdk_(sdk), keys_(std::move(keys)) {}
     // A new ByteBrewAnalytics, then a new TavishAnalytics.
     std::vector<std::unique_ptr<IAnalytics>> Create();
 
 private:
     IGameAnalyticsSdk& sdk_;
+    SDKKeyIdentifierData keys_;
 };
 
 class Analytics final : public IAnalytics {
@@ -49,7 +52,8 @@ private:
 // Over the analytics SDK.
 class ByteBrewAnalytics final : public IAnalytics {
 public:
-    explicit ByteBrewAnalytics(IGameAnalyticsSdk& sdk);
+    // Starts the SDK with the analytics game id and key.
+    ByteBrewAnalytics(IGameAnalyticsSdk& sdk, std::string gameId, std::string secretKey);
     void InitializeService() override;
     void LevelStarted(int level) override;
     void LevelCompleted(int level) override;
@@ -60,6 +64,7 @@ public:
 
 private:
     IGameAnalyticsSdk& sdk_;
+    std::string gameId_, secretKey_;
 };
 
 // Over the publisher SDK's event tracker.

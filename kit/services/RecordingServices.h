@@ -134,13 +134,13 @@ namespace Trellan {
 class RecordingGameAnalyticsSdk : public IGameAnalyticsSdk {
 public:
     std::vector<std::string> calls; // "Progression:Completed:Level:Level_12", "Custom:name:k=v", "Ad:Reward:loc:id"
-    void Initialize() override { calls.push_back("Initialize"); }
+    void Initialize(const std::string& gameId, const std::string&) override { calls.push_back("Initialize:" + gameId); }
     void ProgressionEvent(ProgressionStatus s, const std::string& env, const std::string& stage) override {
         calls.push_back(std::string("Progression:") + ProgressionStatusName(s) + ":" + env + ":" + stage);
     }
-    void CustomEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& params) override {
+    void CustomEvent(const std::string& name, const std::vector<AnalyticsParam>& params) override {
         std::string s = "Custom:" + name + ":";
-        for (size_t i = 0; i < params.size(); ++i) s += (i ? "," : "") + params[i].first + "=" + params[i].second;
+        for (size_t i = 0; i < params.size(); ++i) s += (i ? "," : "") + params[i].key + "=" + params[i].value;
         calls.push_back(s);
     }
     void AdEvent(AdEventKind kind, const std::string& location, const std::string& adId) override {

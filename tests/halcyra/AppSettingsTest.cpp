@@ -12,7 +12,7 @@
 namespace halcyra::testing {
 namespace {
 
-enum class Answer { Full, MissingBanner, NoData, Malformed, NotFound, Never };
+enum class Answer { Full, MissingBanner, NoData, Malformed, WrongType, NotFound, Never };
 
 // The settings service on the loopback interface.
 class SettingsServer {
@@ -31,6 +31,7 @@ public:
             case Answer::MissingBanner: res.set_content(Body(false), "application/json"); break;
             case Answer::NoData: res.set_content(R"({"status":"ok"})", "application/json"); break;
             case Answer::Malformed: res.set_content(R"({"data": {"maxISAdUI": )", "application/json"); break;
+            case Answer::WrongType: res.set_content(R"({"data":{"maxISAdUI":5,"maxRVAdUI":"rv-dl"}})", "application/json"); break;
             case Answer::NotFound: res.status = 404; break;
             case Answer::Never: {
                 std::unique_lock lock(m_);
@@ -112,8 +113,10 @@ TEST_F(AppSettings, EachAnswerGivesItsLinesAndValues) {
     const std::vector<Case> cases = {
         {Answer::Full, {ok}, "is-dl", "bn-dl"},
         {Answer::MissingBanner, {ok}, "is-dl", ""},
-        {Answer::NoData, {ok, "*", backup}, "is-unit", "bn-unit"},
-        {Answer::Malformed, {ok, "*", backup}, "is-unit", "bn-unit"},
+        // An unreadable answer's error carries what the JSON reader says, with where it stopped.
+        {Answer::NoData, {ok, "*key 'data' not found", backup}, "is-unit", "bn-unit"},
+        {Answer::Malformed, {ok, "*parse error at line 1, column 24: syntax error", backup}, "is-unit", "bn-unit"},
+        {Answer::WrongType, {ok, "*\"maxISAdUI\" must be a string, but is number", backup}, "is-unit", "bn-unit"},
         {Answer::NotFound,
          {"[HALCYRA][WARN] Failed to get app settings for Android: NotFound",
           fail + "Failed to get app settings for Android: NotFound", backup},
@@ -126,8 +129,13 @@ TEST_F(AppSettings, EachAnswerGivesItsLinesAndValues) {
         std::vector<std::string> lines = Download();
         ASSERT_EQ(lines.size(), c.lines.size());
         for (size_t i = 0; i < lines.size(); ++i) {
-            if (c.lines[i] == "*") EXPECT_EQ(lines[i].rfind(fail, 0), 0u) << lines[i];
-            else EXPECT_EQ(lines[i], c.lines[i]);
+            if (c.lines[i][0] != '*') {
+                EXPECT_EQ(lines[i], c.lines[i]);
+                continue;
+            }
+            // "*text": the error line, carrying the text.
+            EXPECT_EQ(lines[i].rfind(fail, 0), 0u) << lines[i];
+            EXPECT_NE(lines[i].find(c.lines[i].substr(1)), std::string::npos) << lines[i];
         }
         EXPECT_EQ(Ads().AOS_IS_AdUnitID, c.interstitial);
         EXPECT_EQ(Ads().AOS_BN_AdUnitID, c.banner);

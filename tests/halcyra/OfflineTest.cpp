@@ -1,5 +1,7 @@
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "halcyra/AdsManager.h"
 #include "halcyra/EventTracker.h"
@@ -102,10 +104,11 @@ TEST_F(Offline, TheEventLogStaysBounded) {
         limits.maxQueued = 4;
         limits.maxFileBytes = 200;
         EventLog log(dir / "bounded.jsonl", limits);
-        for (int i = 0; i < 200; ++i) log.Append({{"i", i}, {"pad", "................................"}});
+        auto line = [](int i) { return EventRecord("test", "line").Add("i", int64_t(i)).Add("pad", "................................"); };
+        for (int i = 0; i < 200; ++i) log.Append(line(i));
         log.Flush();
         for (int i = 0; i < 20; ++i) {
-            log.Append({{"i", i}, {"pad", "................................"}});
+            log.Append(line(i));
             log.Flush();
         }
         EXPECT_GT(log.dropped(), 0u) << "a full queue drops";

@@ -2,9 +2,12 @@
 // publisher SDK's event tracker (recorded below it).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "halcyra/EventTracker.h"
 #include "halcyra/Halcyra.h"
 #include "halcyra/HalcyraSettings.h"
@@ -12,6 +15,8 @@
 #include "halcyra/RecordingSdks.h"
 #include "kit/services/Analytics.h"
 #include "kit/services/RecordingServices.h"
+#include "kit/services/SDKKeyIdentifierData.h"
+#include "tests/storage/TempDir.h"
 
 namespace {
 
@@ -39,14 +44,19 @@ protected:
     RecordingGameAnalyticsSdk gameSdk;
     halcyra::RecordingAttribution attribution;
     halcyra::RecordingAnalyticsSdk analyticsSdk;
-    Analytics analytics{AnalyticsFactory(gameSdk)};
+    Analytics analytics{AnalyticsFactory(gameSdk, Keys())};
+    static SDKKeyIdentifierData Keys() {
+        SDKKeyIdentifierData keys;
+        keys.AnalyticsGameId = "game-1";
+        return keys;
+    }
 };
 
 TEST_F(AnalyticsFacade, LevelCallsReachBothBackEndsInOrder) {
     analytics.LevelStarted(7);
     analytics.LevelCompleted(12);
     analytics.LevelFailed(3);
-    EXPECT_EQ(gameSdk.calls, (std::vector<std::string>{"Initialize", "Progression:Started:Level:Level_7",
+    EXPECT_EQ(gameSdk.calls, (std::vector<std::string>{"Initialize:game-1", "Progression:Started:Level:Level_7",
                                                        "Progression:Completed:Level:Level_12",
                                                        "Progression:Failed:Level:Level_3"}));
     EXPECT_EQ(analyticsSdk.Calls(), (std::vector<std::string>{"LogEvent:Try:Stage=Stage 007", "LogEvent:Clear:Stage=Stage 012",
@@ -86,6 +96,35 @@ TEST_F(AnalyticsFacade, AThrowingBackEndDoesNotStopTheFanOut) {
     facade.LevelStarted(5);
     EXPECT_TRUE(log.Contains("analytics back end failed in LevelStarted: offline"));
     EXPECT_TRUE(analyticsSdk.Has("LogEvent:Try:Stage=Stage 005"));
+}
+
+// The ids-and-keys asset: the shipped one holds placeholders only; an empty value
+// in an asset keeps the one in hand, as does a missing asset.
+TEST(SDKKeyIdentifierAsset, ShippedPlaceholdersAndEmptyValuesKeepTheirs) {
+    engine::Resources::SetRoot(GR_SOURCE_RESOURCES);
+    engine::Resources::ClearCache();
+    const SDKKeyIdentifierData shipped = SDKKeyIdentifierData::Load();
+    for (const std::string* v : {&shipped.AppLovinSdkKey, &shipped.AppLovinAndroidRewardedAdUnitId,
+                                 &shipped.AnalyticsGameId, &shipped.AnalyticsSecretKey, &shipped.SocialClientToken})
+        EXPECT_EQ(v->rfind("placeholder-", 0), 0u) << *v;
+
+    testutil::TempDir dir;
+    std::filesystem::create_directories(dir / "settings");
+    std::ofstream(dir / "settings" / "SDKHelperSettings.json")
+        << R"({"AppLovinSdkKey": "", "AppLovinAndroidRewardedAdUnitId": "rv-asset"})";
+    engine::Resources::SetRoot(dir.Path());
+    engine::Resources::ClearCache();
+    SDKKeyIdentifierData current;
+    current.AppLovinSdkKey = "key-in-hand";
+    current.AppLovinAndroidRewardedAdUnitId = "rv-in-hand";
+    SDKKeyIdentifierData read = SDKKeyIdentifierData::Load(current);
+    EXPECT_EQ(read.AppLovinSdkKey, "key-in-hand");
+    EXPECT_EQ(read.AppLovinAndroidRewardedAdUnitId, "rv-asset");
+    std::filesystem::remove(dir / "settings" / "SDKHelperSettings.json");
+    engine::Resources::ClearCache();
+    EXPECT_EQ(SDKKeyIdentifierData::Load(current).AppLovinSdkKey, "key-in-hand");
+    engine::Resources::SetRoot({});
+    engine::Resources::ClearCache();
 }
 
 } // namespace
