@@ -1,6 +1,10 @@
 #include <thread>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/UiFactory.h"
 #include "halcyra/AdsManager.h"
+#include "halcyra/PlayOnAnchor.h"
 #include "halcyra/MainThreadDispatcher.h"
 #include "tests/halcyra/HalcyraFixture.h"
 
@@ -288,6 +292,48 @@ TEST_F(Ads, OptionalHooksCreateAudioLogoAndInGameAdsOnceWithPrivacyValues) {
     EXPECT_FALSE(AdsManager::InitializeAdverty(nullptr));
     EXPECT_TRUE(log.Contains("[HALCYRA][WARN] Adverty was already initialized!"));
     EXPECT_EQ(inGame.Count("Init:mobile:restrict:1YYN"), 1);
+    AdsManager::ChangeAdvertyCamera(nullptr);
+    EXPECT_TRUE(log.Contains("[HALCYRA][ERROR] Cannot set null as a Adverty main camera!"));
+}
+
+// The logo's anchor links the logo at its start when the audio-logo ad is there, else
+// once more when that SDK reports its start; it removes itself either way. With
+// screen positioning on, nothing is linked.
+TEST_F(Ads, APlayOnAnchorLinksTheLogoOnceAndRemovesItself) {
+    sdks.audioLogo = &audio;
+    settings.adSettings.AOS_PlayOnApiKey = "audio-key";
+    StartAndCreate();
+    engine::ui::Canvas* canvas = engine::ui::CreateCanvas("Canvas");
+    auto* root = canvas->gameObject().GetComponent<engine::ui::RectTransform>();
+    engine::LogCapture log;
+    engine::ui::RectTransform* early = engine::ui::CreateUIObject("Early", root);
+    early->gameObject().AddComponent<PlayOnAnchor>();
+    Frames(1);
+    EXPECT_TRUE(log.Contains("[HALCYRA][ERROR] PlayOn is not initialized!"));
+    ASSERT_NE(early->gameObject().GetComponent<PlayOnAnchor>(), nullptr) << "waits for the audio-logo SDK";
+
+    audio.initialized = true;
+    audio.OnInitializationFinished.Raise();
+    Frames(1);
+    ASSERT_NE(audio.lastUnit, nullptr);
+    EXPECT_EQ(audio.lastUnit->Count("LinkLogoToRect"), 1);
+    EXPECT_EQ(early->gameObject().GetComponent<PlayOnAnchor>(), nullptr);
+
+    engine::ui::RectTransform* late = engine::ui::CreateUIObject("Late", root);
+    late->gameObject().AddComponent<PlayOnAnchor>();
+    Frames(1);
+    EXPECT_EQ(audio.lastUnit->Count("LinkLogoToRect"), 2);
+    EXPECT_EQ(late->gameObject().GetComponent<PlayOnAnchor>(), nullptr);
+    audio.OnInitializationFinished.Raise();
+    EXPECT_EQ(audio.lastUnit->Count("LinkLogoToRect"), 2) << "each anchor links once";
+
+    HalcyraSettings::Instance()->adSettings.playOnPosition.useScreenPositioning = true;
+    EXPECT_FALSE(AdsManager::LinkLogoToRectTransform(LogoPosition::TopLeft, root, canvas));
+    EXPECT_TRUE(log.Contains("[HALCYRA][WARN] PlayOn is using screen positioning. LinkLogoToRectTransform will not work."));
+    EXPECT_EQ(audio.lastUnit->Count("LinkLogoToRect"), 2);
+
+    engine::CreateObject("Outside")->AddComponent<PlayOnAnchor>();
+    EXPECT_TRUE(log.Contains("[HALCYRA][ERROR] PlayOnAnchor must be a descendant of Canvas!"));
 }
 
 } // namespace

@@ -44,6 +44,7 @@ TEST_F(StartUp, StartsAfterTheDelayOfScaledTimeAndRaisesInitializedOnce) {
     Halcyra::OnHalcyraInitialized.Add([&] { ++raised; });
     mediation.BecomeReady();
     Frames(2);
+    EXPECT_EQ(raised, 1);
     EXPECT_EQ(Halcyra::OnHalcyraInitialized.Count(), 1u);
 }
 
