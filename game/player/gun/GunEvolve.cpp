@@ -60,20 +60,21 @@ void GunEvolveTextVisualisation::Activate(float val, const std::string& secondar
         _yearTMP->SetText(text);
         _yearTMP->color = val < 0 ? _red : _green;
     }
-    myTween.Kill();
+    _moveTween.Kill();
+    _fadeTween.Kill();
     transform().SetLocalScale(_initScale);
     transform().SetLocalPosition(_initPos);
     SetAlpha(1);
     gameObject().SetActive(true);
-    engine::Transform& t = transform();
-    auto fade = Tweens::To<float>([this] { return _alpha; }, [this](float a) { SetAlpha(a); }, 0.f,
-                                  std::max(0.f, _durationMove - _delayFade))
-                    .SetLink(this);
-    myTween = Tweens::NewSequence();
-    myTween.Append(Tweens::LocalMoveY(t, _initPos.y + _toYValue, _durationMove))
-        .Insert(_delayFade, fade)
-        .OnComplete([this] { gameObject().SetActive(false); })
-        .SetLink(this);
+    // Two plain tweens rather than a sequence: a sequence's item list is a heap block
+    // each time one is made, and pieces landing on the bar show this label often.
+    const float fadeSeconds = std::max(0.f, _durationMove - _delayFade);
+    _moveTween = Tweens::LocalMoveY(transform(), _initPos.y + _toYValue, _durationMove)
+                     .OnComplete([this] { gameObject().SetActive(false); })
+                     .SetLink(this);
+    _fadeTween = Tweens::To<float>([this] { return _alpha; }, [this](float a) { SetAlpha(a); }, 0.f, fadeSeconds)
+                     .SetDelay(_delayFade)
+                     .SetLink(this);
 }
 
 void GunEvolveTextVisualisation::LateUpdate() {

@@ -69,7 +69,7 @@ private:
     void SetAlpha(float a);
     engine::Vector3 _initScale{1};
     float _alpha = 1;
-    engine::Sequence myTween;
+    engine::TweenHandle _moveTween, _fadeTween;
 };
 
 // The year keeper. Also the gun level the shooter and the turrets read.

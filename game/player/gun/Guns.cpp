@@ -53,13 +53,16 @@ void GunController::ActivateGun(int index, bool announce) {
     if (old && old->GunObj && next && next->GunObj == old->GunObj) return;
     if (old && old->GunObj) {
         engine::GameObject* model = old->GunObj;
-        const engine::Vector3 scale = model->transform().localScale();
+        // Kept on the gun, not in the callback: a capture of a pointer and a scale no
+        // longer fits in the callback's own storage and would cost a heap block a swap.
+        old->_shownScale = model->transform().localScale();
         old->_hideTween = Tweens::Scale(model->transform(), 0.f, _shrinkSeconds)
                               .SetEase(engine::Ease::OutQuad)
-                              .OnComplete([model, scale] {
-                                  model->SetActive(false);
-                                  model->transform().SetLocalScale(scale);
-                              });
+                              .OnComplete([old] {
+                                  old->GunObj->SetActive(false);
+                                  old->GunObj->transform().SetLocalScale(old->_shownScale);
+                              })
+                              .SetLink(old);
     }
     if (announce && _playerManager)
         if (PlayerBase* player = _playerManager->Player()) player->ChangeState(PlayerStates::Evolve);

@@ -40,6 +40,8 @@ public:
 
     // The running shrink of a swap, so showing the gun again stops it first.
     engine::TweenHandle _hideTween;
+    // The model's scale before that shrink, given back when it ends.
+    engine::Vector3 _shownScale{1};
 };
 
 // What a hand's charm does when its gun changes; no charms bound: nothing.

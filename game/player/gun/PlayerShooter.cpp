@@ -206,15 +206,17 @@ void PlayerShooter::ResetShootSpecs() {
 
 void PlayerShooter::SetPool(ObjectPooler* pool) { _pool.Reset(pool); }
 
-void PlayerShooter::Place(ShooterObject*& slot, engine::Transform& muzzle, float offset, float power) {
+void PlayerShooter::Place(ShooterObject*& slot, engine::Transform& muzzle, engine::Transform* root, float offset,
+                          float power) {
     ObjectPooler* pool = _pool.Get();
     slot = pool ? pool->GetPooledObject(kProjectileTag) : nullptr;
     if (!slot) return; // a dry pool leaves this position empty
+    // Straight under the level, posed as the muzzle: a stop under the muzzle itself
+    // would give every new era gun's muzzle a child list to grow.
     engine::Transform& t = slot->transform();
-    t.SetParent(&muzzle, true);
-    engine::Vector3 at = muzzle.position();
-    t.SetPosition({at.x + offset, at.y, at.z});
-    t.SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+    t.SetParent(root, true);
+    const engine::Vector3 at = muzzle.position();
+    t.SetPositionAndRotation({at.x + offset, at.y, at.z}, muzzle.rotation());
     slot->SetPower(power);
     slot->gameObject().SetActive(true);
 }
@@ -222,19 +224,20 @@ void PlayerShooter::Place(ShooterObject*& slot, engine::Transform& muzzle, float
 void PlayerShooter::PrepareBullets(float power, int index) {
     if (index < 0 || index > 2 || !_createPointList[size_t(index)]) return;
     engine::Transform& muzzle = *_createPointList[size_t(index)];
+    engine::Transform* root = LevelRoot();
     const float d = _bulletXDistance;
     switch (_playerShooterType) {
     case PlayerShooterType::Single:
-        Place(_shooterObjects[0], muzzle, 0, power);
+        Place(_shooterObjects[0], muzzle, root, 0, power);
         break;
     case PlayerShooterType::Double:
-        Place(_shooterObjects[0], muzzle, d / 2, power);
-        Place(_shooterObjects[1], muzzle, -d / 2, power);
+        Place(_shooterObjects[0], muzzle, root, d / 2, power);
+        Place(_shooterObjects[1], muzzle, root, -d / 2, power);
         break;
     case PlayerShooterType::Triple:
-        Place(_shooterObjects[0], muzzle, 0, power);
-        Place(_shooterObjects[1], muzzle, d, power);
-        Place(_shooterObjects[2], muzzle, -d, power);
+        Place(_shooterObjects[0], muzzle, root, 0, power);
+        Place(_shooterObjects[1], muzzle, root, d, power);
+        Place(_shooterObjects[2], muzzle, root, -d, power);
         break;
     }
     Shoot(index);
@@ -264,11 +267,9 @@ void PlayerShooter::Shoot(int index) {
     } else if (index == 0 && _shootParticles[0]) {
         _shootParticles[0]->Emit(8);
     }
-    engine::Transform* root = LevelRoot();
     for (int k = 0; k < count; ++k) {
         ShooterObject*& slot = _shooterObjects[size_t(k)];
         if (!slot) continue;
-        slot->transform().SetParent(root, true);
         slot->InitData(_shooterObjectSpeed, _shooterObjectRange, 0, gunLevel);
         slot = nullptr;
     }

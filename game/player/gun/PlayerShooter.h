@@ -141,7 +141,7 @@ public:
 
 private:
     void Shoot(int index);
-    void Place(ShooterObject*& slot, engine::Transform& muzzle, float offset, float power);
+    void Place(ShooterObject*& slot, engine::Transform& muzzle, engine::Transform* root, float offset, float power);
     engine::Transform* LevelRoot() const;
     void Subscribe();
     void OnSpecsChanged(const Trellan::OnShooterSpecsChangedSignal& s) { SetSpecs(s.Speed, s.Range); }
