@@ -18,6 +18,8 @@
 #include "engine/ui/UiFactory.h"
 #include "game/meta/SkipIts.h"
 #include "game/meta/Upgrades.h"
+#include "game/player/gun/GunEvolve.h"
+#include "game/player/gun/GunHandsTemplate.h"
 #include "kit/ui/TabsUI.h"
 #include "kit/ui/UIPanel.h"
 
@@ -134,6 +136,11 @@ GameObject* BuildButton(Scene&, Transform* parent) {
     updater->_text = use;
     button->_adIcon = &ad->gameObject();
     ad->gameObject().SetActive(false);
+
+    // Over the card's top edge, between the level-end banner and the row.
+    EvolveIncrement* rates = BuildEvolveRatePanel(container, {0, 228});
+    button->_ratePanel = &rates->gameObject();
+    button->_ratePanel->SetActive(false);
     return &root->gameObject();
 }
 

@@ -191,6 +191,7 @@ void UpgradeButton::SetUpgradeData(Game::UpgradeType type) {
     gameObject().SetName(title);
     if (_titleText) _titleText->SetText(title);
     if (_iconImage && d) _iconImage->sprite = UpgradeIcon(d->Icon);
+    if (_ratePanel) _ratePanel->SetActive(type == Game::UpgradeType::Evolve);
 }
 
 const UpgradeData* UpgradeButton::GetUpgradeData() const {

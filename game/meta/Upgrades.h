@@ -155,6 +155,8 @@ public:
     engine::ui::Button* _adButton = nullptr;
     engine::ui::Image* _outline = nullptr;
     engine::ui::RectTransform* _container = nullptr;
+    // The evolve upgrade's rate panel, shown on that kind's card only.
+    engine::GameObject* _ratePanel = nullptr;
 
     void Construct(engine::di::SignalBus& signalBus, UpgradeManager& upgradeManager);
     void Start() override;

@@ -1,6 +1,7 @@
 // What a player sees of the gun: the program captures a run with three guns, with two,
 // and with the golden guns, a moment after the gun gained years; the evolve bar, its
-// era icons and label, and each gun's colours must be where they should.
+// era icons and label, and each gun's colours must be where they should. At the level
+// end the evolve upgrade's card carries the rate panel.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,6 +38,8 @@ bool White(int r, int g, int b) { return r > 215 && g > 215 && b > 215; }
 bool Dark(int r, int g, int b) { return r < 90 && g < 95 && b < 115 && b > r; }
 bool Yellow(int r, int g, int b) { return r > 220 && g > 180 && b < 120; }
 bool Green(int r, int g, int b) { return g > 150 && r < 110 && b < 150; }
+bool Amber(int r, int g, int b) { return r > 150 && g > 120 && b < 100 && r > g; }
+bool Light(int r, int g, int b) { return r > 150 && g > 150 && b > 150; }
 
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
@@ -93,6 +96,26 @@ TEST(GunScreens, TheBarTheEraAndTwoOrThreeGunsOrTheGoldenGunsEachLookTheirOwn) {
     // All three fire: projectiles and flashes ahead of each gun.
     for (Box b : {kLeftGun, kMainGun, kRightGun})
         EXPECT_GT(three.Count(b.x0 - 10, b.y0 - 70, b.x1 + 10, b.y0, Yellow), 10) << b.x0;
+}
+
+// Above the evolve card (the first of the end row): the saved year's rate, a yellow
+// arrow, the next rate in green; the other cards have none.
+TEST(GunScreens, TheEvolveCardAtTheLevelEndCarriesTheRatePanel) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (tools/dev installs it)";
+    testutil::TempDir dir;
+    Shot end;
+    Capture(dir, "level-end", end);
+    if (::testing::Test::HasFatalFailure()) return;
+    constexpr Box kCurrent{26, 430, 64, 454}, kArrow{72, 432, 90, 450}, kNext{96, 430, 134, 454};
+    constexpr int kCardStep = 190; // from one card of the end row to the next
+    EXPECT_GT(Count(end, kCurrent, Light), 50) << "1.0";
+    EXPECT_GT(Count(end, kArrow, Amber), 40);
+    EXPECT_GT(Count(end, kNext, Green), 30) << "1.1";
+    for (int card : {1, 2}) {
+        const int dx = card * kCardStep;
+        EXPECT_LT(end.Count(kArrow.x0 + dx, kArrow.y0, kArrow.x1 + dx, kArrow.y1, Amber), 5) << card;
+        EXPECT_LT(end.Count(kNext.x0 + dx, kNext.y0, kNext.x1 + dx, kNext.y1, Green), 5) << card;
+    }
 }
 
 } // namespace

@@ -363,6 +363,23 @@ TEST_F(GunStageFixture, TheRatePanelTakesTheShownAndTheSavedYearFromTheSavedYear
     EXPECT_NEAR(panel->Next(), panel->Current() + 0.2f, 1e-5f);
 }
 
+// The gun offer saves its jump while the row (and the panel) is put away: shown again,
+// the panel reads the new saved year.
+TEST_F(GunStageFixture, TheRatePanelShownAgainReadsASavedChangeMadeWhileItWasAway) {
+    Build(2);
+    Game::EvolveVisualRateSO rates;
+    rates.EvolveRate = {0.1f, 0.2f, 0.3f};
+    auto* panel = scene->CreateObject("Rates")->AddComponent<Game::EvolveIncrement>();
+    panel->Construct(bus);
+    panel->SetRates(&rates);
+    Frames(3);
+    EXPECT_NEAR(panel->Current(), 1.2f, 1e-5f);
+    panel->gameObject().SetActive(false);
+    Keeper().SetLevel(1, true); // to year 10, saved
+    panel->gameObject().SetActive(true);
+    EXPECT_NEAR(panel->Current(), 1 + 10 * 0.1f, 1e-5f);
+}
+
 // ---- the whole game ------------------------------------------------------------------------------
 class GunErasInPlay : public testutil::GameFixture {
 protected:

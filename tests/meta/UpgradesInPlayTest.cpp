@@ -13,6 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/meta/Upgrades.h"
 #include "game/player/gun/GearController.h"
+#include "game/player/gun/GunEvolve.h"
 #include "game/player/gun/PlayerShooter.h"
 #include "game/world/boxes/LevelEndMoney.h"
 #include "game/world/levelend/LevelEnd.h"
@@ -112,10 +113,24 @@ TEST_F(UpgradesInPlay, EarnedMoneyBuysUpgradesAndEachOneChangesPlay) {
         EXPECT_FLOAT_EQ(popup->CurrentIncome(), popupBefore + income);
     }
 
-    // Evolve: one saved year for the gun.
+    // Evolve: one saved year for the gun. Its card alone carries the rate panel, which
+    // reads the saved year's rate and the next one, and moves on with the purchase.
     while (Money() < SceneService<UpgradeManager>().State(UpgradeType::Evolve)->Price() && played < 12) Play();
+    auto rates = [this](UpgradeType t) -> EvolveIncrement* {
+        UpgradeButton* b = Shown(t);
+        if (!b || !b->_ratePanel || !b->_ratePanel->activeInHierarchy()) return nullptr;
+        return b->_ratePanel->GetComponent<EvolveIncrement>();
+    };
+    EXPECT_EQ(rates(UpgradeType::Range), nullptr);
+    EXPECT_EQ(rates(UpgradeType::Income), nullptr);
+    EvolveIncrement* panel = rates(UpgradeType::Evolve);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->_currentRate->text(), "1.0");
+    EXPECT_EQ(panel->_nextRate->text(), "1.1");
     ASSERT_TRUE(Buy(UpgradeType::Evolve));
     EXPECT_EQ(evolveYears, (std::vector<float>{1.f}));
+    EXPECT_EQ(panel->_currentRate->text(), "1.1");
+    EXPECT_EQ(panel->_nextRate->text(), "1.2");
 
     // Range from the end row, capacity from the start row of the next level.
     while (Money() < SceneService<UpgradeManager>().State(UpgradeType::Range)->Price() +

@@ -353,11 +353,20 @@ void EvolveProgressController::OnTweenUpdate() {
 }
 
 // ---- rate panel ------------------------------------------------------------------------------
+void EvolveIncrement::Construct(engine::di::SignalBus& signalBus, engine::di::Container* container) {
+    _signalBus = &signalBus;
+    if (container && !_evolveVisualRateSO) _evolveVisualRateSO = container->TryResolve<EvolveVisualRateSO>();
+}
+
 void EvolveIncrement::Start() {
-    Trellan::ComponentExtension::Delay(this, 0.01f, [this] { Refresh(); });
+    Trellan::ComponentExtension::Delay(this, 0.01f, [this] {
+        _started = true;
+        Refresh();
+    });
 }
 
 void EvolveIncrement::OnEnable() {
+    if (_started) Refresh();
     if (!_signalBus) return;
     _subs.Clear();
     _subs.Bind(*_signalBus);

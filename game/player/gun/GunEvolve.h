@@ -222,9 +222,12 @@ public:
     engine::GameObject* _progressPanel = nullptr;
     const GunEvolveSO* gunEvolveSO = nullptr;
 
-    void Construct(engine::di::SignalBus& signalBus) { _signalBus = &signalBus; }
+    // The rates come from the container when it binds them.
+    void Construct(engine::di::SignalBus& signalBus, engine::di::Container* container = nullptr);
     void SetRates(const EvolveVisualRateSO* rates) { _evolveVisualRateSO = rates; }
     void Start() override;
+    // Shown again (the upgrade row at the next level end): the saved year may have
+    // moved meanwhile, by the gun offer, so it refreshes.
     void OnEnable() override;
     void OnDisable() override { _subs.Clear(); }
 
@@ -234,6 +237,7 @@ public:
 
 private:
     float _current = 1, _nextVal = 0;
+    bool _started = false;
     engine::di::SignalBus* _signalBus = nullptr;
     engine::di::Subscriptions _subs;
 };

@@ -199,6 +199,20 @@ EvolveItemView* Item(RectTransform* parent, const char* name, Vector2 at) {
     return view;
 }
 
+// Pointing right; drawn once per renderer.
+engine::SpriteHandle ArrowSprite() {
+    static engine::Graphics* owner = nullptr;
+    static engine::SpriteHandle made;
+    if (owner == &engine::Graphics::Get()) return made;
+    owner = &engine::Graphics::Get();
+    engine::Sprite shape;
+    shape.image = engine::SpriteLibrary::Shape(64, [](float x, float y) {
+        return x > 0.12f && x < 0.9f && std::fabs(y - 0.5f) < 0.42f * (0.9f - x) / 0.78f;
+    });
+    made = owner->assets().sprites.Add(std::move(shape));
+    return made;
+}
+
 } // namespace
 
 EvolveBarRig BuildEvolveBar(engine::Scene& scene, GameObject& panel, const GunEvolveSO& eras, engine::SceneCamera* camera) {
@@ -255,6 +269,27 @@ EvolveBarRig BuildEvolveBar(engine::Scene& scene, GameObject& panel, const GunEv
     rig.bar = bar;
     rt.EndConstruction();
     return rig;
+}
+
+
+EvolveIncrement* BuildEvolveRatePanel(engine::ui::RectTransform* parent, Vector2 at) {
+    // A dark pill: the rate the saved year gives, an arrow, the rate one more year gives.
+    auto* back = CreateUI<engine::ui::Image>("EvolveRatePanel", parent, at, {260, 68});
+    back->sprite = engine::SpriteLibrary::Builtin(engine::BuiltinSprite::RoundedRect);
+    back->type = engine::ui::Image::Type::Sliced;
+    back->SetColor(Color(0.08f, 0.1f, 0.18f, 0.92f));
+    back->raycastTarget = false;
+    auto* rect = back->gameObject().GetComponent<RectTransform>();
+    auto* arrow = CreateUI<engine::ui::Image>("Arrow", rect, {0, 0}, {34, 34});
+    arrow->sprite = ArrowSprite();
+    arrow->SetColor(Color::Hex(0xffd23f));
+    arrow->raycastTarget = false;
+    auto* panel = back->gameObject().AddComponent<EvolveIncrement>();
+    panel->_progressPanel = &back->gameObject();
+    panel->_currentRate = engine::ui::CreateLabel("CurrentRate", rect, {-70, 0}, {104, 60}, "1.0", 44);
+    panel->_nextRate = engine::ui::CreateLabel("NextRate", rect, {70, 0}, {104, 60}, "1.0", 44, Color::Hex(0x3ad06a));
+    for (engine::ui::Text* t : {panel->_currentRate, panel->_nextRate}) t->raycastTarget = false;
+    return panel;
 }
 
 } // namespace Game

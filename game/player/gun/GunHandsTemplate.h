@@ -11,11 +11,17 @@
 //   the evolve bar in the game panel: "EvolveBar": EvolveProgressController
 //     "Track", "Fill", "Needle", "CurrentItem"/"TargetItem" (EvolveItemView), "EraTitle";
 //   beside it "EvolveBarListener"
+//
+//   the evolve upgrade's rate panel: "EvolveRatePanel": EvolveIncrement
+//     "Arrow", "CurrentRate", "NextRate"
 #include <array>
 
 #include "game/player/gun/GunEras.h"
 
 namespace engine {
+namespace ui {
+class RectTransform;
+}
 class GameObject;
 class Scene;
 class Transform;
@@ -39,6 +45,7 @@ class GoldGunController;
 class GunEvolveTextVisualisation;
 class EvolveProgressController;
 class EvolveBarListener;
+class EvolveIncrement;
 class PlayerManager;
 class PlayerShooter;
 
@@ -73,5 +80,8 @@ struct EvolveBarRig {
 // the needle's world anchor rides under `camera`.
 EvolveBarRig BuildEvolveBar(engine::Scene& scene, engine::GameObject& panel, const GunEvolveSO& eras,
                             engine::SceneCamera* camera);
+
+// The rate panel at `at` under `parent` (the evolve upgrade's card).
+EvolveIncrement* BuildEvolveRatePanel(engine::ui::RectTransform* parent, engine::Vector2 at);
 
 } // namespace Game
