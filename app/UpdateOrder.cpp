@@ -47,6 +47,7 @@ void ApplyUpdateOrder(engine::Runtime& rt) {
     rt.SetOrder<NumberField>(620);
     rt.SetOrder<DevelopmentContainer>(630);
     rt.SetOrder<SteerHint>(650);
+    rt.SetOrder<SwerveHand>(655);
     rt.SetOrder<Game::BattlePassPopupContentView>(660);
     rt.SetOrder<Game::BattlePassRewardCooldownController>(670);
     // Cameras

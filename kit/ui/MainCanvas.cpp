@@ -32,6 +32,8 @@ using namespace engine::ui;
 namespace {
 
 constexpr unsigned kOrange = 0xf08a1c;
+// The start hint's bar, as a share of the screen's height from the bottom.
+constexpr float kStartHintHeight = 0.57f;
 
 struct UiSprites {
     SpriteHandle toggleOn, toggleOff, gear;
@@ -154,14 +156,19 @@ UIStart* BuildStart(RectTransform* root) {
     // Clear, but it takes the tap anywhere on the screen.
     auto* hit = start->gameObject().AddComponent<ui::Image>();
     hit->SetColor(Color::Clear());
-    // In the open road between the first row and the gun.
-    ui::Image* track = Panel("Swerve", sr, {0, -40}, {640, 60}, Color(1, 1, 1, 0.55f));
+    // Above all three guns on any screen: the camera's field of view is fixed upwards,
+    // so the barrels reach the same share of the height whatever the width.
+    const Vector2 at{0.5f, kStartHintHeight};
+    ui::Image* track = Panel("Swerve", sr, {0, 0}, {640, 60}, Color(1, 1, 1, 0.55f));
+    RectOfObj(track)->anchorMin = RectOfObj(track)->anchorMax = at;
     track->raycastTarget = false;
-    auto* hand = CreateUI<ui::Image>("Hand", RectOfObj(track), {120, 0}, {110, 110});
+    auto* hand = CreateUI<ui::Image>("Hand", RectOfObj(track), {0, 0}, {110, 110});
     hand->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
     hand->SetColor(Color::Hex(kOrange));
     hand->raycastTarget = false;
-    CreateLabel("StartText", sr, {0, 60}, {1000, 120}, "TAP TO START", 84);
+    hand->gameObject().AddComponent<SwerveHand>();
+    RectTransform* text = RectOfObj(CreateLabel("StartText", sr, {0, 115}, {1000, 120}, "TAP TO START", 84));
+    text->anchorMin = text->anchorMax = at;
     return start;
 }
 
@@ -317,6 +324,14 @@ void SteerHint::Update() {
     } else if (glm::length(at - _from) > kDragPixels) {
         gameObject().SetActive(false);
     }
+}
+
+void SwerveHand::Awake() { _rect = gameObject().GetComponent<RectTransform>(); }
+
+void SwerveHand::Update() {
+    if (!_rect) return;
+    _phase = std::fmod(_phase + Time::unscaledDeltaTime() / kPeriod, 1.f);
+    _rect->anchoredPosition.x = kReach * std::sin(_phase * 6.2831853f);
 }
 
 } // namespace Trellan

@@ -9,6 +9,9 @@
 
 namespace engine {
 class Scene;
+namespace ui {
+class RectTransform;
+}
 }
 
 namespace Trellan {
@@ -39,6 +42,20 @@ public:
 private:
     bool _pressed = false;
     engine::Vector2 _from{0};
+};
+
+// The start hint's dot: slides to and fro along its bar, the drag that steers.
+class SwerveHand : public engine::Component {
+public:
+    static constexpr float kReach = 220.f;  // from the bar's middle, canvas units
+    static constexpr float kPeriod = 1.6f;  // seconds for one way and back
+    void Awake() override;
+    void OnEnable() override { _phase = 0; }
+    void Update() override;
+
+private:
+    engine::ui::RectTransform* _rect = nullptr;
+    float _phase = 0;
 };
 
 } // namespace Trellan

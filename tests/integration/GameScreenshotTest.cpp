@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/render/Image.h"
@@ -29,17 +30,18 @@
 #include "tests/player/RunDriver.h"
 #include "kit/shell/GameManager.h"
 #include "kit/shell/LevelManager.h"
+#include "kit/ui/MainCanvas.h"
 #include "kit/ui/UIPanel.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
 
-constexpr int kW = 540, kH = 960;
-
 // Where an object's pixels lie in a frame.
 struct Coverage {
+    Coverage(int width, int height) : kW(width), kH(height), minX(width), minY(height) {}
+    int kW, kH;
     long pixels = 0;
-    int minX = kW, maxX = -1, minY = kH, maxY = -1;
+    int minX, maxX = -1, minY, maxY = -1;
     double meanY = 0;
     std::vector<uint8_t> mask = std::vector<uint8_t>(size_t(kW * kH));
     // Pixels of both.
@@ -59,9 +61,13 @@ struct Coverage {
 
 class GameScreenshot : public testutil::GameFixture {
 protected:
+    // The phone's size unless a test asks for another.
+    explicit GameScreenshot(int width = 540, int height = 960) : kW(width), kH(height) {}
+
     void SetUp() override {
         GameFixture::SetUp();
         UseResources(GR_SOURCE_RESOURCES);
+        runtime->Service<engine::Screen>().SetResolution(kW, kH);
         StartInGameScene();
         Frames(30);
         engine::Graphics::Get().SetTargetSize({kW, kH});
@@ -85,13 +91,27 @@ protected:
 
     // The pixels that change when `objects` are moved far below the road.
     Coverage PixelsOf(const std::vector<engine::Transform*>& objects) {
-        const engine::Image with = Capture();
         std::vector<engine::Vector3> at;
         for (engine::Transform* t : objects) at.push_back(t->position());
-        for (engine::Transform* t : objects) t->SetPosition(t->position() + engine::Vector3(0, -1000, 0));
+        return PixelsChangedBy([&](bool away) {
+            for (size_t i = 0; i < objects.size(); ++i)
+                objects[i]->SetPosition(away ? at[i] + engine::Vector3(0, -1000, 0) : at[i]);
+        });
+    }
+    // The pixels of UI objects: those that change when they are switched off.
+    Coverage PixelsOfUi(const std::vector<engine::GameObject*>& objects) {
+        return PixelsChangedBy([&](bool away) {
+            for (engine::GameObject* o : objects) o->SetActive(!away);
+        });
+    }
+    // The pixels that change between the frame as it is and the frame with
+    // `move(true)` applied; `move(false)` puts everything back.
+    Coverage PixelsChangedBy(const std::function<void(bool)>& move) {
+        const engine::Image with = Capture();
+        move(true);
         const engine::Image without = Capture();
-        for (size_t i = 0; i < objects.size(); ++i) objects[i]->SetPosition(at[i]);
-        Coverage c;
+        move(false);
+        Coverage c(kW, kH);
         long sumY = 0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
@@ -127,6 +147,7 @@ protected:
         mouse->Tap({r.x + r.width / 2, r.y + r.height / 2});
     }
 
+    const int kW, kH;
     engine::OffscreenRenderer off;
     std::string skip;
     std::unique_ptr<engine::ScriptedPointer> mouse;
@@ -268,3 +289,54 @@ TEST_F(GameScreenshot, TheLevelEndRowsShowTheirLabelsInsideTheFrameAndApart) {
     EXPECT_LT(m.maxX, kW - 1) << "a row label is cut at the right edge";
     EXPECT_LT(m.Overlap(v), 20) << "row labels drawn over block values";
 }
+
+// The start hint at the phone's size, on a wide window and on a tall phone: the bar,
+// its dot and "TAP TO START" above all three guns wherever the dot is, and the dot
+// sliding along the bar to show the drag.
+class StartHintShot : public GameScreenshot, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    StartHintShot() : GameScreenshot(GetParam().first, GetParam().second) {}
+};
+
+TEST_P(StartHintShot, TheHintStandsAboveTheThreeGunsAndItsDotSlidesAlongTheBar) {
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_EQ(State(), Trellan::GameState::Start);
+    auto* hand = runtime->activeScene()->FindObjectOfType<Trellan::SwerveHand>();
+    ASSERT_TRUE(hand);
+    engine::Transform* bar = hand->transform().parent();
+    engine::Transform* text = bar->parent()->Find("StartText");
+    ASSERT_TRUE(text);
+    const std::vector<engine::GameObject*> hint{&bar->gameObject(), &text->gameObject()};
+    const auto rect = [](engine::Transform* t) { return t->gameObject().GetComponent<engine::ui::RectTransform>()->worldRect(); };
+    // The dot slides, within the bar.
+    float leftmost = rect(&hand->transform()).x, rightmost = leftmost;
+    for (int step = 0; step < 10; ++step) {
+        Frames(10);
+        const engine::Rect dot = rect(&hand->transform()), track = rect(bar);
+        EXPECT_GE(dot.x + dot.width / 2, track.x);
+        EXPECT_LE(dot.x + dot.width / 2, track.x + track.width);
+        leftmost = std::min(leftmost, dot.x), rightmost = std::max(rightmost, dot.x);
+    }
+    EXPECT_GT(rightmost - leftmost, rect(bar).width / 3) << "the dot stays in its place";
+    // Wherever the dot is (switching the hint off and on starts it from the middle).
+    for (int shot = 0; shot < 3; ++shot) {
+        SCOPED_TRACE("shot " + std::to_string(shot));
+        for (engine::GameObject* o : hint) o->SetActive(false);
+        const Coverage gun = Gun();
+        for (engine::GameObject* o : hint) o->SetActive(true);
+        Frames(8 + 10 * shot);
+        if (shot == 1) Capture("start_hint_" + std::to_string(kW) + "x" + std::to_string(kH));
+        const Coverage h = PixelsOfUi(hint);
+        EXPECT_GT(gun.pixels, kW * kH / 100);
+        EXPECT_GT(h.pixels, kW * kH / 400);
+        // Above the highest barrel tip, with room to spare.
+        EXPECT_LT(h.maxY + kH / 50, gun.minY) << "the hint touches a gun";
+        EXPECT_GT(h.minY, kH / 5) << "the hint is up among the header and the first gates";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StartHintShot,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1280, 720}, std::pair{1080, 2400}),
+                         [](const auto& p) {
+                             return std::to_string(p.param.first) + "x" + std::to_string(p.param.second);
+                         });

@@ -39,13 +39,25 @@ TEST(KitScreens, LoadingSceneShowsSplashAndAFillingBar) {
 }
 
 TEST(KitScreens, StartPanelShowsHeaderSwerveHintAndSettingsButton) {
+    auto track = [](int r, int g, int b) { return r > 130 && g > 130 && b > 130; };
     CheckScreen("start", {
-                             {"hand on the swerve track", 330, 500, Orange},
-                             {"swerve track", 140, 500, [](int r, int g, int b) { return r > 130 && g > 130 && b > 130; }},
+                             {"swerve track's left end", 120, 413, track},
+                             {"swerve track's right end", 420, 413, track},
                              {"gun clear of the hint", 270, 645, [](int r, int g, int b) { return b > r + 60 && b > g + 40; }},
                              {"settings gear", 504, 50, White},
                              {"level pill", 180, 55, [](int r, int g, int b) { return r < 90 && g < 90 && b < 110; }},
                          });
+    // The hand slides along the track: somewhere on it.
+    testutil::TempDir dir;
+    Shot img;
+    Capture(dir, "start", "shot.png", img);
+    if (::testing::Test::HasFatalFailure()) return;
+    int orange = 0;
+    for (int x = 110; x < 430; ++x) {
+        const unsigned char* p = img.px + (size_t(413) * size_t(img.w) + size_t(x)) * 4;
+        orange += Orange(p[0], p[1], p[2]);
+    }
+    EXPECT_GT(orange, 40) << "no hand on the swerve track";
 }
 
 TEST(KitScreens, SettingsPopupShowsWindowTitleTogglesAndClose) {
