@@ -192,6 +192,18 @@ TEST_F(GunStageFixture, YearChangesMoveTheGunsBetweenErasAndTheShrinkOfAGunShown
     EXPECT_EQ(Shown(0), 0);
     EXPECT_FLOAT_EQ(shooter->_playerShooterSo.DefaultFireSpeed, 2.f);
     EXPECT_FLOAT_EQ(Hand(0)._gunList[0]->GunObj->transform().localScale().x, rest);
+    // Away, back and away again within one hand-over: the second shrink starts on a
+    // half-shrunk model, and the model still gets its own scale back.
+    Keeper().IncreaseYear(1, false);
+    Frames(2);
+    Keeper().IncreaseYear(-1, false);
+    Frames(2);
+    Keeper().IncreaseYear(1, false);
+    Frames(30);
+    Keeper().IncreaseYear(-1, false);
+    Frames(30);
+    EXPECT_EQ(Shown(0), 0);
+    EXPECT_FLOAT_EQ(Hand(0)._gunList[0]->GunObj->transform().localScale().x, rest);
 }
 
 TEST_F(GunStageFixture, AnIndexPastTheListShowsTheLastGunFromThenOn) {

@@ -55,7 +55,9 @@ void GunController::ActivateGun(int index, bool announce) {
         engine::GameObject* model = old->GunObj;
         // Kept on the gun, not in the callback: a capture of a pointer and a scale no
         // longer fits in the callback's own storage and would cost a heap block a swap.
-        old->_shownScale = model->transform().localScale();
+        // A shrink still running (the gun was asked back and away again within the
+        // hand-over) has the scale to give back already; this one reads it mid-way.
+        if (!old->_hideTween.IsActive()) old->_shownScale = model->transform().localScale();
         old->_hideTween = Tweens::Scale(model->transform(), 0.f, _shrinkSeconds)
                               .SetEase(engine::Ease::OutQuad)
                               .OnComplete([old] {
