@@ -64,7 +64,7 @@ struct UpgradeRowData {
     std::vector<UpgradeType> StartUpgradeDatas{UpgradeType::Range, UpgradeType::Capacity};
     std::vector<UpgradeType> EndUpgradeDatas{UpgradeType::Evolve, UpgradeType::Range, UpgradeType::Income};
     float StartRectY = -330;
-    float EndRectY = -150;
+    float EndRectY = -420;
     static UpgradeRowData Load();
 };
 

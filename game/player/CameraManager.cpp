@@ -46,7 +46,8 @@ void VirtualCamera::OnEnable() {
 
 void VirtualCamera::Step(float dt) {
     if (engine::Transform* target = _follow.Get()) {
-        const Vector3 desired = target->position() + followOffset;
+        Vector3 desired = target->position() + followOffset;
+        if (!followX) desired.x = followOffset.x;
         const Vector3 now = transform().position();
         Vector3 to = desired;
         if (!_snap) {

@@ -49,6 +49,9 @@ public:
     // run and drift the gun up the screen.
     float dampingZ = 30.f;
     float fieldOfView = 60.f;
+    // Off, the camera keeps to its own offset across the road instead of the target's
+    // side: the level end frames every row whole, wherever the player stopped.
+    bool followX = true;
     // Null when the camera has no noise channel.
     NoiseChannel* Noise() { return _hasNoise ? &_noise : nullptr; }
     void SetNoise(const NoiseChannel& n) { _noise = n, _hasNoise = true; }

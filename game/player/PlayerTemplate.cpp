@@ -182,6 +182,7 @@ CameraManager* BuildCameras(Scene& scene, const PlayerTuning& tuning) {
         vc->damping = t.Damping;
         vc->dampingZ = t.DampingZ;
         vc->fieldOfView = t.FieldOfView;
+        vc->followX = t.FollowX;
         NoiseChannel noise;
         noise.profileAmplitude = t.NoiseAmplitude;
         noise.profileFrequency = t.NoiseFrequency;

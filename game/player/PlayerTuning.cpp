@@ -40,6 +40,7 @@ void ReadSettings(const engine::SettingsNode& n, VirtualCameraTuning& d) {
     n.Float("DampingZ", d.DampingZ, 0.f, 1000.f);
     n.Float("NoiseAmplitude", d.NoiseAmplitude, 0.f, 100.f);
     n.Float("NoiseFrequency", d.NoiseFrequency, 0.f, 1000.f);
+    n.Bool("FollowX", d.FollowX);
 }
 
 void ReadSettings(const engine::SettingsNode& n, PlayerTuning& d) {
@@ -72,8 +73,11 @@ PlayerTuning PlayerTuning::BuiltIn() {
     c[size_t(CameraPhase::GameMini)].Rotation = {35.f, 0, 0};
     c[size_t(CameraPhase::End)].FollowOffset = {0, 3.96f, -5.f};
     c[size_t(CameraPhase::End)].Rotation = {22.2f, 0, 0};
-    c[size_t(CameraPhase::EndReward)].FollowOffset = {0, 8.f, -10.f};
-    c[size_t(CameraPhase::EndReward)].Rotation = {30.f, 0, 0};
+    // High and far back over the road's middle: the row broken last and the one run
+    // into, labels and all, in the band the level-end panels leave open.
+    c[size_t(CameraPhase::EndReward)].FollowOffset = {0, 12.8f, -16.f};
+    c[size_t(CameraPhase::EndReward)].Rotation = {44.f, 0, 0};
+    c[size_t(CameraPhase::EndReward)].FollowX = false;
     return t;
 }
 

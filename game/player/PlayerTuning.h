@@ -45,6 +45,7 @@ struct VirtualCameraTuning {
     float DampingZ = 30.f;          // the same along the road
     float NoiseAmplitude = 0.15f;   // units at gain 1
     float NoiseFrequency = 8.f;     // cycles per second at gain 1
+    bool FollowX = true;            // off: stays on the road's middle
 };
 
 // The names of the five phase cameras, in CameraManager's order.

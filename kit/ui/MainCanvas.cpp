@@ -32,6 +32,9 @@ using namespace engine::ui;
 namespace {
 
 constexpr unsigned kOrange = 0xf08a1c;
+// The level-end panels keep the screen's middle band open for the rows under them:
+// the banner just below the header, the upgrade row and the button near the bottom.
+constexpr Vector2 kBannerAt{0, 545}, kBannerSize{900, 170}, kEndButtonAt{0, -760};
 // The start hint's bar, as a share of the screen's height from the bottom.
 constexpr float kStartHintHeight = 0.57f;
 
@@ -186,10 +189,10 @@ UICompleted* BuildCompleted(RectTransform* root) {
     RectTransform* cr = RectOfObj(done);
     auto* dim = done->gameObject().AddComponent<ui::Image>();
     dim->SetColor(Color(0, 0, 0, 0.55f));
-    ui::Image* banner = Panel("Banner", cr, {0, 420}, {900, 220}, Color::Hex(0x3ad06a));
-    CreateLabel("Title", RectOfObj(banner), {0, 0}, {900, 220}, "LEVEL COMPLETED!", 80);
+    ui::Image* banner = Panel("Banner", cr, kBannerAt, kBannerSize, Color::Hex(0x3ad06a));
+    CreateLabel("Title", RectOfObj(banner), {0, 0}, kBannerSize, "LEVEL COMPLETED!", 80);
     done->_headerTransform = &banner->transform();
-    done->_buttonNext = TextButton("NextButton", cr, {0, -520}, {520, 170}, "NEXT", Color::Hex(kOrange), 80);
+    done->_buttonNext = TextButton("NextButton", cr, kEndButtonAt, {520, 170}, "NEXT", Color::Hex(kOrange), 80);
     return done;
 }
 
@@ -198,9 +201,9 @@ UIFailed* BuildFailed(RectTransform* root) {
     RectTransform* fr = RectOfObj(failed);
     auto* dim = failed->gameObject().AddComponent<ui::Image>();
     dim->SetColor(Color(0, 0, 0, 0.55f));
-    ui::Image* banner = Panel("Banner", fr, {0, 420}, {900, 220}, Color::Hex(0xe0342c));
-    CreateLabel("Title", RectOfObj(banner), {0, 0}, {900, 220}, "LEVEL FAILED", 80);
-    failed->_buttonRetry = TextButton("RetryButton", fr, {0, -520}, {520, 170}, "RETRY", Color::Hex(kOrange), 80);
+    ui::Image* banner = Panel("Banner", fr, kBannerAt, kBannerSize, Color::Hex(0xe0342c));
+    CreateLabel("Title", RectOfObj(banner), {0, 0}, kBannerSize, "LEVEL FAILED", 80);
+    failed->_buttonRetry = TextButton("RetryButton", fr, kEndButtonAt, {520, 170}, "RETRY", Color::Hex(kOrange), 80);
     return failed;
 }
 
@@ -208,8 +211,8 @@ UIPanel* BuildCalendar(RectTransform* root) {
     auto* panel = PanelObject<UIPanel>("CalendarPanel", root);
     auto* dim = panel->gameObject().AddComponent<ui::Image>();
     dim->SetColor(Color(0, 0, 0, 0.55f));
-    ui::Image* banner = Panel("Banner", RectOfObj(panel), {0, 420}, {900, 220}, Color::Hex(0x2f6fe0));
-    CreateLabel("Title", RectOfObj(banner), {0, 0}, {900, 220}, "DAY COMPLETED!", 80);
+    ui::Image* banner = Panel("Banner", RectOfObj(panel), kBannerAt, kBannerSize, Color::Hex(0x2f6fe0));
+    CreateLabel("Title", RectOfObj(banner), {0, 0}, kBannerSize, "DAY COMPLETED!", 80);
     return panel;
 }
 

@@ -106,7 +106,7 @@ TEST(GunScreens, TheEvolveCardAtTheLevelEndCarriesTheRatePanel) {
     Shot end;
     Capture(dir, "level-end", end);
     if (::testing::Test::HasFatalFailure()) return;
-    constexpr Box kCurrent{26, 430, 64, 454}, kArrow{72, 432, 90, 450}, kNext{96, 430, 134, 454};
+    constexpr Box kCurrent{26, 565, 64, 589}, kArrow{72, 567, 90, 585}, kNext{96, 565, 134, 589};
     constexpr int kCardStep = 190; // from one card of the end row to the next
     EXPECT_GT(Count(end, kCurrent, Light), 50) << "1.0";
     EXPECT_GT(Count(end, kArrow, Amber), 40);

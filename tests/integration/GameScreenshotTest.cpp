@@ -255,7 +255,9 @@ TEST_F(GameScreenshot, APassedGateShrinksItsLabelsAwayWithoutPilingThemUp) {
 }
 
 // The level-end rows seen from the end camera: every row's multiplier and every
-// block's value inside the frame, and none drawn over another.
+// block's value inside the frame, and none drawn over another. With the completed
+// panel up (banner, upgrade cards, NEXT), the multipliers of the row broken last and
+// of the row the player ran into still show whole between them.
 TEST_F(GameScreenshot, TheLevelEndRowsShowTheirLabelsInsideTheFrameAndApart) {
     if (!skip.empty()) GTEST_SKIP() << skip;
     int completed = 0;
@@ -265,24 +267,49 @@ TEST_F(GameScreenshot, TheLevelEndRowsShowTheirLabelsInsideTheFrameAndApart) {
     driver.Run(60 * 60, playertest::Scripted({{0, 0.f}}), [&] { return completed > 0; });
     driver.Release();
     ASSERT_EQ(completed, 1);
-    Frames(90); // the end camera settles
+    Frames(90); // the end camera settles, the panel shows its upgrade cards
     auto* end = runtime->activeScene()->FindObjectOfType<Game::LevelEnd>(true);
     ASSERT_TRUE(end);
     std::vector<engine::Transform*> multipliers, values;
     // Broken blocks are gone: the labels are looked up under the rows as they stand.
-    for (Game::LevelEndPart* row : end->CreatedLevelEnds())
-        for (engine::WorldText* t : row->gameObject().GetComponentsInChildren<engine::WorldText>())
-            (t == row->_multiplierTMP ? multipliers : values).push_back(&t->transform());
+    // Rows passed before the last one broken may leave the frame at its bottom.
+    const float playerZ = Player().transform().position().z;
+    engine::Transform *before = nullptr, *ranInto = nullptr;
+    const std::vector<Game::LevelEndPart*>& rows = end->CreatedLevelEnds();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const bool behind = rows[r]->transform().position().z < playerZ;
+        if (behind) before = &rows[r]->_multiplierTMP->transform();
+        else if (!ranInto) ranInto = &rows[r]->_multiplierTMP->transform();
+        const bool shown = !behind || r + 1 == rows.size() || rows[r + 1]->transform().position().z >= playerZ;
+        for (engine::WorldText* t : rows[r]->gameObject().GetComponentsInChildren<engine::WorldText>())
+            if (t != rows[r]->_multiplierTMP) values.push_back(&t->transform());
+            else if (shown) multipliers.push_back(&t->transform());
+    }
     ASSERT_FALSE(multipliers.empty());
     ASSERT_FALSE(values.empty());
+    ASSERT_TRUE(before && ranInto) << "the run ended outside the rows";
     Capture("level_end_rows");
-    // Three guns carry the player to the last rows, which the completed panel's
-    // upgrade cards stand over; the rows themselves are looked at without the panels.
+    std::vector<Coverage> underPanel;
+    for (engine::Transform* t : {before, ranInto}) underPanel.push_back(PixelsOf({t}));
+
     std::vector<engine::ui::Canvas*> canvases;
     runtime->activeScene()->FindObjectsOfType(canvases);
     ASSERT_FALSE(canvases.empty());
     for (engine::ui::Canvas* c : canvases) c->gameObject().SetActive(false);
     Capture("level_end_rows_without_panels");
+    for (size_t i = 0; i < underPanel.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "the row broken last" : "the row run into");
+        const Coverage bare = PixelsOf({i == 0 ? before : ranInto});
+        EXPECT_GT(bare.pixels, 150) << "too small to read";
+        // The panel's dim lowers the contrast at the glyphs' soft edges: whole, the
+        // label spans its own box and keeps most of its pixels.
+        const Coverage& seen = underPanel[i];
+        EXPECT_GT(seen.pixels, bare.pixels * 3 / 4) << "the completed panel covers the row's multiplier";
+        EXPECT_LE(seen.minX, bare.minX + 2);
+        EXPECT_GE(seen.maxX, bare.maxX - 2);
+        EXPECT_LE(seen.minY, bare.minY + 2);
+        EXPECT_GE(seen.maxY, bare.maxY - 2);
+    }
     const Coverage m = PixelsOf(multipliers), v = PixelsOf(values);
     EXPECT_GT(m.pixels, 0);
     EXPECT_GT(m.minX, 0) << "a row label is cut at the left edge";

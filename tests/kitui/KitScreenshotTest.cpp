@@ -73,8 +73,8 @@ TEST(KitScreens, SettingsPopupShowsWindowTitleTogglesAndClose) {
 }
 
 // The upgrade rows: the start row at the screen's edges, clear of the gun and the
-// hint; the end row in the middle of the completed panel (outlined) and of the failed
-// one. Dimmed cards (nothing is affordable with no money) still read as dark cards
+// hint; the end row low on the completed panel (outlined) and on the failed one,
+// above the button. Dimmed cards (nothing is affordable with no money) still read as dark cards
 // with a coloured price.
 TEST(KitScreens, UpgradeRowsStandOnTheStartCompletedAndFailedScreens) {
     auto dark = [](int r, int g, int b) { return r < 110 && g < 115 && b < 140; };
@@ -87,14 +87,15 @@ TEST(KitScreens, UpgradeRowsStandOnTheStartCompletedAndFailedScreens) {
                              {"gun clear of the row", 270, 645, [](int r, int g, int b) { return b > r + 60 && b > g + 40; }},
                          });
     CheckScreen("level-end", {
-                                 {"middle card", 320, 555, dark},
-                                 {"middle price", 320, 617, price},
-                                 {"left card", 130, 555, dark},
+                                 {"middle card", 320, 690, dark},
+                                 {"middle price", 320, 752, price},
+                                 {"left card", 130, 690, dark},
+                                 {"next button", 160, 860, Orange},
                              });
     CheckScreen("failed", {
-                              {"middle card", 320, 555, dark},
-                              {"middle price", 320, 617, price},
-                              {"retry button", 160, 740, Orange},
+                              {"middle card", 320, 690, dark},
+                              {"middle price", 320, 752, price},
+                              {"retry button", 160, 860, Orange},
                           });
 }
 
