@@ -25,12 +25,14 @@ set_directory_properties(PROPERTIES COMPILE_OPTIONS -w)
 set(SDL_SHARED ON CACHE BOOL "" FORCE)
 set(SDL_STATIC OFF CACHE BOOL "" FORCE)
 set(SDL_TEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(${GR_DEPS_DIR}/sdl2 ${CMAKE_BINARY_DIR}/deps/sdl2 EXCLUDE_FROM_ALL)
-# The game includes <SDL2/SDL.h>: give it SDL's headers under that folder name.
-set(sdl_include ${CMAKE_BINARY_DIR}/sdl-include)
+add_subdirectory(${GR_DEPS_DIR}/sdl2 ${CMAKE_BINARY_DIR}/deps/sdl2 EXCLUDE_FROM_ALL SYSTEM)
+# The game includes <SDL2/SDL.h>: give it SDL's headers under that folder name, the
+# build's copy, so SDL_config.h is the one SDL's build writes (SDL2::SDL2 brings its
+# folder), not the source's hand-made one.
+set(sdl_include ${CMAKE_BINARY_DIR}/sdl-headers)
 file(MAKE_DIRECTORY ${sdl_include})
 if(NOT EXISTS ${sdl_include}/SDL2)
-  file(CREATE_LINK ${GR_DEPS_DIR}/sdl2/include ${sdl_include}/SDL2 SYMBOLIC)
+  file(CREATE_LINK ${CMAKE_BINARY_DIR}/deps/sdl2/include ${sdl_include}/SDL2 SYMBOLIC)
 endif()
 add_library(gr_sdl2 INTERFACE)
 target_include_directories(gr_sdl2 SYSTEM INTERFACE ${sdl_include})
@@ -51,7 +53,7 @@ set(ENABLE_TESTING OFF CACHE BOOL "" FORCE)
 set(MBEDTLS_FATAL_WARNINGS OFF CACHE BOOL "" FORCE)
 set(USE_STATIC_MBEDTLS_LIBRARY ON CACHE BOOL "" FORCE)
 set(USE_SHARED_MBEDTLS_LIBRARY OFF CACHE BOOL "" FORCE)
-add_subdirectory(${GR_DEPS_DIR}/mbedtls ${CMAKE_BINARY_DIR}/deps/mbedtls EXCLUDE_FROM_ALL)
+add_subdirectory(${GR_DEPS_DIR}/mbedtls ${CMAKE_BINARY_DIR}/deps/mbedtls EXCLUDE_FROM_ALL SYSTEM)
 
 # curl, static, over mbedTLS: https and http alone, no compression, IDN, proxies'
 # extras or other protocols, peer verification on. Android's system CA folder holds
@@ -84,7 +86,7 @@ set(MBEDTLS_INCLUDE_DIRS ${GR_DEPS_DIR}/mbedtls/include CACHE PATH "" FORCE)
 set(MBEDTLS_LIBRARY mbedtls CACHE STRING "" FORCE)
 set(MBEDX509_LIBRARY mbedx509 CACHE STRING "" FORCE)
 set(MBEDCRYPTO_LIBRARY mbedcrypto CACHE STRING "" FORCE)
-add_subdirectory(${GR_DEPS_DIR}/curl ${CMAKE_BINARY_DIR}/deps/curl EXCLUDE_FROM_ALL)
+add_subdirectory(${GR_DEPS_DIR}/curl ${CMAKE_BINARY_DIR}/deps/curl EXCLUDE_FROM_ALL SYSTEM)
 target_include_directories(libcurl SYSTEM INTERFACE ${GR_DEPS_DIR}/curl/include)
 # The layers' find_package(CURL) finds the target above.
 file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/curl-config.cmake "")
