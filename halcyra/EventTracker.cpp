@@ -219,7 +219,7 @@ void FirebaseEventTracker::ClearStage(int stageNum, const std::string& stageName
     // The milestone goes out once, at the call, whether ready or not.
     if (IsMilestone(stageNum))
         if (IAttributionSdk* a = Attribution()) a->Event("Stage_" + std::to_string(stageNum));
-    auto clear = [this, stageNum, stageName] {
+    auto clear = [stageNum, stageName] {
         if (IAnalyticsSdk* sdk = AnalyticsSdk()) sdk->LogEvent("Clear", {{stageName, StageText(stageName, stageNum)}});
     };
     if (!_isInitialized) Queue(clear);

@@ -135,7 +135,7 @@ namespace {
 // `onBackground`: the label sits on an image of its own, as the header's pills do.
 template <class Label>
 Label* MakeLabel(testutil::GameFixture& f, engine::di::Container& scene, CurrencyType kind, bool onBackground = false) {
-    engine::Prefab prefab{"Label", [kind, onBackground](engine::Scene& s, engine::Transform* parent) {
+    engine::Prefab prefab{"Label", [=](engine::Scene& s, engine::Transform* parent) {
                               engine::GameObject* go = s.CreateObject("Label", parent);
                               if (onBackground) go->AddComponent<engine::ui::Image>();
                               s.CreateObject("Icon", &go->transform())->AddComponent<engine::ui::Image>();

@@ -11,15 +11,8 @@ using namespace Game;
 
 Game::Position P(At at) { return {at.x, at.y, at.z}; }
 
-Game::TransformVariables Placement(At at) { return {P(at), {}, {1, 1, 1}}; }
-
-template <class R>
-std::unique_ptr<R> Make(LevelObjectTypes kind, At at) {
-    auto r = std::make_unique<R>();
-    r->Type = kind;
-    r->TransformVariables = Placement(at);
-    return r;
-}
+// The kind's own type value, from its row (Rulo_10.., Jumper..).
+int VariantOf(LevelObjectTypes kind) { return FindRoadKind(kind)->variant; }
 
 GateData MakeGateData(const GateSpec& spec, At at) {
     GateData d;
@@ -42,55 +35,47 @@ GateData MakeGateData(const GateSpec& spec, At at) {
 } // namespace
 
 LevelObjectTypes GateKind(Game::GateType type) {
-    switch (type) {
-    case GateType::Fire_Rate: return LevelObjectTypes::Gate_FireRate;
-    case GateType::Fire_Range: return LevelObjectTypes::Gate_FireRange;
-    case GateType::Double_Shoot: return LevelObjectTypes::Gate_DoubleShoot;
-    case GateType::Triple_Shoot: return LevelObjectTypes::Gate_TripleShoot;
-    case GateType::Double_Gun: return LevelObjectTypes::Gate_DoubleGun;
-    case GateType::Gold_Gun: return LevelObjectTypes::Gate_Gold;
-    case GateType::Stairs: return LevelObjectTypes::Gate_Stairs;
-    default: return LevelObjectTypes::None;
-    }
+    const RoadKind* row = FindFamilyRow(*FindRoadKind(LevelObjectTypes::Gate_FireRate), int(type));
+    return row ? row->kind : LevelObjectTypes::None;
 }
 
 SaveableLevelObjectPtr Gate(const GateSpec& spec, At at) {
-    auto r = Make<GateSL>(GateKind(spec.type), at);
+    auto r = Record<GateSL>(GateKind(spec.type), at);
     r->Data = MakeGateData(spec, at);
     return r;
 }
 
 SaveableLevelObjectPtr Gates(At at, std::vector<SaveableLevelObjectPtr> gates) {
-    auto r = Make<GatesSL>(LevelObjectTypes::Gates, at);
+    auto r = Record<GatesSL>(LevelObjectTypes::Gates, at);
     r->SaveableLevelObjects = std::move(gates);
     return r;
 }
 
 SaveableLevelObjectPtr StairsGate(float value, At at, std::vector<SaveableLevelObjectPtr> onStairs) {
-    auto r = Make<GateStairSL>(LevelObjectTypes::Gate_Stairs, at);
+    auto r = Record<GateStairSL>(LevelObjectTypes::Gate_Stairs, at);
     r->Data = MakeGateData({GateType::Stairs, value}, at);
     r->SaveableLevelObjects = std::move(onStairs);
     return r;
 }
 
 SaveableLevelObjectPtr Cylinder(LevelObjectTypes kind, int health, int bulletPower, At at) {
-    auto r = Make<CollectableCylinderSL>(kind, at);
+    auto r = Record<CollectableCylinderSL>(kind, at);
     r->Health = float(health);
     r->BulletPower = bulletPower;
     r->StaticBullet = false;
-    r->CollectableType = 1 + int(kind) - int(LevelObjectTypes::Collectable_Cylinder_10); // Rulo_10 .. Rulo_50
+    r->CollectableType = VariantOf(kind);
     r->ParentVariables = Placement(at); // the loader places the cylinder's holder from these
     return r;
 }
 
 SaveableLevelObjectPtr Capacity(float health, At at) {
-    auto r = Make<CollectableCapacitySL>(LevelObjectTypes::Collectable_Capacity, at);
+    auto r = Record<CollectableCapacitySL>(LevelObjectTypes::Collectable_Capacity, at);
     r->Healt = health;
     return r;
 }
 
 SaveableLevelObjectPtr Fracture(float health, int pieces, float evolvePerCube, At at) {
-    auto r = Make<CollectableFractureSL>(LevelObjectTypes::Collectable_Fracture, at);
+    auto r = Record<CollectableFractureSL>(LevelObjectTypes::Collectable_Fracture, at);
     r->Health = health;
     r->FractureCount = pieces;
     r->EvolveValPerCube = evolvePerCube;
@@ -100,34 +85,34 @@ SaveableLevelObjectPtr Fracture(float health, int pieces, float evolvePerCube, A
 }
 
 SaveableLevelObjectPtr Bullet(float power, At at) {
-    auto r = Make<CollectableBulletSL>(LevelObjectTypes::Collectable_Bullet, at);
+    auto r = Record<CollectableBulletSL>(LevelObjectTypes::Collectable_Bullet, at);
     r->PowerValue = power;
     return r;
 }
 
 SaveableLevelObjectPtr Money(float amount, At at) {
-    auto r = Make<MoneySL>(LevelObjectTypes::MoneyDollar, at);
+    auto r = Record<MoneySL>(LevelObjectTypes::MoneyDollar, at);
     r->RewardedMoney = amount;
     r->IsCollectable = true;
     return r;
 }
 
 SaveableLevelObjectPtr MiniGames(At at, const std::vector<At>& stations) {
-    auto r = Make<MiniGameManagerSL>(LevelObjectTypes::MiniGameManager, at);
+    auto r = Record<MiniGameManagerSL>(LevelObjectTypes::MiniGameManager, at);
     r->Count = int(stations.size());
     for (At s : stations) r->MGTransformVariables.push_back(Placement(s));
     return r;
 }
 
 SaveableLevelObjectPtr Barrel(int health, int damage, At at) {
-    auto r = Make<ExplosiveBarrelSL>(LevelObjectTypes::Barrel, at);
+    auto r = Record<ExplosiveBarrelSL>(LevelObjectTypes::Barrel, at);
     r->Health = health;
     r->Damage = damage;
     return r;
 }
 
 SaveableLevelObjectPtr AmmoBox(float powerMin, float powerMax, int totalHit, int explodeAfter, int dropEvery, At at) {
-    auto r = Make<AmmoBoxSL>(LevelObjectTypes::AmmoBox, at);
+    auto r = Record<AmmoBoxSL>(LevelObjectTypes::AmmoBox, at);
     r->PowerRandomRangeX = powerMin;
     r->PowerRandomRangeY = powerMax;
     r->TotalHit = totalHit;
@@ -137,7 +122,7 @@ SaveableLevelObjectPtr AmmoBox(float powerMin, float powerMax, int totalHit, int
 }
 
 SaveableLevelObjectPtr Thief(int totalHit, int dropEvery, float endX, float endDz, float speed, float distance, At at) {
-    auto r = Make<ThiefSL>(LevelObjectTypes::Thief, at);
+    auto r = Record<ThiefSL>(LevelObjectTypes::Thief, at);
     r->TotalHit = totalHit;
     r->MoneyDropFrequence = dropEvery;
     r->MoveEndPosition = {endX, 0, endDz};
@@ -147,29 +132,29 @@ SaveableLevelObjectPtr Thief(int totalHit, int dropEvery, float endX, float endD
 }
 
 SaveableLevelObjectPtr Gunman(int totalHit, At at) {
-    auto r = Make<EnemyGunmanSL>(LevelObjectTypes::EnemyGun, at);
+    auto r = Record<EnemyGunmanSL>(LevelObjectTypes::EnemyGun, at);
     r->TotalHit = totalHit;
     r->ShowHealtAsText = true;
     return r;
 }
 
-SaveableLevelObjectPtr Turret(LevelObjectTypes kind, At at) { return Make<MultiplyBulletSL>(kind, at); }
+SaveableLevelObjectPtr Turret(LevelObjectTypes kind, At at) { return Record<MultiplyBulletSL>(kind, at); }
 
 SaveableLevelObjectPtr ShootBlock(int percentage, At at) {
-    auto r = Make<ShootBlockSL>(LevelObjectTypes::ShootBlock, at);
+    auto r = Record<ShootBlockSL>(LevelObjectTypes::ShootBlock, at);
     r->TotalOnLevelPercentage = percentage;
     return r;
 }
 
 SaveableLevelObjectPtr GameBox(float health, float money, At at) {
-    auto r = Make<CollectableGameBoxSL>(LevelObjectTypes::CollectableGameBox, at);
+    auto r = Record<CollectableGameBoxSL>(LevelObjectTypes::CollectableGameBox, at);
     r->Health = health;
     r->Money = money;
     return r;
 }
 
 SaveableLevelObjectPtr Obstacle(LevelObjectTypes kind, int health, At at, bool moves, float moveToX, float speed) {
-    auto r = Make<ObstacleSL>(kind, at);
+    auto r = Record<ObstacleSL>(kind, at);
     r->Health = health;
     r->CanMove = moves;
     if (moves) {
@@ -180,7 +165,7 @@ SaveableLevelObjectPtr Obstacle(LevelObjectTypes kind, int health, At at, bool m
 }
 
 SaveableLevelObjectPtr Slower(At at, float width) {
-    auto r = Make<SlowerSL>(LevelObjectTypes::Obstacle_Slower, At{});
+    auto r = Record<SlowerSL>(LevelObjectTypes::Obstacle_Slower, At{});
     // The envelope places the band inside its holder; the holder stands on the road.
     r->TransformVariables.Scale = {width / 3.f, 1, 1};
     r->ParentVariables = Placement(at);
@@ -188,7 +173,7 @@ SaveableLevelObjectPtr Slower(At at, float width) {
 }
 
 SaveableLevelObjectPtr MovingMace(float activation, float speed, int health, float moveToX, At at) {
-    auto r = Make<MovingObstacleMaceSL>(LevelObjectTypes::Obstacle_MovingMace, at);
+    auto r = Record<MovingObstacleMaceSL>(LevelObjectTypes::Obstacle_MovingMace, at);
     r->Distance = activation;
     r->Speed = speed;
     r->Health = health;
@@ -201,33 +186,33 @@ SaveableLevelObjectPtr MovingMace(float activation, float speed, int health, flo
 
 SaveableLevelObjectPtr Platform(LevelObjectTypes kind, At at, std::vector<SaveableLevelObjectPtr> onAnchors) {
     if (kind == LevelObjectTypes::RotatingPlatform) {
-        auto r = Make<RotatingPlatformSL>(kind, at);
+        auto r = Record<RotatingPlatformSL>(kind, at);
         r->SaveableLevelObjects = std::move(onAnchors);
         return r;
     }
-    auto r = Make<CenteredRotatingPlatformSL>(LevelObjectTypes::CenteredRotatingPlatform, at);
+    auto r = Record<CenteredRotatingPlatformSL>(LevelObjectTypes::CenteredRotatingPlatform, at);
     r->SaveableLevelObjects = std::move(onAnchors);
     return r;
 }
 
 SaveableLevelObjectPtr Riser(At at, SaveableLevelObjectPtr carried) {
-    auto r = Make<RiserPlatformSL>(LevelObjectTypes::RiserPlatform, at);
+    auto r = Record<RiserPlatformSL>(LevelObjectTypes::RiserPlatform, at);
     r->PlatformType = carried ? int(carried->Type) : 0;
     r->SaveableLevelObject = std::move(carried);
     return r;
 }
 
 SaveableLevelObjectPtr Jumper(LevelObjectTypes kind, float distance, At at) {
-    auto r = Make<JumperSL>(kind, at);
+    auto r = Record<JumperSL>(kind, at);
     r->JumpDistance = distance;
-    r->JumperType = 1 + int(kind) - int(LevelObjectTypes::Jumper); // Jumper .. Jumper2
+    r->JumperType = VariantOf(kind);
     return r;
 }
 
-SaveableLevelObjectPtr CalendarEnd(At at) { return Make<CalendarLevelEndSL>(LevelObjectTypes::CalendarLevelEnd, at); }
+SaveableLevelObjectPtr CalendarEnd(At at) { return Record<CalendarLevelEndSL>(LevelObjectTypes::CalendarLevelEnd, at); }
 
 SaveableLevelObjectPtr Boss(int totalHit, At at) {
-    auto r = Make<LevelEndBossSL>(LevelObjectTypes::LevelEndBoss, at);
+    auto r = Record<LevelEndBossSL>(LevelObjectTypes::LevelEndBoss, at);
     r->TotalHit = totalHit;
     return r;
 }

@@ -4,9 +4,13 @@
 // scale), so the file is written by the same writer the game's authoring scene
 // uses. Positions are in the level root's space, which is the road's: x across
 // (within RoadLayout::HalfWidth), z along, y up.
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "game/world/levelfile/LevelRecords.h"
+#include "game/world/levelfile/RoadKinds.h"
 
 namespace levelgen {
 
@@ -25,6 +29,24 @@ struct GateSpec {
     int lockCount = 0;
     float swingToX = 0; // a LoopX mover swinging the gate to this x; 0: the gate stands still
 };
+
+// At `at`, unrotated, unit scale.
+inline Game::TransformVariables Placement(At at) { return {{at.x, at.y, at.z}, {}, {1, 1, 1}}; }
+
+// A record of `kind` from its row, of class R, with its envelope filled; the
+// makers below and any section of a kind without one start here.
+template <class R>
+std::unique_ptr<R> Record(LevelObjectTypes kind, At at) {
+    const Game::RoadKind* row = Game::FindRoadKind(kind);
+    std::unique_ptr<Game::SaveableLevelObject> made = row && row->record ? row->record() : nullptr;
+    auto* typed = dynamic_cast<R*>(made.get());
+    if (!typed) throw std::logic_error("levelgen: kind " + std::to_string(int(kind)) + " has no record of that class");
+    made.release();
+    std::unique_ptr<R> r(typed);
+    r->Type = kind;
+    r->TransformVariables = Placement(at);
+    return r;
+}
 
 // The record kind of a gate type (Fire_Rate -> Gate_FireRate ...).
 LevelObjectTypes GateKind(Game::GateType type);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Prefab.h"
+#include "game/world/levelfile/LevelTypes.h"
 #include "game/world/levelfile/RoadKinds.h"
 
 namespace Game {

@@ -3,7 +3,7 @@
 // gate settings group. Shared by the records (LevelRecords.h), the reader, the
 // writer and the road components whose setters take these groups.
 //
-//   LevelObjectTypes         record kind, stored as its number (0 None .. 46 LevelEndBoss)
+//   LevelObjectTypes         record kind, stored as its number (RoadKinds.h, beside its rows)
 //   Position/Rotation/Scale  three floats X, Y, Z (distinct types, same shape)
 //   TransformVariables       Position (local), Rotation (world Euler, degrees), Scale (local)
 //   MoveableVariables        the mover of a gate's parent
@@ -15,65 +15,9 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "game/world/levelfile/RoadKinds.h"
 
 namespace Game {
-
-// A new kind goes at the end, with its row in RoadKinds.cpp.
-enum class LevelObjectTypes : int {
-    None = 0,
-    Gates = 1,
-    Gate_FireRate = 2,
-    Gate_FireRange = 3,
-    Gate_Stairs = 4,
-    Gate_DoubleGun = 5,
-    Gate_DoubleShoot = 6,
-    Gate_TripleShoot = 7,
-    Gate_Gold = 8,
-    EnemyGun = 9,
-    Collectable_Cylinder_10 = 10,
-    Collectable_Cylinder_20 = 11,
-    Collectable_Cylinder_50 = 12,
-    Collectable_Capacity = 13,
-    Collectable_Fracture = 14,
-    Collectable_Bullet = 15,
-    MiniGameManager = 16,
-    MiniGamePrefab = 17,
-    Barrel = 18,
-    AmmoBox = 19,
-    Thief = 20,
-    DoubleGateGun = 21,
-    MultiGearGun = 22,
-    DoubleGateGunCross = 23,
-    ShootBlock = 24,
-    CollectableGameBox = 25,
-    Obstacle_Hammer = 26,
-    Obstacle_Tolvek = 27,
-    Obstacle_Guillotine = 28,
-    Obstacle_Mace = 29,
-    Obstacle_PressMachine = 30,
-    Obstacle_Saw = 31,
-    Obstacle_Saw2 = 32,
-    Obstacle_Slower = 33,
-    Obstacle_Spike = 34,
-    Obstacle_Weight = 35,
-    Obstacle_WreckingBall = 36,
-    CenteredRotatingPlatform = 37,
-    RiserPlatform = 38,
-    Jumper = 39,
-    Jumper1 = 40,
-    Jumper2 = 41,
-    RotatingPlatform = 42,
-    Obstacle_MovingMace = 43,
-    MoneyDollar = 44,
-    CalendarLevelEnd = 45,
-    LevelEndBoss = 46,
-};
-
-inline constexpr int kLevelObjectTypeCount = 47; // 0..46
-
-// The enumerator's name (its row in RoadKinds.cpp), or an empty view for a number
-// outside 0..46.
-std::string_view LevelObjectTypeName(LevelObjectTypes kind);
 
 struct Position {
     float X = 0, Y = 0, Z = 0;

@@ -46,6 +46,9 @@ bool Carries(const engine::GameObject& g) {
     return g.GetComponent<T>() != nullptr;
 }
 
+template <class T>
+constexpr RoadMarker Holds{Carries<T>, true};
+
 // A moving mace is an obstacle too; it is written as its own kind.
 bool CarriesStandingObstacle(const engine::GameObject& g) {
     return Carries<Obstacle>(g) && !Carries<MovingObstacleMace>(g);
@@ -59,23 +62,43 @@ constexpr int V(E e) {
 using GT = GateType;
 using OT = ObstacleTypes;
 
+// The type value of a family's component on a marked object.
+template <class C, auto Read>
+int TypeOf(const engine::GameObject& g) {
+    return V((g.GetComponent<C>()->*Read)());
+}
+
+constexpr RoadFamily kGates{TypeOf<Gate, &Gate::GateType>, {}, {}};
+constexpr RoadFamily kCylinders{TypeOf<CollectableRuloController, &CollectableRuloController::Type>,
+                                "Rulo type is NONE!:None", "Rulo type has no VARIABLES!"};
+constexpr RoadFamily kTurrets{TypeOf<MultiplyBullet, &MultiplyBullet::MultiplyType>, {}, "Rulo type has no VARIABLES!"};
+constexpr RoadFamily kObstacles{TypeOf<Obstacle, &Obstacle::ObstacleType>, {}, "Obstacle type has no VARIABLES!"};
+constexpr RoadFamily kJumpers{TypeOf<Jumper, &Jumper::Type>, "Jumper type is NONE!:None",
+                              "Jumper type has no VARIABLES!"};
+
 constexpr RoadKind kRows[] = {
     {K::None, "None", nullptr, nullptr, nullptr, 0, R::None},
-    {K::Gates, "Gates", MakeRecord<GatesSL>, BuildGates, Carries<Gates>, 0, R::None},
-    {K::Gate_FireRate, "Gate_FireRate", MakeRecord<GateSL>, BuildGate, Carries<Gate>, V(GT::Fire_Rate), R::OwnTrigger},
-    {K::Gate_FireRange, "Gate_FireRange", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Fire_Range), R::OwnTrigger},
-    {K::Gate_Stairs, "Gate_Stairs", MakeRecord<GateStairSL>, BuildStairsGate, nullptr, V(GT::Stairs), R::OwnTrigger},
-    {K::Gate_DoubleGun, "Gate_DoubleGun", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Double_Gun), R::OwnTrigger},
-    {K::Gate_DoubleShoot, "Gate_DoubleShoot", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Double_Shoot), R::OwnTrigger},
-    {K::Gate_TripleShoot, "Gate_TripleShoot", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Triple_Shoot), R::OwnTrigger},
-    {K::Gate_Gold, "Gate_Gold", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Gold_Gun), R::OwnTrigger},
+    {K::Gates, "Gates", MakeRecord<GatesSL>, BuildGates, Holds<Gates>, 0, R::None},
+    {K::Gate_FireRate, "Gate_FireRate", MakeRecord<GateSL>, BuildGate, Carries<Gate>, V(GT::Fire_Rate), R::OwnTrigger,
+     &kGates},
+    {K::Gate_FireRange, "Gate_FireRange", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Fire_Range), R::OwnTrigger,
+     &kGates},
+    {K::Gate_Stairs, "Gate_Stairs", MakeRecord<GateStairSL>, BuildStairsGate, nullptr, V(GT::Stairs), R::OwnTrigger,
+     &kGates},
+    {K::Gate_DoubleGun, "Gate_DoubleGun", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Double_Gun), R::OwnTrigger,
+     &kGates},
+    {K::Gate_DoubleShoot, "Gate_DoubleShoot", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Double_Shoot),
+     R::OwnTrigger, &kGates},
+    {K::Gate_TripleShoot, "Gate_TripleShoot", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Triple_Shoot),
+     R::OwnTrigger, &kGates},
+    {K::Gate_Gold, "Gate_Gold", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Gold_Gun), R::OwnTrigger, &kGates},
     {K::EnemyGun, "EnemyGun", MakeRecord<EnemyGunmanSL>, BuildEnemyGunman, Carries<EnemyGunman>, 0, R::Target},
     {K::Collectable_Cylinder_10, "Collectable_Cylinder_10", MakeRecord<CollectableCylinderSL>, BuildCylinder,
-     Carries<CollectableRuloController>, V(CollectableRuloTypes::Rulo_10), R::Target},
+     Carries<CollectableRuloController>, V(CollectableRuloTypes::Rulo_10), R::Target, &kCylinders},
     {K::Collectable_Cylinder_20, "Collectable_Cylinder_20", MakeRecord<CollectableCylinderSL>, BuildCylinder, nullptr,
-     V(CollectableRuloTypes::Rulo_20), R::Target},
+     V(CollectableRuloTypes::Rulo_20), R::Target, &kCylinders},
     {K::Collectable_Cylinder_50, "Collectable_Cylinder_50", MakeRecord<CollectableCylinderSL>, BuildCylinder, nullptr,
-     V(CollectableRuloTypes::Rulo_50), R::Target},
+     V(CollectableRuloTypes::Rulo_50), R::Target, &kCylinders},
     {K::Collectable_Capacity, "Collectable_Capacity", MakeRecord<CollectableCapacitySL>, BuildCapacity,
      Carries<CollectableCapacity>, 0, R::Target},
     {K::Collectable_Fracture, "Collectable_Fracture", MakeRecord<CollectableFractureSL>, BuildFracture,
@@ -89,45 +112,52 @@ constexpr RoadKind kRows[] = {
     {K::AmmoBox, "AmmoBox", MakeRecord<AmmoBoxSL>, BuildAmmoBox, Carries<CollectableAmmoBox>, 0, R::OwnTrigger},
     {K::Thief, "Thief", MakeRecord<ThiefSL>, BuildThief, Carries<ThiefController>, 0, R::Target},
     {K::DoubleGateGun, "DoubleGateGun", MakeRecord<MultiplyBulletSL>, BuildTurret, Carries<MultiplyBullet>,
-     V(MultiplyBulletGunTypes::Double), R::OwnTrigger},
+     V(MultiplyBulletGunTypes::Double), R::OwnTrigger, &kTurrets},
     {K::MultiGearGun, "MultiGearGun", MakeRecord<MultiplyBulletSL>, BuildTurret, nullptr,
-     V(MultiplyBulletGunTypes::MultiGear), R::OwnTrigger},
+     V(MultiplyBulletGunTypes::MultiGear), R::OwnTrigger, &kTurrets},
     {K::DoubleGateGunCross, "DoubleGateGunCross", MakeRecord<MultiplyBulletSL>, BuildTurret, nullptr,
-     V(MultiplyBulletGunTypes::Double_Cross), R::OwnTrigger},
-    {K::ShootBlock, "ShootBlock", MakeRecord<ShootBlockSL>, BuildShootBlock, Carries<ShootBlock>, 0, R::Target},
+     V(MultiplyBulletGunTypes::Double_Cross), R::OwnTrigger, &kTurrets},
+    {K::ShootBlock, "ShootBlock", MakeRecord<ShootBlockSL>, BuildShootBlock, Holds<ShootBlock>, 0, R::Target},
     {K::CollectableGameBox, "CollectableGameBox", MakeRecord<CollectableGameBoxSL>, BuildMoneyBox,
      Carries<CollectableGameBox>, 0, R::OwnTrigger},
     {K::Obstacle_Hammer, "Obstacle_Hammer", MakeRecord<ObstacleSL>, BuildObstacle, CarriesStandingObstacle,
-     V(OT::Hammer), R::OwnTrigger},
-    {K::Obstacle_Tolvek, "Obstacle_Tolvek", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Tolvek), R::OwnTrigger},
+     V(OT::Hammer), R::OwnTrigger, &kObstacles},
+    {K::Obstacle_Tolvek, "Obstacle_Tolvek", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Tolvek),
+     R::OwnTrigger, &kObstacles},
     {K::Obstacle_Guillotine, "Obstacle_Guillotine", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Guillotine),
-     R::OwnTrigger},
-    {K::Obstacle_Mace, "Obstacle_Mace", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Mace), R::OwnTrigger},
+     R::OwnTrigger, &kObstacles},
+    {K::Obstacle_Mace, "Obstacle_Mace", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Mace), R::OwnTrigger,
+     &kObstacles},
     {K::Obstacle_PressMachine, "Obstacle_PressMachine", MakeRecord<ObstacleSL>, BuildObstacle, nullptr,
-     V(OT::PressMachine), R::OwnTrigger},
-    {K::Obstacle_Saw, "Obstacle_Saw", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Saw), R::OwnTrigger},
-    {K::Obstacle_Saw2, "Obstacle_Saw2", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Saw2), R::OwnTrigger},
+     V(OT::PressMachine), R::OwnTrigger, &kObstacles},
+    {K::Obstacle_Saw, "Obstacle_Saw", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Saw), R::OwnTrigger,
+     &kObstacles},
+    {K::Obstacle_Saw2, "Obstacle_Saw2", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Saw2), R::OwnTrigger,
+     &kObstacles},
     {K::Obstacle_Slower, "Obstacle_Slower", MakeRecord<SlowerSL>, BuildSlower, Carries<Slower>, 0, R::None},
-    {K::Obstacle_Spike, "Obstacle_Spike", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Spike), R::OwnTrigger},
-    {K::Obstacle_Weight, "Obstacle_Weight", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Weight), R::OwnTrigger},
+    {K::Obstacle_Spike, "Obstacle_Spike", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Spike), R::OwnTrigger,
+     &kObstacles},
+    {K::Obstacle_Weight, "Obstacle_Weight", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Weight),
+     R::OwnTrigger, &kObstacles},
     {K::Obstacle_WreckingBall, "Obstacle_WreckingBall", MakeRecord<ObstacleSL>, BuildObstacle, nullptr,
-     V(OT::WreckingBall), R::OwnTrigger},
+     V(OT::WreckingBall), R::OwnTrigger, &kObstacles},
     {K::CenteredRotatingPlatform, "CenteredRotatingPlatform", MakeRecord<CenteredRotatingPlatformSL>,
-     BuildCenteredRotatingPlatform, Carries<CenteredRotatingPlatform>, 0, R::None},
-    {K::RiserPlatform, "RiserPlatform", MakeRecord<RiserPlatformSL>, BuildRiserPlatform, Carries<RiserPlatform>, 0,
+     BuildCenteredRotatingPlatform, Holds<CenteredRotatingPlatform>, 0, R::None},
+    {K::RiserPlatform, "RiserPlatform", MakeRecord<RiserPlatformSL>, BuildRiserPlatform, Holds<RiserPlatform>, 0,
      R::Target},
-    {K::Jumper, "Jumper", MakeRecord<JumperSL>, BuildJumper, Carries<Jumper>, V(JumperTypes::Jumper), R::None},
-    {K::Jumper1, "Jumper1", MakeRecord<JumperSL>, BuildJumper, nullptr, V(JumperTypes::Jumper1), R::None},
-    {K::Jumper2, "Jumper2", MakeRecord<JumperSL>, BuildJumper, nullptr, V(JumperTypes::Jumper2), R::None},
+    {K::Jumper, "Jumper", MakeRecord<JumperSL>, BuildJumper, Carries<Jumper>, V(JumperTypes::Jumper), R::None,
+     &kJumpers},
+    {K::Jumper1, "Jumper1", MakeRecord<JumperSL>, BuildJumper, nullptr, V(JumperTypes::Jumper1), R::None, &kJumpers},
+    {K::Jumper2, "Jumper2", MakeRecord<JumperSL>, BuildJumper, nullptr, V(JumperTypes::Jumper2), R::None, &kJumpers},
     {K::RotatingPlatform, "RotatingPlatform", MakeRecord<RotatingPlatformSL>, BuildRotatingPlatform,
-     Carries<RotatingPlatform>, 0, R::None},
+     Holds<RotatingPlatform>, 0, R::None},
     {K::Obstacle_MovingMace, "Obstacle_MovingMace", MakeRecord<MovingObstacleMaceSL>, BuildMovingMace,
      Carries<MovingObstacleMace>, V(OT::Mace), R::OwnTrigger},
     {K::MoneyDollar, "MoneyDollar", MakeRecord<MoneySL>, BuildMoneyDollar, Carries<Money>, 0, R::None},
     {K::CalendarLevelEnd, "CalendarLevelEnd", MakeRecord<CalendarLevelEndSL>, BuildCalendarLevelEnd,
      Carries<CalendarLevelEnd>, 0, R::None},
-    {K::LevelEndBoss, "LevelEndBoss", MakeRecord<LevelEndBossSL>, BuildLevelEndBoss, Carries<LevelEndBossController>,
-     0, R::Target},
+    {K::LevelEndBoss, "LevelEndBoss", MakeRecord<LevelEndBossSL>, BuildLevelEndBoss, Carries<LevelEndBossController>, 0,
+     R::Target},
 };
 
 constexpr bool RowsInKindOrder() {
@@ -138,6 +168,23 @@ constexpr bool RowsInKindOrder() {
 static_assert(RowsInKindOrder(), "row i of the road kinds must be kind i");
 static_assert(std::size(kRows) == kLevelObjectTypeCount, "one row per kind");
 
+// Each family has one first row, the one that carries its component, and no two
+// of its rows share a variant, so refining finds exactly one row.
+constexpr bool FamiliesAreWellFormed() {
+    for (const RoadKind& a : kRows) {
+        if (!a.family) continue;
+        int firsts = 0;
+        for (const RoadKind& b : kRows) {
+            if (b.family != a.family) continue;
+            if (b.carries) ++firsts;
+            if (&b != &a && b.variant == a.variant) return false;
+        }
+        if (firsts != 1) return false;
+    }
+    return true;
+}
+static_assert(FamiliesAreWellFormed(), "a family needs one row carrying its component and distinct variants");
+
 } // namespace
 
 std::span<const RoadKind> RoadKinds() { return kRows; }
@@ -145,6 +192,13 @@ std::span<const RoadKind> RoadKinds() { return kRows; }
 const RoadKind* FindRoadKind(LevelObjectTypes kind) {
     const int i = static_cast<int>(kind);
     return (i >= 0 && i < kLevelObjectTypeCount) ? &kRows[size_t(i)] : nullptr;
+}
+
+const RoadKind* FindFamilyRow(const RoadKind& first, int variant) {
+    if (!first.family) return nullptr;
+    for (const RoadKind& row : kRows)
+        if (row.family == first.family && (&row == &first || !row.carries) && row.variant == variant) return &row;
+    return nullptr;
 }
 
 std::string_view LevelObjectTypeName(LevelObjectTypes kind) {
