@@ -34,7 +34,9 @@ namespace Trellan {
 // so a new type goes between two without renumbering. The UI reads input before the
 // player does; the player moves before the gun; projectiles fly before the road
 // objects they hit react; cameras follow in the late pass after everything moved.
-// A type missing here runs after all of these and is logged once.
+// A type missing here runs after all of these and is logged once. The engine's
+// systems run as hooks around these passes, in the order named in
+// engine/core/HookOrder.h.
 void ApplyUpdateOrder(engine::Runtime& rt) {
     // Screen and UI
     rt.SetOrder<engine::ui::Button>(100);

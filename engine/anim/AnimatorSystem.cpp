@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/HookOrder.h"
 
 namespace engine {
 
 AnimatorSystem::AnimatorSystem(Runtime& rt) : rt_(rt) {
     animators_.reserve(64);
-    hook_ = rt_.AddHook(Phase::Update, [this] { TickAll(); });
+    hook_ = rt_.AddHook(Phase::Update, [this] { TickAll(); }, hook_order::kAnimators);
 }
 
 AnimatorSystem::~AnimatorSystem() {

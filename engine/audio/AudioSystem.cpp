@@ -11,6 +11,7 @@
 #endif
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/HookOrder.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -50,7 +51,8 @@ void SdlCallback(void* user, Uint8* stream, int len) {
 AudioSystem::AudioSystem(Runtime& rt) : rt_(rt) {
     sources_.reserve(32);
     // After the frame's game code, so sounds started this frame count this frame.
-    hook_ = rt_.AddHook(Phase::EndOfFrame, [this] { Advance(rt_.time().unscaledDeltaTime); }, 1000);
+    hook_ = rt_.AddHook(Phase::EndOfFrame, [this] { Advance(rt_.time().unscaledDeltaTime); },
+                       hook_order::kAudio);
 }
 
 AudioSystem::~AudioSystem() {

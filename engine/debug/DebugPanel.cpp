@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "engine/core/HookOrder.h"
 #include "engine/debug/DebugOptions.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -53,7 +54,7 @@ DebugPanel::DebugPanel(Runtime& rt) : rt_(rt) {
     for (int i = 0; i < int(sizeof kKeys / sizeof kKeys[0]); ++i) io.KeyMap[kKeys[i].imgui] = int(kKeys[i].key);
     ImGui::StyleColorsDark();
     ImGui::SetCurrentContext(previous);
-    hook_ = rt_.AddHook(Phase::Input, [this] { Frame(); }, kHookOrder);
+    hook_ = rt_.AddHook(Phase::Input, [this] { Frame(); }, hook_order::kDebugPanel);
     emitter_ = rt_.Service<Graphics>().AddOverlayEmitter([this](RenderFrame& f) { Emit(f); });
 }
 

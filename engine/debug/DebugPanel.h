@@ -21,8 +21,6 @@ class DebugOptionsRegistry;
 
 class DebugPanel final : public RuntimeService {
 public:
-    // After the input queue (-1000), before the UI's event system (-900).
-    static constexpr int kHookOrder = -950;
     static constexpr const char* kTitle = "Debug Options";
 
     explicit DebugPanel(Runtime& rt);

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 
+#include "engine/core/HookOrder.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 Rumble::Rumble(Runtime& rt) : rt_(rt) {
-    hook_ = rt_.AddHook(Phase::EndOfFrame, [this] { Tick(); }, 1001);
+    hook_ = rt_.AddHook(Phase::EndOfFrame, [this] { Tick(); }, hook_order::kRumble);
 }
 
 Rumble::~Rumble() {

@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/HookOrder.h"
 #include "engine/input/Screen.h"
 
 namespace engine {
@@ -7,7 +8,7 @@ namespace engine {
 Input::Input(Runtime& rt) : rt_(rt) {
     pendingPointers_.reserve(64);
     events_.reserve(64);
-    hook_ = rt_.AddHook(Phase::Input, [this] { ProcessQueue(); }, kHookOrder);
+    hook_ = rt_.AddHook(Phase::Input, [this] { ProcessQueue(); }, hook_order::kInputQueue);
 }
 
 Input::~Input() { rt_.RemoveHook(hook_); }

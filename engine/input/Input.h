@@ -47,9 +47,6 @@ class Input final : public RuntimeService {
 public:
     static constexpr int kMouseButtons = 3;
     static constexpr int kMaxTouches = 10;
-    // Runs first in the Input phase; the event system follows at kEventSystemHookOrder.
-    static constexpr int kHookOrder = -1000;
-    static constexpr int kEventSystemHookOrder = -900;
 
     explicit Input(Runtime& rt);
     ~Input() override;

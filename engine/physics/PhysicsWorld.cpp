@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/HookOrder.h"
+
 namespace engine {
 namespace {
 // The registered body nearest up the hierarchy (registered = enabled on an active object).
@@ -19,7 +21,7 @@ constexpr float kRestSpeed = 0.5f;
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt) {
-    hook_ = rt_.AddHook(Phase::Fixed, [this] { Simulate(rt_.time().fixedDeltaTime); });
+    hook_ = rt_.AddHook(Phase::Fixed, [this] { Simulate(rt_.time().fixedDeltaTime); }, hook_order::kPhysics);
 }
 
 PhysicsWorld::~PhysicsWorld() {

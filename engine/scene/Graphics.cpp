@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/HookOrder.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Renderers.h"
 #include "engine/ui/UISystem.h"
@@ -21,7 +22,7 @@ Graphics::Graphics(Runtime& rt) : rt_(rt), renderer_(std::make_unique<NullRender
     frame_.textPool.reserve(16384);
     hook_ = rt_.AddHook(Phase::Render, [this] {
         if (autoRender) Render();
-    });
+    }, hook_order::kGraphics);
 }
 
 Graphics::~Graphics() { rt_.RemoveHook(hook_); }

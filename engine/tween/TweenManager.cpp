@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/HookOrder.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ TweenManager::TweenManager(Runtime& rt) : rt_(rt), uid_(g_nextUid++) {
     hook_ = rt_.AddHook(Phase::Update, [this] {
         const TimeState& t = rt_.time();
         Update(t.deltaTime, t.unscaledDeltaTime);
-    });
+    }, hook_order::kTweens);
 }
 
 TweenManager::~TweenManager() {

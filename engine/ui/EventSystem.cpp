@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/HookOrder.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
 
@@ -8,7 +9,7 @@ namespace engine::ui {
 EventSystem::EventSystem(Runtime& rt) : rt_(rt) {
     rt_.Service<Input>(); // its hook must exist to run before ours
     pointers_.reserve(Input::kMouseButtons + Input::kMaxTouches);
-    hook_ = rt_.AddHook(Phase::Input, [this] { Process(); }, Input::kEventSystemHookOrder);
+    hook_ = rt_.AddHook(Phase::Input, [this] { Process(); }, hook_order::kEventSystem);
 }
 
 EventSystem::~EventSystem() { rt_.RemoveHook(hook_); }

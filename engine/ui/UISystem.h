@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/HookOrder.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/ui/Canvas.h"
@@ -45,7 +46,7 @@ public:
     // targetSize pixels (the screen's size when zero). Rebuilds layouts first.
     void Render(RenderFrame& frame, Vector2 targetSize = Vector2(0));
     // Calls Render(*frame) in every Render phase until StopDrawing or destruction.
-    void DrawEachFrame(RenderFrame* frame, int order = 1000);
+    void DrawEachFrame(RenderFrame* frame, int order = hook_order::kUi);
     void StopDrawing();
 
 private:
