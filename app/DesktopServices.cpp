@@ -24,7 +24,7 @@ public:
     void ProgressionEvent(Trellan::ProgressionStatus status, const std::string& environment, const std::string& stage) override {
         halcyra::EventRecord line("game-analytics", "progression");
         line.fields.reserve(3);
-        line.Add("status", std::string(Trellan::ProgressionStatusName(status))).Add("environment", environment).Add("stage", stage);
+        line.Add("status", Trellan::ProgressionStatusName(status)).Add("environment", environment).Add("stage", stage);
         log_.Append(std::move(line));
     }
     void CustomEvent(const std::string& name, const std::vector<Trellan::AnalyticsParam>& parameters) override {
@@ -36,7 +36,7 @@ public:
     void AdEvent(Trellan::AdEventKind kind, const std::string& location, const std::string& adId) override {
         halcyra::EventRecord line("game-analytics", "ad");
         line.fields.reserve(3);
-        line.Add("kind", std::string(kind == Trellan::AdEventKind::Reward ? "reward" : "interstitial"))
+        line.Add("kind", kind == Trellan::AdEventKind::Reward ? "reward" : "interstitial")
             .Add("location", location)
             .Add("ad_id", adId);
         log_.Append(std::move(line));

@@ -237,11 +237,10 @@ void OfflineMediation::OnClosed(const std::string& id, bool rewarded) {
 
 // ---- attribution and analytics ----------------------------------------------------
 
-namespace {
+// Attribute values are the log's own values.
+static_assert(std::is_same_v<AttributeValue, EventRecord::Value>);
 
-EventRecord::Value ToValue(const AttributeValue& v) {
-    return std::visit([](const auto& x) { return EventRecord::Value(x); }, v);
-}
+namespace {
 
 std::string KeyText(const AttributeValue& v) {
     return std::visit([](const auto& x) -> std::string {
@@ -264,14 +263,14 @@ void OfflineAttribution::Event(const std::string& name) { log_.Append(EventRecor
 void OfflineAttribution::Event(const std::string& name, const std::vector<AttributeValue>& kv) {
     EventRecord line("attribution", name, "attributes");
     line.fields.reserve(kv.size() / 2);
-    for (size_t i = 0; i + 1 < kv.size(); i += 2) line.Add(KeyText(kv[i]), ToValue(kv[i + 1]));
+    for (size_t i = 0; i + 1 < kv.size(); i += 2) line.Add(KeyText(kv[i]), kv[i + 1]);
     log_.Append(std::move(line));
 }
 
 void OfflineAttribution::EventWithAttributes(const std::string& name, const Attributes& a) {
     EventRecord line("attribution", name, "attributes");
     line.fields.reserve(a.size());
-    for (auto& [k, v] : a) line.Add(k, ToValue(v));
+    for (auto& [k, v] : a) line.Add(k, v);
     log_.Append(std::move(line));
 }
 
