@@ -80,16 +80,20 @@ void PhysicsWorld::Unregister(Collider* c, bool raise) {
             e.a = e.b = nullptr;
         }
     }
-    size_t w = 0;
-    for (size_t r = 0; r < pairs_.size(); ++r) {
-        Pair& p = pairs_[r];
-        if (p.a == c || p.b == c) {
-            if (p.entered && raise) pendingExits_.push_back({EventKind::Exit, p.key, p.a, p.b});
-            continue;
+    if (c->pairs_) {
+        size_t w = 0;
+        for (size_t r = 0; r < pairs_.size(); ++r) {
+            Pair& p = pairs_[r];
+            if (p.a == c || p.b == c) {
+                if (p.entered && raise) pendingExits_.push_back({EventKind::Exit, p.key, p.a, p.b});
+                --(p.a == c ? p.b : p.a)->pairs_;
+                continue;
+            }
+            pairs_[w++] = p;
         }
-        pairs_[w++] = p;
+        pairs_.resize(w);
+        c->pairs_ = 0;
     }
-    pairs_.resize(w);
     if (!dispatching_) DeliverPendingExits();
 }
 
@@ -268,6 +272,7 @@ void PhysicsWorld::SortKeys() {
         k.maxY = e.box.max.y;
         k.body = e.c->body_;
         k.trigger = e.c->isTrigger;
+        e.c->pairs_ = 0;
         // A broken transform must not break the ordering the sort relies on; such a
         // collider sorts last and touches nothing until it is sane again.
         k.valid = std::isfinite(k.minZ + k.maxZ + k.minX + k.maxX + k.minY + k.maxY);
@@ -310,6 +315,8 @@ void PhysicsWorld::Sweep() {
             const Entry& eb = entries_[b.index];
             if (!shapes::Overlap(ea.shape, eb.shape)) continue;
             bool aFirst = ea.c->id_ < eb.c->id_;
+            ++ea.c->pairs_;
+            ++eb.c->pairs_;
             next_.push_back({Key(ea.c, eb.c), aFirst ? ea.c : eb.c, aFirst ? eb.c : ea.c, false});
         }
     }
@@ -374,10 +381,12 @@ void PhysicsWorld::DeliverPendingExits() {
 }
 
 void PhysicsWorld::Raise(EventKind kind, Collider& self, Collider& other) {
-    RaiseOn(self.gameObject(), kind, other);
+    if (kind != EventKind::Stay || self.gameObject().handlesTriggerStay()) RaiseOn(self.gameObject(), kind, other);
     // As usual, a body hears about the colliders of its children too.
     Rigidbody* body = self.world_ ? self.body_ : FindBody(self);
-    if (body && &body->gameObject() != &self.gameObject()) RaiseOn(body->gameObject(), kind, other);
+    if (body && &body->gameObject() != &self.gameObject() &&
+        (kind != EventKind::Stay || body->gameObject().handlesTriggerStay()))
+        RaiseOn(body->gameObject(), kind, other);
 }
 
 void PhysicsWorld::RaiseOn(GameObject& go, EventKind kind, Collider& other) {
@@ -387,7 +396,7 @@ void PhysicsWorld::RaiseOn(GameObject& go, EventKind kind, Collider& other) {
     const auto& comps = go.components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled() || (kind == EventKind::Stay && !c->handlesTriggerStay())) continue;
         switch (kind) {
         case EventKind::Enter: c->OnTriggerEnter(other); break;
         case EventKind::Stay: c->OnTriggerStay(other); break;
