@@ -4,7 +4,8 @@
 // frame, and heap allocations per frame once the run is in steady play (after the
 // first seconds, when pools, buffers and tween slots have reached their size).
 // game_us_per_frame is the time inside the frames alone; us_per_frame adds the
-// driver's steering around them.
+// driver's steering around them; cpu_us_per_frame is that same span in this
+// thread's CPU time, the steadier figure on a loaded machine.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,13 +14,17 @@
 #include <memory>
 #include <string>
 
+#include <time.h>
+
 #include "app/GameApp.h"
 #include "bench/AllocCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "game/world/levelfile/LevelLoader.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/Signals.h"
 #include "tests/level/LevelText.h"
@@ -27,6 +32,14 @@
 #include "tests/storage/TempDir.h"
 
 namespace {
+
+// CPU time of this thread: on a loaded machine wall time also counts the time the
+// thread waits for a core.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
 
 constexpr int kFrameBudget = 60 * 90;
 constexpr int kWarmFrames = 180;
@@ -44,8 +57,9 @@ struct LevelRun {
         engine::Resources::SetRoot(GR_SOURCE_RESOURCES);
         if (!text.empty()) {
             namespace fs = std::filesystem;
+            // Copies, not links: the resources refuse a file whose path leads out of their folder.
             for (const auto& e : fs::directory_iterator(GR_SOURCE_RESOURCES))
-                if (e.path().filename() != "levels") fs::create_directory_symlink(e.path(), res / e.path().filename());
+                if (e.path().filename() != "levels") fs::copy(e.path(), res / e.path().filename(), fs::copy_options::recursive);
             fs::create_directories(res / "levels");
             std::ofstream(res / "levels" / ("Level_" + std::to_string(level) + ".json")) << text;
             engine::Resources::SetRoot(res.Path());
@@ -76,7 +90,7 @@ struct LevelRun {
 
 void BM_LevelPlay_WholeLevel(benchmark::State& state) {
     const int level = int(state.range(0));
-    double frames = 0, steadyFrames = 0, steadyAllocs = 0, seconds = 0, stepSeconds = 0;
+    double frames = 0, steadyFrames = 0, steadyAllocs = 0, seconds = 0, stepSeconds = 0, cpuSeconds = 0;
     bool completed = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -89,6 +103,7 @@ void BM_LevelPlay_WholeLevel(benchmark::State& state) {
         const auto weave = playertest::Weave(1.5f, 120);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = ThreadSeconds();
         driver.Run(kWarmFrames, weave, [&] { return run->done; });
         const long long before = benchutil::AllocationCount();
         const int warm = driver.report().frames;
@@ -103,6 +118,7 @@ void BM_LevelPlay_WholeLevel(benchmark::State& state) {
         steadyAllocs += double(lastSteady - before);
         steadyFrames += steadyEnd - warm;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpuSeconds += ThreadSeconds() - cpu0;
         frames += driver.report().frames;
         stepSeconds += driver.report().stepSeconds;
         completed = completed && run->done;
@@ -114,6 +130,7 @@ void BM_LevelPlay_WholeLevel(benchmark::State& state) {
     state.counters["frames"] = frames / n;
     state.counters["us_per_frame"] = frames > 0 ? 1e6 * seconds / frames : 0;
     state.counters["game_us_per_frame"] = frames > 0 ? 1e6 * stepSeconds / frames : 0;
+    state.counters["cpu_us_per_frame"] = frames > 0 ? 1e6 * cpuSeconds / frames : 0;
     state.counters["allocs_per_frame"] = steadyFrames > 0 ? steadyAllocs / steadyFrames : 0;
     state.counters["completed"] = completed ? 1 : 0;
 }
@@ -123,18 +140,22 @@ BENCHMARK(BM_LevelPlay_WholeLevel)->DenseRange(1, 30)->ArgName("level")->Unit(be
 
 namespace {
 
-// A synthetic level of N records packed along the road (money, barrels, obstacles,
-// gate pairs): its build (load to the third frame) per record, and the game work per
-// frame over the first five seconds of play. Build time per record should stay flat
-// as N grows; so should the frame, since only what is near the player does anything.
+// A synthetic level of N records along the road at one density (money, barrels,
+// obstacles, gate pairs): its build (load to the third frame) per record, and the
+// game work per frame over the first five seconds of play. Build time per record
+// should stay flat as N grows; so should the frame, since only what is near the
+// player does anything.
 void BM_LevelPlay_Synthetic(benchmark::State& state) {
     const int records = int(state.range(0));
     const std::string text = testutil::SyntheticLevel(records);
     constexpr int kLevel = 1, kFrames = 300; // in the level list, so no random pick
-    double build = 0, stepSeconds = 0, frames = 0, allocs = 0, steadyFrames = 0;
+    double build = 0, stepSeconds = 0, frames = 0, allocs = 0, steadyFrames = 0, built = 0;
     for (auto _ : state) {
         auto run = std::make_unique<LevelRun>(kLevel, text);
         build += run->buildSeconds;
+        const auto& loader = run->app->sceneContext()->GetContainer().Resolve<Game::LevelLoader>();
+        if (loader.TopLevelRecordCount() == 0) return state.SkipWithError("the synthetic level was not built");
+        built = double(loader.TopLevelRecordCount());
         playertest::RunDriver driver(*run->rt);
         if (!driver.Start()) return state.SkipWithError("no player in the game scene");
         const auto weave = playertest::Weave(1.5f, 120);
@@ -146,11 +167,15 @@ void BM_LevelPlay_Synthetic(benchmark::State& state) {
         steadyFrames += driver.report().frames - warm;
         stepSeconds += driver.report().stepSeconds;
         frames += driver.report().frames;
+        const auto& physics = run->rt->Service<engine::PhysicsWorld>().stats();
+        state.counters["colliders"] = double(physics.colliders);
+        state.counters["overlaps"] = double(physics.overlaps);
         state.PauseTiming();
         run.reset();
         state.ResumeTiming();
     }
     const double n = double(state.iterations());
+    state.counters["top_level_records"] = built;
     state.counters["build_ms"] = 1e3 * build / n;
     state.counters["build_us_per_record"] = 1e6 * build / n / records;
     state.counters["game_us_per_frame"] = frames > 0 ? 1e6 * stepSeconds / frames : 0;

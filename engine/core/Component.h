@@ -20,7 +20,9 @@ class Container;
 template <class T> struct ConstructInjection;
 } // namespace di
 
-enum UpdateHooks : uint8_t { kHookNone = 0, kHookUpdate = 1, kHookLate = 2, kHookFixed = 4 };
+// kHookTriggerStay is no update list: the physics step skips the stay call on
+// components that do not override it (an overlap lasting many steps is common).
+enum UpdateHooks : uint8_t { kHookNone = 0, kHookUpdate = 1, kHookLate = 2, kHookFixed = 4, kHookTriggerStay = 8 };
 
 class Component : public Object {
 public:
@@ -32,7 +34,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return live_; }
 
     // Lifecycle hooks.
     virtual void Awake() {}
@@ -51,6 +53,14 @@ public:
 
     bool awakened() const { return awakened_; }
     bool started() const { return started_; }
+    bool handlesTriggerStay() const { return hooks_ & kHookTriggerStay; }
+
+protected:
+    // A component with nothing to do leaves its update lists until it has work again
+    // (an idle burst, say), so a level of idle objects costs the frame nothing;
+    // enabling it again puts it back as usual.
+    void SleepUpdates();
+    void WakeUpdates();
 
 private:
     friend class GameObject;
@@ -80,6 +90,8 @@ constexpr uint8_t UpdateHooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) h |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>) h |= kHookLate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>) h |= kHookFixed;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), decltype(&Component::OnTriggerStay)>)
+        h |= kHookTriggerStay;
     return h;
 }
 

@@ -89,6 +89,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks, Compo
     raw->inject_ = inject;
     raw->typeBucket_ = rt.updateLists().BucketFor(type, hooks);
     components_.push_back(std::move(c));
+    if (hooks & kHookTriggerStay) ++stayHandlers_;
     rt.OnComponentAdded(raw);
     return raw;
 }
@@ -104,6 +105,12 @@ void Component::SetEnabled(bool value) {
         rt.DisableComponent(this);
 }
 
-bool Component::isActiveAndEnabled() const { return live_; }
+void Component::SleepUpdates() {
+    if (owner_) owner_->scene().runtime().updateLists().Remove(this);
+}
+
+void Component::WakeUpdates() {
+    if (owner_ && live_) owner_->scene().runtime().updateLists().Add(this);
+}
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // A named node of the scene with a transform and components. Scenes own their
 // objects; keep a Ref<GameObject> (never a raw pointer) across frames.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Whether a lasting trigger overlap has anyone to tell on this object.
+    bool handlesTriggerStay() const { return stayHandlers_ != 0; }
 
 private:
     friend class Transform;
@@ -108,6 +111,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
+    uint16_t stayHandlers_ = 0; // components that override OnTriggerStay
     static constexpr size_t kNoIndex = size_t(-1);
     size_t objectIndex_ = kNoIndex; // in the runtime's object list
     Transform transform_;

@@ -39,7 +39,7 @@ int UpdateLists::BucketFor(std::type_index type, uint8_t hooks) {
         auto p = priorities_.find(type);
         if (p != priorities_.end())
             b.priority = p->second;
-        else if (hooks != kHookNone && !priorities_.empty())
+        else if ((hooks & (kHookUpdate | kHookLate | kHookFixed)) && !priorities_.empty())
             Log::Info("update order: ", TypeName(type), " has no place in the table and runs last");
         order_.push_back(it->second);
         orderDirty_ = true;
@@ -421,7 +421,10 @@ void Runtime::DestroyComponentNow(Component* c) {
     lists_.Remove(c);
     auto& v = owner->components_;
     auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
-    if (it != v.end()) v.erase(it);
+    if (it != v.end()) {
+        if (c->handlesTriggerStay()) --owner->stayHandlers_;
+        v.erase(it);
+    }
 }
 
 void Runtime::DestroyImmediate(GameObject* go) {

@@ -57,6 +57,7 @@ private:
     uint32_t id_ = 0;
     uint32_t version_ = 0;
     Rigidbody* body_ = nullptr; // cached by the world while registered
+    uint32_t pairs_ = 0;        // overlapping pairs it is in, so leaving without any costs no search
 };
 
 class BoxCollider : public Collider {

@@ -82,16 +82,20 @@ void PhysicsWorld::Unregister(Collider* c, bool raise) {
             e.a = e.b = nullptr;
         }
     }
-    size_t w = 0;
-    for (size_t r = 0; r < pairs_.size(); ++r) {
-        Pair& p = pairs_[r];
-        if (p.a == c || p.b == c) {
-            if (p.entered && raise) pendingExits_.push_back({EventKind::Exit, p.key, p.a, p.b});
-            continue;
+    if (c->pairs_) {
+        size_t w = 0;
+        for (size_t r = 0; r < pairs_.size(); ++r) {
+            Pair& p = pairs_[r];
+            if (p.a == c || p.b == c) {
+                if (p.entered && raise) pendingExits_.push_back({EventKind::Exit, p.key, p.a, p.b});
+                --(p.a == c ? p.b : p.a)->pairs_;
+                continue;
+            }
+            pairs_[w++] = p;
         }
-        pairs_[w++] = p;
+        pairs_.resize(w);
+        c->pairs_ = 0;
     }
-    pairs_.resize(w);
     if (!dispatching_) DeliverPendingExits();
 }
 
@@ -270,6 +274,7 @@ void PhysicsWorld::SortKeys() {
         k.maxY = e.box.max.y;
         k.body = e.c->body_;
         k.trigger = e.c->isTrigger;
+        e.c->pairs_ = 0;
         // A broken transform must not break the ordering the sort relies on; such a
         // collider sorts last and touches nothing until it is sane again.
         k.valid = std::isfinite(k.minZ + k.maxZ + k.minX + k.maxX + k.minY + k.maxY);
@@ -312,6 +317,8 @@ void PhysicsWorld::Sweep() {
             const Entry& eb = entries_[b.index];
             if (!shapes::Overlap(ea.shape, eb.shape)) continue;
             bool aFirst = ea.c->id_ < eb.c->id_;
+            ++ea.c->pairs_;
+            ++eb.c->pairs_;
             next_.push_back({Key(ea.c, eb.c), aFirst ? ea.c : eb.c, aFirst ? eb.c : ea.c, false});
         }
     }
@@ -376,10 +383,12 @@ void PhysicsWorld::DeliverPendingExits() {
 }
 
 void PhysicsWorld::Raise(EventKind kind, Collider& self, Collider& other) {
-    RaiseOn(self.gameObject(), kind, other);
+    if (kind != EventKind::Stay || self.gameObject().handlesTriggerStay()) RaiseOn(self.gameObject(), kind, other);
     // As usual, a body hears about the colliders of its children too.
     Rigidbody* body = self.world_ ? self.body_ : FindBody(self);
-    if (body && &body->gameObject() != &self.gameObject()) RaiseOn(body->gameObject(), kind, other);
+    if (body && &body->gameObject() != &self.gameObject() &&
+        (kind != EventKind::Stay || body->gameObject().handlesTriggerStay()))
+        RaiseOn(body->gameObject(), kind, other);
 }
 
 void PhysicsWorld::RaiseOn(GameObject& go, EventKind kind, Collider& other) {
@@ -389,7 +398,7 @@ void PhysicsWorld::RaiseOn(GameObject& go, EventKind kind, Collider& other) {
     const auto& comps = go.components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled() || (kind == EventKind::Stay && !c->handlesTriggerStay())) continue;
         switch (kind) {
         case EventKind::Enter: c->OnTriggerEnter(other); break;
         case EventKind::Stay: c->OnTriggerStay(other); break;

@@ -63,25 +63,62 @@ void SceneCamera::ScreenPointToRay(Vector2 pixel, Vector3& origin, Vector3& dire
 }
 
 // ---- ParticleBurst ----------------------------------------------------------------
+namespace {
+// Storage of bursts that are not playing, kept for the next burst that plays.
+struct ParticleBlocks : RuntimeService {
+    explicit ParticleBlocks(Runtime&) {}
+    std::vector<std::unique_ptr<ParticleBurst::Block>> free;
+};
+} // namespace
+
+ParticleBurst::~ParticleBurst() { ReturnBlock(); }
+
+void ParticleBurst::ReturnBlock() {
+    if (!parts_) return;
+    // Without a runtime (or once its services are going) the block is simply freed.
+    if (Runtime::HasCurrent())
+        if (auto* blocks = Runtime::Current().FindService<ParticleBlocks>()) blocks->free.push_back(std::move(parts_));
+    parts_.reset();
+}
+
 void ParticleBurst::Emit(int count) { Emit(count, transform().position()); }
 
 void ParticleBurst::Emit(int count, const Vector3& at) {
     Random& random = Runtime::Current().Service<Random>();
+    if (count > 0 && !parts_) {
+        auto& free = Runtime::Current().Service<ParticleBlocks>().free;
+        if (free.empty()) {
+            parts_ = std::make_unique<Block>();
+        } else {
+            parts_ = std::move(free.back());
+            free.pop_back();
+        }
+    }
     for (int i = 0; i < count && count_ < kCapacity; ++i) {
         Vector3 dir{random.Range(-1.f, 1.f) * settings.spread, 1.f, random.Range(-1.f, 1.f) * settings.spread};
         dir = glm::normalize(dir);
-        parts_[size_t(count_++)] = {at, dir * settings.speed * random.Range(0.6f, 1.f), 0.f,
-                                    settings.lifetime * random.Range(0.7f, 1.f)};
+        (*parts_)[size_t(count_++)] = {at, dir * settings.speed * random.Range(0.6f, 1.f), 0.f,
+                                       settings.lifetime * random.Range(0.7f, 1.f)};
     }
+    if (count_ > 0 && started()) WakeUpdates();
+}
+
+void ParticleBurst::Start() {
+    if (count_ == 0) SleepUpdates();
 }
 
 void ParticleBurst::Update() {
+    if (count_ == 0) {
+        ReturnBlock();
+        SleepUpdates();
+        return;
+    }
     float dt = Time::deltaTime();
     for (int i = 0; i < count_;) {
-        P& p = parts_[size_t(i)];
+        P& p = (*parts_)[size_t(i)];
         p.age += dt;
         if (p.age >= p.life) {
-            p = parts_[size_t(--count_)];
+            p = (*parts_)[size_t(--count_)];
             continue;
         }
         p.vel.y += settings.gravity * dt;
@@ -92,7 +129,7 @@ void ParticleBurst::Update() {
 
 void ParticleBurst::Fill(RenderFrame& f) const {
     for (int i = 0; i < count_; ++i) {
-        const P& p = parts_[size_t(i)];
+        const P& p = (*parts_)[size_t(i)];
         float t = p.life > 0 ? p.age / p.life : 1.f;
         f.AddParticle(p.pos, settings.size * (1.f - 0.5f * t), Lerp(settings.color, settings.endColor, t), settings.sprite);
     }

@@ -133,9 +133,14 @@ private:
 };
 
 // Bursts of camera-facing quads: Emit spawns, each particle flies, falls and fades.
+// A burst holds particle storage only while it plays (blocks reused across the
+// runtime) and is off the update list while idle, so idle bursts cost nothing.
 class ParticleBurst : public Component {
 public:
     static constexpr int kCapacity = 256;
+    struct P { Vector3 pos, vel; float age, life; };
+    using Block = std::array<P, kCapacity>;
+    ~ParticleBurst() override;
     struct Settings {
         float speed = 4.f;
         float spread = 1.f;      // 0: along up, 1: any direction of the upper half
@@ -154,14 +159,15 @@ public:
     int aliveCount() const { return count_; }
 
     void Update() override;
+    void Start() override;
     void OnEnable() override { Graphics::Get().particles.Add(this, registryIndex_); }
     void OnDisable() override { Graphics::Get().particles.Remove(registryIndex_); }
     void Fill(RenderFrame& f) const;
     int registryIndex_ = -1;
 
 private:
-    struct P { Vector3 pos, vel; float age, life; };
-    std::array<P, kCapacity> parts_{};
+    void ReturnBlock();
+    std::unique_ptr<Block> parts_; // while playing
     int count_ = 0;
 };
 

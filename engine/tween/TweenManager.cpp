@@ -57,6 +57,8 @@ TweenCore& TweenManager::Acquire() {
         slots_.push_back(std::make_unique<TweenCore>());
         t = slots_.back().get();
         t->slot = uint32_t(slots_.size() - 1);
+        // Room for a usual sequence, so a slot reused for one allocates nothing.
+        t->items.reserve(8);
     } else {
         t = slots_[free_.back()].get();
         free_.pop_back();

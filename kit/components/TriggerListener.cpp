@@ -9,7 +9,7 @@ const std::string* detail::FirstMatchingTag(const std::vector<std::string>& tags
 }
 
 void TriggerListener::Relay(Event<TriggerListener&, engine::Collider&>& e, engine::Collider& other) {
-    if (detail::FirstMatchingTag(_tags, other.gameObject().tag()) && e.HasSubscribers()) e.Invoke(*this, other);
+    if (e.HasSubscribers() && detail::FirstMatchingTag(_tags, other.gameObject().tag())) e.Invoke(*this, other);
 }
 
 void TriggerListener::OnParticleCollision(engine::GameObject& other) {

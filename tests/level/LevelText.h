@@ -1,6 +1,7 @@
 #pragma once
 // Hand-made level file text for tests and benchmarks: records in the file's own
 // envelope, so the real reader, templates and loader take them.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -46,21 +47,42 @@ inline std::string LevelText(const std::vector<std::string>& records) {
     return s + "]}";
 }
 
-// `count` top-level records cycling through money, barrels, saws and gate pairs.
+// A level of `count` records (a gate pair is three: the pair and its gates) cycling
+// through money, barrels, saws and gate pairs, a top-level record every 2 m (shipped
+// levels have one every 6 m or so), so a longer level is a longer road at the same
+// density. Written tersely (position only, short numbers) so 10,000 records stay
+// inside the largest file the reader takes.
 inline std::string SyntheticLevel(int count) {
-    std::vector<std::string> records;
-    records.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const float z = 5.f + 190.f * float(i) / float(count);
-        const float x = float(i % 5) - 2.f;
+    auto num = [](float v) {
+        char b[24];
+        std::snprintf(b, sizeof b, "%g", double(v));
+        return std::string(b);
+    };
+    auto at = [&](int type, const std::string& pos, const std::string& own) {
+        return "{\"TransformVariables\":{\"Position\":{" + pos + "}},\"Type\":" + std::to_string(type) + "," + own + "}";
+    };
+    auto gate = [&](int type, int gateType, const std::string& pos) {
+        return "{\"Type\":" + std::to_string(type) + ",\"Data\":{\"GateType\":" + std::to_string(gateType) +
+               ",\"Value\":10,\"MultiplierValue\":1,\"MoveablePosition\":{" + pos + "}}}";
+    };
+    std::string s = "{\"LevelID\":0,\"SaveableObjectList\":[";
+    for (int i = 0, made = 0; made < count; ++i) {
+        const std::string z = "\"Z\":" + num(5.f + 2.f * float(i));
+        const std::string xz = "\"X\":" + num(0.8f * (float(i % 5) - 2.f)) + "," + z;
+        if (i) s += ',';
         switch (i % 4) {
-        case 0: records.push_back(MoneyRecord(x * 0.8f, z)); break;
-        case 1: records.push_back(BarrelRecord(x * 0.8f, z)); break;
-        case 2: records.push_back(ObstacleRecord(x * 0.8f, z)); break;
-        default: records.push_back(GatePair(z)); break;
+        case 0: s += at(44, xz, "\"RewardedMoney\":5,\"IsCollectable\":true"); break;
+        case 1: s += at(18, xz, "\"Health\":3,\"Damage\":2"); break;
+        case 2: s += at(31, xz, "\"Health\":2"); break;
+        default:
+            s += at(1, z,
+                    "\"SaveableLevelObjects\":[" + gate(2, 1, "\"X\":-1.2," + z) + "," + gate(3, 2, "\"X\":1.2," + z) + "]");
+            made += 2;
+            break;
         }
+        ++made;
     }
-    return LevelText(records);
+    return s + "]}";
 }
 
 } // namespace testutil

@@ -66,6 +66,34 @@ TEST_F(TriggerEvents, OnlyEnabledComponentsHearEvents) {
     EXPECT_EQ(log, (std::vector<std::string>{"gate.Enter:shot", "shot.Enter:gate"}));
 }
 
+// Stay goes only to components that listen for it; one added or removed during the
+// overlap starts or stops hearing it, and the others still hear enter and exit.
+TEST_F(TriggerEvents, StayReachesTheListenersPresentAtEachStep) {
+    struct EnterOnly : Component {
+        std::vector<std::string>* out;
+        explicit EnterOnly(std::vector<std::string>* o) : out(o) {}
+        void OnTriggerEnter(Collider&) override { out->push_back("plain.Enter"); }
+        void OnTriggerExit(Collider&) override { out->push_back("plain.Exit"); }
+    };
+    Destroy(gate->GetComponent<TriggerLog>());
+    gate->AddComponent<EnterOnly>(&log);
+    Frame();
+    MoveShotTo(0);
+    Frame();
+    Frame();
+    auto* late = gate->AddComponent<TriggerLog>(&log);
+    Frame();
+    Destroy(late); // gone at the end of the next frame
+    Frame();
+    Frame();
+    MoveShotTo(3);
+    Frame();
+    const std::vector<std::string> expected = {
+        "plain.Enter",    "shot.Enter:gate", "shot.Stay:gate", "gate.Stay:shot", "shot.Stay:gate",
+        "gate.Stay:shot", "shot.Stay:gate",  "shot.Stay:gate", "plain.Exit",     "shot.Exit:gate"};
+    EXPECT_EQ(log, expected);
+}
+
 // Each way of leaving the world during an overlap ends it with one Exit, raised at
 // once while the leaving collider is still intact; nothing is raised afterwards and
 // a destroyed object is never called into (ASan watches this).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/render/Mesh.h"
 #include "engine/scene/Renderers.h"
@@ -115,4 +116,34 @@ TEST(Graphics, TheDeepestCameraViewsAndLabelsParticlesTrailsAreBuilt) {
     rt.RunFrames(120); // particles die, the trail shrinks to nothing once still
     Graphics::Get().BuildFrame();
     EXPECT_EQ(f.particles.size(), 0u);
+}
+
+// A level holds thousands of bursts, nearly all idle: those cost no update.
+TEST(Graphics, IdleBurstsLeaveTheUpdateListUntilTheyEmit) {
+    Runtime rt;
+    std::vector<ParticleBurst*> bursts;
+    for (int i = 0; i < 50; ++i) bursts.push_back(CreateObject("burst")->AddComponent<ParticleBurst>());
+    rt.Step(1.f / 60);
+    EXPECT_EQ(rt.updateLists().Count(0), 0u);
+
+    bursts[3]->Emit(5);
+    bursts[4]->Emit(4);
+    EXPECT_EQ(rt.updateLists().Count(0), 2u);
+    Destroy(&bursts[4]->gameObject()); // mid-flight: its storage goes back for the next
+    rt.RunFrames(2);
+    EXPECT_EQ(bursts[3]->aliveCount(), 5);
+    Graphics::Get().BuildFrame();
+    EXPECT_EQ(Graphics::Get().frame().particles.size(), 5u);
+
+    rt.RunFrames(60); // every particle has died
+    EXPECT_FALSE(bursts[3]->isPlaying());
+    EXPECT_EQ(rt.updateLists().Count(0), 0u);
+    bursts[3]->Emit(3);
+    bursts[7]->SetEnabled(false);
+    bursts[7]->Emit(2); // waits for its enable to fly
+    bursts[7]->SetEnabled(true);
+    rt.Step(1.f / 60);
+    EXPECT_EQ(bursts[3]->aliveCount(), 3);
+    EXPECT_EQ(bursts[7]->aliveCount(), 2);
+    EXPECT_EQ(rt.updateLists().Count(0), 2u);
 }
