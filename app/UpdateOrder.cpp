@@ -14,6 +14,7 @@
 #include "game/world/collectables/BulletCollectable.h"
 #include "game/world/collectables/CollectableFracture.h"
 #include "game/world/collectables/CollectableRuloController.h"
+#include "game/world/enemies/EnemyPose.h"
 #include "game/world/minigame/CollectableCapacity.h"
 #include "game/world/money/Money.h"
 #include "game/world/movers/Moveable.h"
@@ -81,6 +82,7 @@ void ApplyUpdateOrder(engine::Runtime& rt) {
     rt.SetOrder<Game::SlowerMove>(2580);
     rt.SetOrder<Game::ConveyorMove>(2590);
     rt.SetOrder<Game::MoneyVisualisation>(2600);
+    rt.SetOrder<Game::EnemyPose>(2650);
     rt.SetOrder<BasicBillboard>(2700);
 }
 

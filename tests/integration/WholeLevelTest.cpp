@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, EveryOrdinaryLevel, ::testing::Range(1, 31),
 // the road. Holding x = -1.25 the player spans [-1.85, -0.65]; holding +1.25,
 // [0.65, 1.85]. The reward rows start with blocks of 5 (the first layout: 5 x row),
 // which the gun does not break before the player reaches the first row: reaching it
-// completes the run and pays nothing, so the wallet holds the road money alone.
+// completes the run and pays nothing, so the wallet holds what the lane meets.
 //
 // Level_1: gate pairs at z 14 and 174, range on the left, fire rate on the right.
 //   Dollars of 5 at x -1.25, -0.42, 0.42, 1.25 (z 74..80 and again z 184..190): the
@@ -110,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(Shipped, EveryOrdinaryLevel, ::testing::Range(1, 31),
 // Level_2: range then fire rate on the left (z 14, 174), fire rate then range on
 //   the right. Only the last run of dollars reaches the lanes: left 5 (x -1.25) and
 //   6 (x -0.625, [-1.08, -0.18]) = 11; right 6 (x 0.625) and 6 (x 1.25) = 12; the 5
-//   at x 0 ([-0.45, 0.45]) meets neither.
+//   at x 0 ([-0.45, 0.45]) meets neither. The left lane also meets the shoot block
+//   at (-1.25, 125.2): floor(0.15 x 20) = 3 hit points, shot away long before the
+//   player reaches it, so its dollar of 5 rises where the lane runs over it: 16.
 // Gates count the shots that hit them, so a positive gate is passed at least at the
 // value its file gives it.
 TEST_F(WholeLevel, AHeldLaneEarnsTheRoadMoneyInItsLaneAndPassesItsGates) {
@@ -123,7 +125,7 @@ TEST_F(WholeLevel, AHeldLaneEarnsTheRoadMoneyInItsLaneAndPassesItsGates) {
     const std::vector<Case> cases = {
         {1, -1.25f, 30, {{"RANGE", 39}, {"RANGE", 39}}},
         {1, 1.25f, 30, {{"FIRE RATE", 14}, {"FIRE RATE", 15}}},
-        {2, -1.25f, 11, {{"RANGE", 42}, {"FIRE RATE", 15}}},
+        {2, -1.25f, 16, {{"RANGE", 42}, {"FIRE RATE", 15}}},
         {2, 1.25f, 12, {{"FIRE RATE", 15}, {"RANGE", 40}}},
     };
     for (const Case& c : cases) {
@@ -184,24 +186,34 @@ TEST_F(WholeLevel, FramesOfPlayAreDrawn) {
     }
 }
 
-// The enemies of Level_17 against a held left lane, worked out by hand.
+// The enemies of Level_17 against a held lane, worked out by hand. Every dollar
+// inside an enemy's template is the default 5.
 //
-// At level 17 the shoot blocks' table gives a full block 80 hit points, so each of
-// the two blocks at z 133.3 (57 %) has floor(0.57 x 80) = 45: far more than the gun
-// deals in passing; they stand, and nothing there is dropped.
-// The barrel of 4 at (-1.25, 93.7) stands in the lane and explodes; its blast (2.5 m
-// about it, x up to 1.25) reaches the gunman of 12 at (1.25, 95.7), whose body spans
-// x 0.8 to 1.7, and takes its damage of 10. The left lane's shots never reach the
-// gunman, so it is left with 2, dies not, fires no signal and drops nothing.
+// At level 17 the shoot blocks' table gives a full block 80 hit points, so the two
+// blocks at z 133.3 have floor(0.29 x 80) = 23 (x -1.25) and floor(0.28 x 80) = 22
+// (x 1.25): less than the gun deals to the block in its lane over the 24 m of its
+// range, which sinks band by band and is gone, letting its dollar go; the other
+// block stands. The barrel of 4 hit points at (-1.25, 93.7) and the gunman of 4 at
+// (1.25, 95.7) stand one in each lane.
+// Left lane: the shots take the barrel to 0 and it explodes; its blast (2.5 m about
+// it, x up to 1.25) reaches the gunman, whose body spans x 0.8 to 1.7, with its
+// damage of 10 > 4: the gunman dies, fires one EnemyKilledSignal and drops its
+// dollar. 5 + 5 = 10.
+// Right lane: the shots kill the gunman in the lane (one signal, its dollar); no
+// shot reaches the barrel, which stays whole. 5 + 5 = 10.
 TEST_F(WholeLevel, TheEnemiesOfLevel17DropTheMoneyWorkedOutByHand) {
     struct Case {
         float lane;
-        int gunmanLeft;
         bool barrelExploded;
-        float dropped; // dollars the enemies let go
+        std::vector<bool> blocksGone; // left, right
+        float dropped;                // dollars the enemies let go
         int kills;
     };
-    for (const Case c : {Case{-1.25f, 2, true, 0, 0}}) {
+    const Case cases[] = {
+        {-1.25f, true, {true, false}, 10, 1},
+        {1.25f, false, {false, true}, 10, 1},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE("lane " + std::to_string(c.lane));
         TearDown();
         SetUp();
@@ -218,24 +230,43 @@ TEST_F(WholeLevel, TheEnemiesOfLevel17DropTheMoneyWorkedOutByHand) {
         root->GetComponentsInChildren(blocks, true);
         ASSERT_TRUE(gunman && barrel);
         ASSERT_EQ(blocks.size(), 2u);
-        // The dollar waiting inside the gunman; once dropped the player may take it.
-        ASSERT_NE(gunman->_money, nullptr);
+        ASSERT_LT(blocks[0]->transform().position().x, blocks[1]->transform().position().x);
+        // The dollars waiting inside; once dropped the player may take them (and they go).
+        ASSERT_TRUE(gunman->_money && blocks[0]->_money && blocks[1]->_money);
         const float gunmanDollar = gunman->_money->RewardedMoney();
+        const float blockDollars[] = {blocks[0]->_money->RewardedMoney(), blocks[1]->_money->RewardedMoney()};
         driver = std::make_unique<RunDriver>(*runtime);
         ASSERT_TRUE(driver->Start());
         driver->Run(kFrameBudget, playertest::Scripted({{0, c.lane}}), [this] { return completed > 0 || failed > 0; });
         ASSERT_EQ(completed, 1);
 
-        EXPECT_EQ(gunman->CurrentHP(), c.gunmanLeft);
+        EXPECT_TRUE(gunman->IsDead());
+        EXPECT_EQ(gunman->CurrentHP(), 0);
         EXPECT_EQ(barrel->Exploded(), c.barrelExploded);
-        float dropped = 0;
-        if (gunman->IsDead()) dropped += gunmanDollar;
-        for (Game::ShootBlock* b : blocks) {
-            EXPECT_EQ(b->TotalHP(), 45);
-            EXPECT_FALSE(b->Gone());
-            if (b->Gone() && b->_money) dropped += b->_money->RewardedMoney();
+        float dropped = gunman->IsDead() ? gunmanDollar : 0.f;
+        const int hp[] = {23, 22};
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(blocks[i]->TotalHP(), hp[i]);
+            EXPECT_EQ(blocks[i]->Gone(), c.blocksGone[i]) << "block " << i;
+            if (blocks[i]->Gone()) dropped += blockDollars[i];
         }
         EXPECT_FLOAT_EQ(dropped, c.dropped);
         EXPECT_EQ(kills, c.kills);
+    }
+}
+
+// A first-time player who steers at the gunmen downs one in the first level that
+// has them and in the last, where they stand early, before the gun has grown.
+TEST_F(WholeLevel, AFirstTimePlayerAimingAtTheGunmenDownsSome) {
+    for (int n : {3, 30}) {
+        SCOPED_TRACE("Level_" + std::to_string(n));
+        TearDown();
+        SetUp();
+        completed = failed = 0;
+        int kills = 0;
+        [[maybe_unused]] auto sub = Bus().Subscribe<Trellan::EnemyKilledSignal>([&kills] { ++kills; });
+        Play(n, playertest::ChaseNearest<Game::EnemyGunman>(*runtime));
+        EXPECT_EQ(completed, 1);
+        EXPECT_GE(kills, 1);
     }
 }

@@ -65,22 +65,22 @@ inline SteerPolicy Weave(float amplitude, int periodFrames) {
     };
 }
 
-// Heads for the nearest obstacle still ahead of the player (the obstacles standing
-// when the policy first runs), else holds its x: a run that meets every obstacle it
-// can reach.
-inline SteerPolicy ChaseObstacles(engine::Runtime& rt) {
+// Heads for the x of the nearest T still ahead of the player (those standing when
+// the policy first runs), else holds its x.
+template <class T>
+SteerPolicy ChaseNearest(engine::Runtime& rt) {
     struct Seen {
         bool looked = false;
-        std::vector<engine::Ref<Game::Obstacle>> obstacles;
+        std::vector<engine::Ref<T>> targets;
         engine::Ref<Game::PlayerBase> player;
     };
     auto seen = std::make_shared<Seen>();
     return [&rt, seen](int, float x) {
         if (!seen->looked && rt.activeScene()) {
             seen->looked = true;
-            std::vector<Game::Obstacle*> found;
+            std::vector<T*> found;
             rt.activeScene()->FindObjectsOfType(found);
-            for (Game::Obstacle* o : found) seen->obstacles.emplace_back(o);
+            for (T* o : found) seen->targets.emplace_back(o);
             auto* pm = rt.activeScene()->FindObjectOfType<Game::PlayerManager>(true);
             seen->player.Reset(pm ? pm->Player() : nullptr);
         }
@@ -88,8 +88,8 @@ inline SteerPolicy ChaseObstacles(engine::Runtime& rt) {
         if (!p) return x;
         const float z = p->transform().position().z;
         float best = 1e9f, target = x;
-        for (const auto& ref : seen->obstacles)
-            if (Game::Obstacle* o = ref.Get()) {
+        for (const auto& ref : seen->targets)
+            if (T* o = ref.Get()) {
                 const engine::Vector3 at = o->transform().position();
                 if (at.z > z - 0.5f && at.z - z < best) {
                     best = at.z - z;
@@ -99,6 +99,9 @@ inline SteerPolicy ChaseObstacles(engine::Runtime& rt) {
         return target;
     };
 }
+
+// A run that meets every obstacle it can reach.
+inline SteerPolicy ChaseObstacles(engine::Runtime& rt) { return ChaseNearest<Game::Obstacle>(rt); }
 
 // Counts each time its projectile is sent off and what it touches. Lives on the
 // pooled projectile objects.

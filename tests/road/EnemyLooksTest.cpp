@@ -40,7 +40,7 @@ TEST_F(EnemyLooksTest, EnemiesThePickupAndTheStationReadApart) {
     const std::string error = Snapshot("enemies", img);
     if (!error.empty()) GTEST_SKIP() << "no GL: " << error;
     auto at = [&](Vector3 world) { return ColorAt(img, world); };
-    const engine::Rgba8 gunman = at({-2.2f, 1.15f, 5.8f}), barrel = at({0, 0.3f, 5.55f}), thief = at({2.2f, 0.5f, 5.7f}),
+    const engine::Rgba8 gunman = at({-2.2f, 1.15f, 5.8f}), barrel = at({0, 0.3f, 5.55f}), thief = at({2.2f, 1.f, 5.75f}),
                         block = at({-2.2f, 1.f, 9.25f}), boss = at({2.5f, 2.5f, 11.f}), cog = at({0, 0.65f, 8.8f}),
                         pad = at({-1.5f, 0.1f, 15.f});
     EXPECT_GT(gunman.r, gunman.g + 60) << "the gunman is red";

@@ -3,10 +3,17 @@
 // and spills money by damage, the boss ends the calendar game when touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "game/world/collectables/CollectableFracture.h"
 #include "game/world/collectables/CollectableRuloController.h"
 #include "game/world/enemies/EnemyGunman.h"
+#include "game/world/enemies/EnemyPose.h"
 #include "game/world/enemies/ExplosiveBarrel.h"
 #include "game/world/enemies/LevelEndBossController.h"
 #include "game/world/enemies/ShootBlock.h"
@@ -257,6 +264,76 @@ TEST_F(BossTest, DiesOnceHoweverManyShotsArriveAfterwards) {
     EXPECT_EQ(bossKilled, 1);
     EXPECT_EQ(b->CurrentHP(), 0);
     EXPECT_FALSE(b->gameObject().activeSelf());
+}
+
+// The clips show: a shot throws the gunman's body back and it settles into its
+// idle again, a runner swings its legs against each other, a death topples.
+class EnemyClips : public roadtest::EnemyFixture {
+protected:
+    static std::string_view State(const Game::EnemyPose& pose) {
+        return pose._animator->GetCurrentAnimatorStateInfo(0).name;
+    }
+    // Steps until the pose's animator plays `state`; false after a second.
+    bool Until(const Game::EnemyPose& pose, std::string_view state) {
+        for (int i = 0; i < 60 && State(pose) != state; ++i) Frames(1);
+        return State(pose) == state;
+    }
+};
+
+TEST_F(EnemyClips, AShotThrowsTheBodyBackARunnerSwingsItsLegsADeathTopples) {
+    auto* gunman = Enemy<Game::EnemyGunman>(LevelObjectTypes::EnemyGun, {0, 0, 10},
+                                            [](Game::EnemyGunman& g) { g.SetData(40, false); });
+    auto* pose = gunman->gameObject().GetComponent<Game::EnemyPose>();
+    ASSERT_TRUE(pose && pose->_animator);
+    EXPECT_EQ(State(*pose), "Idle");
+    engine::Transform* torso = gunman->transform().Find("Torso");
+    ASSERT_NE(torso, nullptr);
+    const engine::Quaternion rest = torso->localRotation();
+    Shoot(1, {0, 1.1f, 7});
+    ASSERT_TRUE(Until(*pose, "HitReaction"));
+    Seconds(0.15f);
+    EXPECT_GT(pose->BodyLean(), 15.f);
+    EXPECT_LT(glm::dot(torso->localRotation(), rest), 0.99f) << "the torso leans with it";
+    Seconds(0.4f);
+    EXPECT_EQ(State(*pose), "Idle");
+    EXPECT_LT(std::fabs(pose->BodyLean()), 3.f);
+    gunman->Hit(40, gunman->transform().position());
+    Seconds(0.2f);
+    EXPECT_EQ(State(*pose), "Death");
+    EXPECT_GT(pose->Fall(), 40.f);
+
+    gm.ChangeState(Trellan::GameState::Game);
+    auto* thief = Enemy<Game::ThiefController>(LevelObjectTypes::Thief, {-2, 0, 20}, [](Game::ThiefController& t) {
+        t.SetData(10, 3);
+        t._thiefMovement->SetData({-2.f, 0, 6.f}, 4.f, 6.f);
+    });
+    auto* legs = thief->gameObject().GetComponent<Game::EnemyPose>();
+    ASSERT_NE(legs, nullptr);
+    player->transform().SetPosition({-2, 0, 15});
+    ASSERT_TRUE(Until(*legs, "Run"));
+    float widest = 0;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        EXPECT_FLOAT_EQ(legs->Swing(Game::PoseRole::LegL), -legs->Swing(Game::PoseRole::LegR));
+        widest = std::max(widest, std::fabs(legs->Swing(Game::PoseRole::LegL)));
+    }
+    EXPECT_GT(widest, 25.f);
+    Seconds(1.5f);
+    EXPECT_EQ(thief->ThiefState(), Game::ThiefStates::Idle);
+    EXPECT_EQ(State(*legs), "Idle");
+
+    auto* boss = Enemy<Game::LevelEndBossController>(LevelObjectTypes::LevelEndBoss, {2, 0, 30},
+                                                     [](Game::LevelEndBossController& b) { b.SetData(10); });
+    auto* bossPose = boss->gameObject().GetComponent<Game::EnemyPose>();
+    ASSERT_NE(bossPose, nullptr);
+    boss->Hit(4, boss->transform().position());
+    Frames(6);
+    EXPECT_EQ(State(*bossPose), "HitReaction");
+    EXPECT_GT(bossPose->BodyLean(), 5.f);
+    boss->Hit(10, boss->transform().position());
+    Seconds(0.2f);
+    EXPECT_EQ(State(*bossPose), "Death");
+    EXPECT_GT(bossPose->Fall(), 40.f);
 }
 
 // Bodies that knock the player back: once each, one unsaved year, and they stay.

@@ -5,9 +5,16 @@
 
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Renderers.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
 #include "game/world/minigame/CollectableCapacity.h"
+#include "game/world/minigame/MiniGameGate.h"
 #include "game/world/minigame/MiniGameManager.h"
+#include "game/world/minigame/MiniGameTemplates.h"
 #include "tests/road/CollectableFixture.h"
 
 namespace {
@@ -191,6 +198,103 @@ TEST_F(MiniGameTest, StationsAreOrderedAcrossTheRoadAndTheNearestToThePlayerStar
     EXPECT_EQ(m->GetActiveMiniGame(), a) << "a tie goes to the earlier in the order";
     m->NextActiveMiniGame();
     EXPECT_EQ(m->GetActiveMiniGame(), b);
+}
+
+// Fill blocks grow 0.15 s apart along x across the three columns, opening each
+// column they reach, and stop once every door is open; the column the player runs
+// through drops its own blocks; the gate's collider ends the station once.
+TEST_F(MiniGameTest, AGateFillsItsColumnsFromTheLeftAndDropsTheColumnThePlayerTakes) {
+    Game::MiniGameManager* m = Stations({30});
+    engine::GameObject* go = rt->Instantiate(*Game::MiniGameGateTemplate(), &m->transform(), &container);
+    go->transform().SetPosition({0, 0, 50});
+    Frames(2);
+    auto* gate = go->GetComponent<Game::MiniGameGate>();
+    ASSERT_NE(gate, nullptr);
+    ASSERT_EQ(gate->_miniGameGateColumns.size(), 3u);
+    gate->_createCountDivisionValue = 2;
+    gate->FillGate(13);
+    EXPECT_EQ(gate->CreatedFillObjectCount(), 6) << "floor(13 / 2)";
+    Wait(0.05f);
+    EXPECT_EQ(gate->FillObjects(), 1u);
+    Wait(1);
+    ASSERT_EQ(gate->FillObjects(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(gate->FillObject(i)->transform().position().x, -2.1f + 0.5f * float(i), 1e-4f);
+    EXPECT_FLOAT_EQ(gate->FillObject(5)->transform().localScale().x, 1.f) << "grown in";
+    auto* left = gate->_miniGameGateColumns[0];
+    auto* right = gate->_miniGameGateColumns[2];
+    EXPECT_TRUE(left->IsDoorOpened());
+    EXPECT_TRUE(gate->_miniGameGateColumns[1]->IsDoorOpened());
+    EXPECT_FALSE(right->IsDoorOpened());
+    EXPECT_EQ(left->_columnRenderer->material().color(), left->_openedColor);
+    EXPECT_NE(right->_columnRenderer->material().color(), right->_openedColor);
+
+    gate->FillGate(20); // ten more asked, but one opens the last door
+    Wait(2);
+    EXPECT_EQ(gate->FillObjects(), 7u);
+    EXPECT_TRUE(gate->AllDoorsOpen());
+
+    engine::LogCapture log;
+    const int exitsBefore = exited;
+    Run(48, 56, 0.2f);
+    EXPECT_TRUE(log.Contains("CenterColumn Gate Triggered!"));
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(gate->FillObject(i) == nullptr, i >= 3 && i < 6) << "block " << i << " belongs to the centre";
+    EXPECT_EQ(exited - exitsBefore, 1) << "the gate's collider ends the station";
+    EXPECT_EQ(log.Count(engine::LogLevel::Info), 1);
+}
+
+// Shots add to the plain pickup's value as they fly through it; passed, it rolls
+// to the active station's conveyor and shrinks away; with no station it only marks
+// itself collected.
+TEST_F(MiniGameTest, ThePlainPickupCountsShotsAndRollsOntoTheActiveStation) {
+    Game::MiniGameManager* m = Stations({40});
+    StartRun();
+    engine::GameObject* go = rt->Instantiate(*Game::MiniGameCollectableTemplate(), &level->transform(), &container);
+    go->transform().SetPosition({1, 0, 20});
+    Frames(2);
+    auto* pickup = go->GetComponent<Game::Collectable>();
+    for (int i = 0; i < 3; ++i) Shoot(1, {1, 0.3f, 16.f + 0.4f * float(i)});
+    Wait(0.5f);
+    EXPECT_EQ(pickup->CollectValue(), 3);
+    engine::Ref<engine::GameObject> ref(go);
+    Run(10, 18.5f, 1);
+    EXPECT_TRUE(pickup->GetCollectedState());
+    Wait(0.3f);
+    EXPECT_NEAR(go->transform().position().x, m->GetActiveMiniGame()->ConveyorPoint().position().x, 1e-3f);
+    Wait(2.5f);
+    EXPECT_EQ(ref.Get(), nullptr) << "rolled to the conveyor and shrunk away";
+
+    engine::Destroy(&m->gameObject());
+    Frames(1);
+    engine::GameObject* alone = rt->Instantiate(*Game::MiniGameCollectableTemplate(), &level->transform(), &container);
+    alone->transform().SetPosition({1, 0, 30});
+    Run(20, 29, 1);
+    EXPECT_TRUE(alone->GetComponent<Game::Collectable>()->GetCollectedState());
+    Wait(1);
+    EXPECT_EQ(alone->transform().position(), engine::Vector3(1, 0, 30));
+}
+
+// Fills run over 0.3 s with the needle; one past the end adds a level and carries
+// the overflow into it.
+TEST_F(MiniGameTest, TheLevelledBarCarriesItsOverflowIntoTheNextLevel) {
+    engine::ui::Canvas* canvas = engine::ui::CreateCanvas("Canvas");
+    Game::ProgressBar* bar = Game::BuildProgressBar(canvas->gameObject().GetComponent<engine::ui::RectTransform>());
+    Wait(0.5f);
+    EXPECT_EQ(bar->_needleTMP->text(), "%0");
+    bar->Fill(0.5f);
+    bar->Fill(-1); // ignored
+    Wait(0.4f);
+    EXPECT_FLOAT_EQ(bar->_fillImage->fillAmount(), 0.5f);
+    EXPECT_EQ(bar->_needleTMP->text(), "%50");
+    EXPECT_FLOAT_EQ(bar->_needle->anchoredPosition.x, 0.f);
+    EXPECT_EQ(bar->Level(), 1);
+    bar->Fill(0.7f);
+    Wait(1.2f);
+    EXPECT_EQ(bar->Level(), 2);
+    EXPECT_EQ(bar->_levelTMP->text(), "LVL 2");
+    EXPECT_NEAR(bar->_fillImage->fillAmount(), 0.2f, 1e-5f);
+    EXPECT_EQ(bar->_needleTMP->text(), "%20");
+    EXPECT_NEAR(bar->_needle->anchoredPosition.x, -90.f, 1e-3f);
 }
 
 } // namespace

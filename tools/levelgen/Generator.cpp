@@ -182,7 +182,8 @@ struct Section {
             if (i == barrelAt && n > 1)
                 Add(Barrel(Scaled(2, 6), Scaled(5, 15), at));
             else
-                Add(Gunman(Scaled(3, 20), at));
+                // Low enough that the plain gun downs one met head on, early in the last levels too.
+                Add(Gunman(Scaled(2, 6), at));
         }
         if (n == 1) Add(Barrel(Scaled(2, 6), Scaled(5, 15), Place(-xs[1][0], z + 4)));
         return 12;
@@ -190,7 +191,7 @@ struct Section {
 
     float ThiefRun(float z) {
         const float s = Side();
-        Add(Thief(Scaled(5, 20), 3, -s * 1.5f, float(Scaled(10, 16)), 3.f + 2.f * d, float(Scaled(24, 18)), Place(s * 1.2f, z)));
+        Add(Thief(Scaled(4, 12), 3, -s * 1.5f, float(Scaled(10, 16)), 3.f + 2.f * d, float(Scaled(24, 18)), Place(s * 1.2f, z)));
         return 20; // it runs on into the next metres
     }
 
@@ -215,7 +216,8 @@ struct Section {
     float ShootBlocks(float z) {
         const int n = d > 0.5f ? 2 : 1;
         const float s = Side();
-        for (int i = 0; i < n; ++i) Add(ShootBlock(Scaled(30, 80), Place((i ? -s : s) * kLane, z)));
+        // A share of the level's full block: enough that shooting it sinks it band by band.
+        for (int i = 0; i < n; ++i) Add(ShootBlock(Scaled(15, 40), Place((i ? -s : s) * kLane, z)));
         return 10;
     }
 

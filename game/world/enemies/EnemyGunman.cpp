@@ -18,6 +18,9 @@ namespace Game {
 void EnemyGunmanAnimationController::SetTriggerIdle() const {
     if (_animator) _animator->SetTrigger("Idle");
 }
+void EnemyGunmanAnimationController::SetTriggerDeath() const {
+    if (_animator) _animator->SetTrigger("Death");
+}
 void EnemyGunmanAnimationController::SetTriggerHitReaction() const {
     if (_animator) _animator->SetTrigger("HitReaction");
 }
@@ -67,6 +70,7 @@ void EnemyGunman::Hit(float power, engine::Vector3 pos) {
 void EnemyGunman::Die() {
     if (_isDead) return;
     _isDead = true;
+    _animationController.SetTriggerDeath();
     DropMoney();
     if (_deathParticle) {
         _deathParticle->transform().SetParent(transform().parent(), true);

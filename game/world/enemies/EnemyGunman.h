@@ -25,6 +25,7 @@ public:
     engine::Animator* _animator = nullptr;
     void SetTriggerIdle() const;
     void SetTriggerHitReaction() const;
+    void SetTriggerDeath() const;
 };
 
 class EnemyGunman : public engine::Component, public IProjectileTarget, public IHit {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -14,6 +15,7 @@
 #include "game/GlobalVariables.h"
 #include "game/TemplateParts.h"
 #include "game/world/enemies/EnemyGunman.h"
+#include "game/world/enemies/EnemyPose.h"
 #include "game/world/enemies/ExplosiveBarrel.h"
 #include "game/world/enemies/LevelEndBossController.h"
 #include "game/world/enemies/ShootBlock.h"
@@ -121,6 +123,17 @@ GameObject* BuildEnemyGunman(Scene& s, Transform* p, const RoadKind&) {
     pieces->_zForceRange = {2.f, 4.f};
     pieces->_forcePower = 1.f;
     g->_throwObjects = pieces;
+    // The pose moves the pieces still on the figure: the legs about the hip, the gun
+    // about the shoulder.
+    auto* animator = go->AddComponent<engine::Animator>();
+    animator->SetController(GunmanClips());
+    g->_animationController._animator = animator;
+    auto* pose = go->AddComponent<EnemyPose>();
+    pose->_animator = animator;
+    const PoseRole roles[] = {PoseRole::LegL, PoseRole::LegR, PoseRole::Body, PoseRole::Head, PoseRole::ArmR};
+    const Vector3 joints[] = {{-0.17f, 0.8f, 0}, {0.17f, 0.8f, 0}, {0, 0.8f, 0}, {0, 1.5f, 0}, {0.42f, 1.3f, 0}};
+    for (size_t i = 0; i < pieces->_throwObjects.size(); ++i)
+        pose->AddPart(roles[i], &pieces->_throwObjects[i].Rbody->gameObject(), joints[i]);
     g->_triggerListener = ListenFor(*go, {Tags::TagPlayer});
     g->_hpProgressFill = HealthBar(s, &go->transform(), {0, 2.25f, 0}, 0.9f, {0.3f, 0.9f, 0.3f, 1.f});
     GameObject* text = Node(s, &go->transform(), "HPText");
@@ -161,10 +174,33 @@ GameObject* BuildThief(Scene& s, Transform* p, const RoadKind&) {
     AddStandingTrigger(*go, {0.8f, 1.7f, 0.8f});
     auto* thief = go->AddComponent<ThiefController>();
     auto* move = go->AddComponent<ThiefMovement>();
+    // A runner of six parts under the model, which turns round when it arrives.
     GameObject* model = Node(s, &go->transform(), "Model");
-    AddMesh(*model, BuiltinMesh::Capsule, {0.6f, 1.3f, 0.6f}, kThiefColor, {0, 0.65f, 0});
-    AddMesh(*model, BuiltinMesh::Sphere, {0.38f, 0.38f, 0.38f}, Shade(kThiefColor, 0.5f), {0, 1.45f, 0});
-    AddMesh(*model, BuiltinMesh::Sphere, {0.5f, 0.55f, 0.4f}, kBagColor, {0, 0.95f, 0.38f});
+    GameObject* body = Node(s, &model->transform(), "Body");
+    AddMesh(*body, BuiltinMesh::Capsule, {0.55f, 0.4f, 0.45f}, kThiefColor, {0, 1.f, 0}); // 0.8 m tall
+    AddMesh(*body, BuiltinMesh::Sphere, {0.5f, 0.55f, 0.4f}, kBagColor, {0, 1.05f, 0.36f});
+    GameObject* head = Part(s, &model->transform(), "Head", BuiltinMesh::Sphere, Vector3(0.38f),
+                            Material(Shade(kThiefColor, 0.5f)), {0, 1.58f, 0});
+    auto limb = [&](const char* name, Vector3 size, float x, float top) {
+        return Part(s, &model->transform(), name, BuiltinMesh::Cube, size, Material(Shade(kThiefColor, 0.75f)),
+                    {x, top - size.y * 0.5f, 0});
+    };
+    GameObject* legL = limb("LegL", {0.2f, 0.65f, 0.22f}, -0.13f, 0.65f);
+    GameObject* legR = limb("LegR", {0.2f, 0.65f, 0.22f}, 0.13f, 0.65f);
+    GameObject* armL = limb("ArmL", {0.14f, 0.55f, 0.14f}, -0.36f, 1.3f);
+    GameObject* armR = limb("ArmR", {0.14f, 0.55f, 0.14f}, 0.36f, 1.3f);
+    auto* animator = go->AddComponent<engine::Animator>();
+    animator->SetController(ThiefClips());
+    thief->_thiefAnimationController._animator = animator;
+    auto* pose = go->AddComponent<EnemyPose>();
+    pose->_animator = animator;
+    pose->_hip = {0, 0.65f, 0};
+    pose->AddPart(PoseRole::Body, body, {0, 0.65f, 0});
+    pose->AddPart(PoseRole::Head, head, {0, 1.4f, 0});
+    pose->AddPart(PoseRole::LegL, legL, {-0.13f, 0.65f, 0});
+    pose->AddPart(PoseRole::LegR, legR, {0.13f, 0.65f, 0});
+    pose->AddPart(PoseRole::ArmL, armL, {-0.36f, 1.3f, 0});
+    pose->AddPart(PoseRole::ArmR, armR, {0.36f, 1.3f, 0});
     GameObject* drop = Node(s, &go->transform(), "MoneyDropPoint", {0, 1.f, 0.4f});
     thief->_moneyDropPoint = &drop->transform();
     thief->_money = MoneyDollarTemplate();
@@ -194,9 +230,33 @@ GameObject* BuildShootBlock(Scene& s, Transform* p, const RoadKind&) {
 }
 
 GameObject* BuildLevelEndBoss(Scene& s, Transform* p, const RoadKind&) {
-    GameObject* go = StandingBody(s, p, "LevelEndBoss", {BuiltinMesh::Capsule, kBossColor, {2.f, 4.f, 2.f}}, Tags::TagCalendarBoss);
-    Part(s, &go->transform(), "Crown", BuiltinMesh::Cylinder, {1.f, 0.35f, 1.f}, Material(kCrownColor), {0, 4.15f, 0});
+    GameObject* go = Node(s, p, "LevelEndBoss");
+    go->SetTag(std::string(Tags::TagCalendarBoss));
+    AddStandingTrigger(*go, {2.f, 4.f, 2.f});
+    // Legs, a body with the crown on its head, and fists at its sides.
+    GameObject* model = Node(s, &go->transform(), "Model");
+    // (Capsules and cylinders are 2 m tall at unit scale.)
+    const auto dark = Material(kBossColor), darker = Material(Shade(kBossColor, 0.7f));
+    GameObject* body = Part(s, &model->transform(), "Body", BuiltinMesh::Capsule, {2.f, 1.7f, 2.f}, dark, {0, 2.3f, 0});
+    Part(s, &body->transform(), "Crown", BuiltinMesh::Cylinder, {1.f, 0.35f, 1.f}, Material(kCrownColor), {0, 1.85f, 0});
+    auto* animator = go->AddComponent<engine::Animator>();
+    animator->SetController(BossClips());
+    auto* pose = go->AddComponent<EnemyPose>();
+    pose->_animator = animator;
+    pose->_hip = {0, 1.f, 0};
+    pose->AddPart(PoseRole::Body, body, {0, 1.f, 0});
+    for (float x : {-1.f, 1.f}) {
+        pose->AddPart(x < 0 ? PoseRole::LegL : PoseRole::LegR,
+                      Part(s, &model->transform(), x < 0 ? "LegL" : "LegR", BuiltinMesh::Cylinder, {0.7f, 0.5f, 0.7f},
+                           darker, {0.5f * x, 0.5f, 0}),
+                      {0.5f * x, 1.f, 0});
+        pose->AddPart(x < 0 ? PoseRole::ArmL : PoseRole::ArmR,
+                      Part(s, &model->transform(), x < 0 ? "ArmL" : "ArmR", BuiltinMesh::Capsule, {0.55f, 0.9f, 0.55f},
+                           darker, {1.25f * x, 2.5f, 0}),
+                      {1.25f * x, 3.3f, 0});
+    }
     auto* boss = go->AddComponent<LevelEndBossController>();
+    boss->_animator = animator;
     boss->_hpText = Label(s, &go->transform(), "HP", {0, 4.9f, 0}, 0.8f, kLabelColor);
     boss->_hitParticle = AddBurst(s, &go->transform(), kBossColor, "Hit");
     boss->_triggerListener = ListenFor(*go, {Tags::TagPlayer});

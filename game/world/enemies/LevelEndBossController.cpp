@@ -37,6 +37,7 @@ void LevelEndBossController::Hit(float power, engine::Vector3 pos) {
 void LevelEndBossController::Die() {
     if (_isDead) return;
     _isDead = true;
+    if (_animator) _animator->SetTrigger("Death");
     if (links.signalBus) links.signalBus->Fire<Trellan::BossKilledSignal>();
     DisableScale(gameObject(), kShrinkTime);
 }

@@ -18,6 +18,9 @@ namespace Game {
 void ThiefAnimationController::SetTriggerIdle() const {
     if (_animator) _animator->SetTrigger("Idle");
 }
+void ThiefAnimationController::SetTriggerDeath() const {
+    if (_animator) _animator->SetTrigger("Death");
+}
 void ThiefAnimationController::SetTriggerRun() const {
     if (_animator) _animator->SetTrigger("Run");
 }
@@ -64,6 +67,7 @@ void ThiefController::ChangeState(ThiefStates state) {
 void ThiefController::Die() {
     if (_dead) return;
     _dead = true;
+    _thiefAnimationController.SetTriggerDeath();
     if (_thiefMovement) _thiefMovement->KillMove();
     DestroyScale(gameObject(), kShrinkTime);
 }

@@ -31,7 +31,8 @@ public:
     engine::Animator* _animator = nullptr;
     void SetTriggerIdle() const;
     void SetTriggerRun() const;
-    // An animation event of the run clip; nothing listens.
+    void SetTriggerDeath() const;
+    // An animation event of the idle clip; nothing listens.
     void EventShoot() const {}
 };
 

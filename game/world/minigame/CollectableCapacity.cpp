@@ -18,13 +18,6 @@ using engine::Ease;
 using engine::Tweens;
 using engine::Vector3;
 
-namespace {
-MiniGameBase* ActiveStation() {
-    MiniGameManager* m = MiniGameManager::Instance();
-    return m ? m->GetActiveMiniGame() : nullptr;
-}
-} // namespace
-
 // ---- display -------------------------------------------------------------------
 void CollectableCapacityProgress::Calculate(float fill) {
     if (fill == _fill) return;
@@ -99,7 +92,7 @@ void CollectableCapacity::Update() {
 void CollectableCapacity::Collect() {
     _isCollected = true;
     if (_collectableCapacityProgress) _collectableCapacityProgress->Hide();
-    MiniGameBase* station = ActiveStation();
+    MiniGameBase* station = MiniGameManager::ActiveStation();
     if (!station) return; // stays where it is
     engine::Transform& root = RootTransform();
     const Vector3 conveyor = station->ConveyorPoint().position();
@@ -108,14 +101,14 @@ void CollectableCapacity::Collect() {
     Tweens::Jump(root, {conveyor.x, conveyor.y + 1.1f, at.z + _zOffset}, 3.f, 1, kJumpTime)
         .SetEase(Ease::Linear)
         .OnComplete([this] {
-            MiniGameBase* target = ActiveStation();
+            MiniGameBase* target = MiniGameManager::ActiveStation();
             const float z = target ? target->ConveyorPoint().position().z : RootTransform().position().z;
             Tweens::MoveZ(RootTransform(), z, _speed)
                 .SetSpeedBased()
                 .SetEase(Ease::Linear)
                 .SetLink(this)
                 .OnComplete([this] {
-                    MiniGameBase* arrived = ActiveStation();
+                    MiniGameBase* arrived = MiniGameManager::ActiveStation();
                     if (arrived && arrived->MiniParticle()) arrived->MiniParticle()->Emit(16);
                     if (_capacityGearMovement) _capacityGearMovement->Move();
                 });
@@ -124,7 +117,7 @@ void CollectableCapacity::Collect() {
 
 // ---- mover ---------------------------------------------------------------------
 void CapacityGearMovement::Move() {
-    MiniGameBase* station = ActiveStation();
+    MiniGameBase* station = MiniGameManager::ActiveStation();
     if (!station || !_collectableCapacity) return;
     GearPoint* point = station->GetGearPoint();
     if (!point) return; // the station is full: the pickup stays on the conveyor

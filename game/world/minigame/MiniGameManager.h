@@ -125,6 +125,11 @@ public:
     void OnDisable() override;
 
     MiniGameBase* GetActiveMiniGame() const { return _activeMiniGame.Get(); }
+    // The current level's active station, none without a manager.
+    static MiniGameBase* ActiveStation() {
+        MiniGameManager* m = Instance();
+        return m ? m->GetActiveMiniGame() : nullptr;
+    }
     void SetActiveMiniGame(MiniGameBase* game) { _activeMiniGame.Reset(game); }
     // Ends the active station.
     void NextActiveMiniGame();
