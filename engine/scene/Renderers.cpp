@@ -48,12 +48,12 @@ Camera SceneCamera::ToRenderCamera(glm::ivec2 target) const {
 }
 
 Vector3 SceneCamera::WorldToScreenPoint(const Vector3& world) const {
-    glm::ivec2 size = Graphics::Get().targetSize();
+    glm::ivec2 size = runtime().Service<Graphics>().targetSize();
     return ToRenderCamera(size).WorldToScreen(world, glm::vec2(size));
 }
 
 void SceneCamera::ScreenPointToRay(Vector2 pixel, Vector3& origin, Vector3& direction) const {
-    glm::ivec2 size = Graphics::Get().targetSize();
+    glm::ivec2 size = runtime().Service<Graphics>().targetSize();
     Camera c = ToRenderCamera(size);
     glm::vec2 ndc{2.f * pixel.x / float(size.x) - 1.f, 1.f - 2.f * pixel.y / float(size.y)};
     glm::mat4 inv = glm::inverse(c.projection * c.view);
@@ -66,7 +66,7 @@ void SceneCamera::ScreenPointToRay(Vector2 pixel, Vector3& origin, Vector3& dire
 void ParticleBurst::Emit(int count) { Emit(count, transform().position()); }
 
 void ParticleBurst::Emit(int count, const Vector3& at) {
-    Random& random = Runtime::Current().Service<Random>();
+    Random& random = runtime().Service<Random>();
     for (int i = 0; i < count && count_ < kCapacity; ++i) {
         Vector3 dir{random.Range(-1.f, 1.f) * settings.spread, 1.f, random.Range(-1.f, 1.f) * settings.spread};
         dir = glm::normalize(dir);

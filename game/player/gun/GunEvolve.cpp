@@ -274,7 +274,7 @@ engine::Transform* EvolveProgressController::GetNeedle() {
     // The needle is on the screen; the pieces fly to the world point under it.
     if (!_needleAnchor) return nullptr;
     if (_camera && _fillNeedle) {
-        const glm::ivec2 size = engine::Graphics::Get().targetSize();
+        const glm::ivec2 size = runtime().Service<engine::Graphics>().targetSize();
         if (size.x > 0 && size.y > 0) {
             // UI pixels count from the bottom, the camera's ray from the top.
             const engine::Vector2 c = _fillNeedle->worldRect().center();

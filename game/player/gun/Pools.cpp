@@ -14,8 +14,8 @@ namespace Game {
 using namespace Trellan;
 
 namespace {
-engine::GameObject* MakeInactive(const engine::Prefab& prefab, engine::Transform* parent) {
-    engine::GameObject* go = engine::Runtime::Current().Instantiate(prefab, parent);
+engine::GameObject* MakeInactive(engine::Runtime& runtime, const engine::Prefab& prefab, engine::Transform* parent) {
+    engine::GameObject* go = runtime.Instantiate(prefab, parent);
     if (go) go->SetActive(false);
     return go;
 }
@@ -37,7 +37,7 @@ template <class T> void FilledPool<T>::Subscribe() {
 
 template <class T> T* FilledPool<T>::Make(const ObjectPoolItem& item, engine::Transform* parent) {
     if (!item.objectToPool) return nullptr;
-    engine::GameObject* go = MakeInactive(*item.objectToPool, parent);
+    engine::GameObject* go = MakeInactive(this->runtime(), *item.objectToPool, parent);
     T* t = go ? go->GetComponent<T>() : nullptr;
     if (!t) return nullptr;
     _pooledObjects.emplace_back(t);
@@ -188,7 +188,7 @@ void PetProjectilePool::Awake() {
         item.PooledObjects.clear();
         if (!item.ObjectToPool) continue;
         for (int i = 0; i < item.AmountToPool; ++i)
-            if (engine::GameObject* go = MakeInactive(*item.ObjectToPool, &transform())) item.PooledObjects.emplace_back(go);
+            if (engine::GameObject* go = MakeInactive(runtime(), *item.ObjectToPool, &transform())) item.PooledObjects.emplace_back(go);
     }
 }
 
@@ -210,7 +210,7 @@ engine::GameObject* PetProjectilePool::GetPetProjectileItem(PetTypes type) {
 engine::GameObject* PetProjectilePool::AddItem(PetTypes type) {
     PetProjectilePoolItem* item = Find(type);
     if (!item || !item->ObjectToPool) return nullptr;
-    engine::GameObject* go = engine::Runtime::Current().Instantiate(*item->ObjectToPool, &transform());
+    engine::GameObject* go = runtime().Instantiate(*item->ObjectToPool, &transform());
     if (go) item->PooledObjects.emplace_back(go);
     return go;
 }
