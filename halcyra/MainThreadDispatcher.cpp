@@ -26,13 +26,17 @@ MainThreadDispatcher* g_instance = nullptr;
 } // namespace
 
 MainThreadDispatcher& MainThreadDispatcher::Instance() {
-    if (!g_instance) {
-        SetMainThread();
-        engine::Runtime* rt = Halcyra::AttachedRuntime();
-        assert(rt && "the dispatcher needs the SDK attached to a runtime");
-        engine::GameObject* go = rt->persistentScene().CreateObject(kObjectName);
-        g_instance = go->AddComponent<MainThreadDispatcher>();
-    }
+    if (g_instance) return *g_instance;
+    engine::Runtime* rt = Halcyra::AttachedRuntime();
+    assert(rt && "the dispatcher needs the SDK attached to a runtime");
+    return Create(*rt);
+}
+
+MainThreadDispatcher& MainThreadDispatcher::Create(engine::Runtime& runtime) {
+    if (g_instance) return *g_instance;
+    SetMainThread();
+    engine::GameObject* go = runtime.persistentScene().CreateObject(kObjectName);
+    g_instance = go->AddComponent<MainThreadDispatcher>();
     return *g_instance;
 }
 
