@@ -131,7 +131,7 @@ void GunEvolveController::OnUpgradeSignal(const OnEvolveUpgradedSignal& s) {
 
 void GunEvolveController::Awake() {
     MonoSingleton<GunEvolveController>::Awake();
-    if (Instance() != this) return;
+    if (Instance(runtime()) != this) return;
     if (!_gunEvolveSO) _gunEvolveSO = &BuiltInEras();
     _year = _savedYear = StoredYear(*_gunEvolveSO);
 }
@@ -262,7 +262,7 @@ int EvolveProgressController::GetMaxYearCount() const { return int(_gunEvolveSO-
 
 bool EvolveProgressController::SetEvolveLevel(int index) {
     if (!OnEvolveUpgraded.HasSubscribers()) return false;
-    const GunEvolveController* keeper = GunEvolveController::Instance();
+    const GunEvolveController* keeper = GunEvolveController::Instance(runtime());
     const float year = keeper ? keeper->Year() : _oldLevel;
     OnEvolveUpgraded.Invoke(_gunEvolveSO->GetResources(index).YearStart.x - year, false);
     return true;
@@ -375,7 +375,7 @@ void EvolveIncrement::OnEnable() {
 
 void EvolveIncrement::Refresh() {
     _current = 1;
-    if (EvolveProgressController* bar = EvolveProgressController::Instance()) gunEvolveSO = bar->GetActiveGunEvolveSO();
+    if (EvolveProgressController* bar = EvolveProgressController::Instance(runtime())) gunEvolveSO = bar->GetActiveGunEvolveSO();
     if (!gunEvolveSO || !_evolveVisualRateSO) return;
     const GunEvolveSO& eras = *gunEvolveSO;
     const std::vector<float>& rates = _evolveVisualRateSO->EvolveRate;

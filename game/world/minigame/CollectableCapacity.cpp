@@ -19,8 +19,8 @@ using engine::Tweens;
 using engine::Vector3;
 
 namespace {
-MiniGameBase* ActiveStation() {
-    MiniGameManager* m = MiniGameManager::Instance();
+MiniGameBase* ActiveStation(engine::Runtime& runtime) {
+    MiniGameManager* m = MiniGameManager::Instance(runtime);
     return m ? m->GetActiveMiniGame() : nullptr;
 }
 } // namespace
@@ -99,7 +99,7 @@ void CollectableCapacity::Update() {
 void CollectableCapacity::Collect() {
     _isCollected = true;
     if (_collectableCapacityProgress) _collectableCapacityProgress->Hide();
-    MiniGameBase* station = ActiveStation();
+    MiniGameBase* station = ActiveStation(runtime());
     if (!station) return; // stays where it is
     engine::Transform& root = RootTransform();
     const Vector3 conveyor = station->ConveyorPoint().position();
@@ -108,14 +108,14 @@ void CollectableCapacity::Collect() {
     Tweens::Jump(root, {conveyor.x, conveyor.y + 1.1f, at.z + _zOffset}, 3.f, 1, kJumpTime)
         .SetEase(Ease::Linear)
         .OnComplete([this] {
-            MiniGameBase* target = ActiveStation();
+            MiniGameBase* target = ActiveStation(runtime());
             const float z = target ? target->ConveyorPoint().position().z : RootTransform().position().z;
             Tweens::MoveZ(RootTransform(), z, _speed)
                 .SetSpeedBased()
                 .SetEase(Ease::Linear)
                 .SetLink(this)
                 .OnComplete([this] {
-                    MiniGameBase* arrived = ActiveStation();
+                    MiniGameBase* arrived = ActiveStation(runtime());
                     if (arrived && arrived->MiniParticle()) arrived->MiniParticle()->Emit(16);
                     if (_capacityGearMovement) _capacityGearMovement->Move();
                 });
@@ -124,7 +124,7 @@ void CollectableCapacity::Collect() {
 
 // ---- mover ---------------------------------------------------------------------
 void CapacityGearMovement::Move() {
-    MiniGameBase* station = ActiveStation();
+    MiniGameBase* station = ActiveStation(runtime());
     if (!station || !_collectableCapacity) return;
     GearPoint* point = station->GetGearPoint();
     if (!point) return; // the station is full: the pickup stays on the conveyor
