@@ -92,6 +92,8 @@ GameApp::~GameApp() {
 void GameApp::Start(int firstScene) {
     if (started_) return;
     started_ = true;
+    // Services and components take their runtime like any other dependency.
+    project_.GetContainer().BindInstance(runtime_);
     for (engine::di::Installer* installer : projectInstallers_) project_.AddInstaller(*installer);
     project_.AddInstaller<ProjectSettingsInstaller>();
     project_.AddInstaller<GameSettingsInstaller>();

@@ -68,17 +68,18 @@ int RunHeadless(const Options& o, engine::Runtime& rt, Trellan::GameApp& game) {
 // The run under way with the gun a few years on: three hands firing, two, or the
 // golden guns of a gold gate.
 bool StageGuns(Trellan::GameApp& game, const std::string& at) {
-    engine::Scene* scene = engine::Runtime::Current().activeScene();
+    engine::Runtime& rt = game.runtime();
+    engine::Scene* scene = rt.activeScene();
     auto* keeper = scene ? scene->FindObjectOfType<Game::GunEvolveController>(true) : nullptr;
     if (!keeper) return false;
     auto& bus = game.project().Bus();
     bus.Fire(Trellan::OnButtonStartClickedSignal{});
     if (at == "two-guns") keeper->OnTripleGunDisable();
-    engine::Runtime::Current().RunFrames(50, kFixedDelta);
+    rt.RunFrames(50, kFixedDelta);
     // Caught mid-change: the floating label rising, the bar filling, the new era's guns out.
     keeper->IncreaseYear(6, false);
     if (at == "gold") bus.Fire(Trellan::OnGoldActivateSignal{false});
-    engine::Runtime::Current().RunFrames(14, kFixedDelta);
+    rt.RunFrames(14, kFixedDelta);
     return true;
 }
 
@@ -96,7 +97,7 @@ int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl,
         if (!StageGuns(game, o.screenshotAt)) std::fprintf(stderr, "gearrunner: no guns to show\n");
     }
     if (o.screenshotAt == "settings") {
-        if (!Trellan::ShowSettingsPopup()) std::fprintf(stderr, "gearrunner: no settings popup to show\n");
+        if (!Trellan::ShowSettingsPopup(rt)) std::fprintf(stderr, "gearrunner: no settings popup to show\n");
         rt.RunFrames(3, kFixedDelta);
     }
     if (o.screenshotAt == "debug-panel") {
@@ -111,7 +112,7 @@ int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl,
         rt.RunFrames(3, kFixedDelta);
     }
     if (o.screenshotAt == "pass") {
-        if (!Game::ShowPassPopup()) std::fprintf(stderr, "gearrunner: no pass popup to show\n");
+        if (!Game::ShowPassPopup(rt)) std::fprintf(stderr, "gearrunner: no pass popup to show\n");
         rt.RunFrames(30, kFixedDelta);
     }
     if (o.screenshotAt == "test-ad") {

@@ -25,12 +25,12 @@ MeshRenderer* Shape(Scene& s, const char* name, BuiltinMesh mesh, Vector3 pos, V
 // Spins the gear so the window shows motion.
 struct Spin : Component {
     float speed = 90.f;
-    void Update() override { transform().Rotate({0, 0, speed * Time::deltaTime()}); }
+    void Update() override { transform().Rotate({0, 0, speed * runtime().time().deltaTime}); }
 };
 } // namespace
 
 void BuildShowcaseScene(Scene& s) {
-    Graphics::Get().sky = Color::Hex(0x78b4f0);
+    s.runtime().Service<Graphics>().sky = Color::Hex(0x78b4f0);
 
     GameObject* cam = s.CreateObject("Main Camera");
     cam->transform().SetPosition({0, 6, -9});

@@ -58,7 +58,7 @@ struct BusyLevel {
         }
         driver.Run(240, playertest::Weave(1.5f, 120));
         rt->activeScene()->FindObjectsOfType(labels);
-        engine::Graphics::Get().SetTargetSize({kW, kH});
+        rt->Service<engine::Graphics>().SetTargetSize({kW, kH});
     }
     ~BusyLevel() {
         app.reset();
@@ -84,7 +84,7 @@ void BM_WorldLabels_GatherBusyLevel(benchmark::State& state) {
         return;
     }
     level.ShowLabels(state.range(0) != 0);
-    engine::Graphics& g = engine::Graphics::Get();
+    engine::Graphics& g = level.rt->Service<engine::Graphics>();
     for (int i = 0; i < 3; ++i) g.BuildFrame();
     const long long before = benchutil::AllocationCount();
     for (auto _ : state) {
@@ -101,7 +101,7 @@ void BM_WorldLabels_DrawBusyLevel(benchmark::State& state) {
         state.SkipWithError(level.error.c_str());
         return;
     }
-    engine::Graphics& g = engine::Graphics::Get();
+    engine::Graphics& g = level.rt->Service<engine::Graphics>();
     engine::OffscreenRenderer off;
     if (std::string e = off.Open(g.assets(), kW, kH); !e.empty()) {
         state.SkipWithError(("no GL: " + e).c_str());

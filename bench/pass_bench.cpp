@@ -51,7 +51,7 @@ void BM_PassPopupOpen(benchmark::State& state) {
         {
             ComposedGame game;
             state.ResumeTiming();
-            Game::ShowPassPopup();
+            Game::ShowPassPopup(*game.rt);
             game.rt->Step(1.f / 60);
             state.PauseTiming();
             rows = int(game.rt->activeScene()->FindObjectOfType<Game::BattlePassPopupContentView>(true)->Rows().size());
@@ -64,7 +64,7 @@ BENCHMARK(BM_PassPopupOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_PassPopupScrollFrame(benchmark::State& state) {
     ComposedGame game;
-    Game::ShowPassPopup();
+    Game::ShowPassPopup(*game.rt);
     game.rt->RunFrames(40, 1.f / 60);
     engine::Graphics& g = game.rt->Service<engine::Graphics>();
     engine::ScriptedPointer finger(*game.rt);

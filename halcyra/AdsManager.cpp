@@ -46,8 +46,8 @@ void StartCreation() {
 }
 
 engine::SceneCamera* MainCamera() {
-    if (!engine::Runtime::HasCurrent()) return nullptr;
-    auto* gfx = engine::Runtime::Current().FindService<engine::Graphics>();
+    engine::Runtime* rt = Halcyra::AttachedRuntime();
+    auto* gfx = rt ? rt->FindService<engine::Graphics>() : nullptr;
     return gfx ? gfx->mainCamera() : nullptr;
 }
 

@@ -34,6 +34,7 @@ std::string BoolText(bool b) { return b ? "True" : "False"; }
 } // namespace
 
 const OutsideSdks& Halcyra::Sdks() { return State().sdks; }
+engine::Runtime* Halcyra::AttachedRuntime() { return State().runtime; }
 
 void Halcyra::UseSdksForTests(const OutsideSdks& sdks) {
     SetMainThread();

@@ -32,6 +32,9 @@ public:
     // Binds the outside services and hooks the first scene load of this runtime.
     static void Attach(engine::Runtime& runtime, const OutsideSdks& sdks);
     static const OutsideSdks& Sdks();
+    // The runtime the SDK was attached to, or null: where its static parts make
+    // their scene objects and find the camera.
+    static engine::Runtime* AttachedRuntime();
     // Binds the services without a runtime (tests of the layers above).
     static void UseSdksForTests(const OutsideSdks& sdks);
 

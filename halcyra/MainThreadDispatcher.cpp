@@ -1,11 +1,13 @@
 #include "halcyra/MainThreadDispatcher.h"
 
+#include <cassert>
 #include <deque>
 #include <exception>
 #include <mutex>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "halcyra/Halcyra.h"
 #include "halcyra/HalcyraLogger.h"
 
 namespace halcyra {
@@ -24,12 +26,17 @@ MainThreadDispatcher* g_instance = nullptr;
 } // namespace
 
 MainThreadDispatcher& MainThreadDispatcher::Instance() {
-    if (!g_instance) {
-        SetMainThread();
-        auto& rt = engine::Runtime::Current();
-        engine::GameObject* go = rt.persistentScene().CreateObject(kObjectName);
-        g_instance = go->AddComponent<MainThreadDispatcher>();
-    }
+    if (g_instance) return *g_instance;
+    engine::Runtime* rt = Halcyra::AttachedRuntime();
+    assert(rt && "the dispatcher needs the SDK attached to a runtime");
+    return Create(*rt);
+}
+
+MainThreadDispatcher& MainThreadDispatcher::Create(engine::Runtime& runtime) {
+    if (g_instance) return *g_instance;
+    SetMainThread();
+    engine::GameObject* go = runtime.persistentScene().CreateObject(kObjectName);
+    g_instance = go->AddComponent<MainThreadDispatcher>();
     return *g_instance;
 }
 
@@ -58,7 +65,7 @@ void MainThreadDispatcher::ClearQueue() {
 void MainThreadDispatcher::Awake() {
     if (g_instance && g_instance != this) {
         // A second dispatcher removes itself; the first keeps the queue.
-        engine::Destroy(&gameObject());
+        runtime().Destroy(&gameObject());
         return;
     }
     g_instance = this;

@@ -22,6 +22,9 @@ public:
     // The dispatcher, creating its persistent scene object on first use. Main
     // thread only (the SDK calls it after the first scene has loaded).
     static MainThreadDispatcher& Instance();
+    // Makes it in the runtime's persistent scene unless one exists (the SDK's start;
+    // tests that drive a part of the SDK without attaching it).
+    static MainThreadDispatcher& Create(engine::Runtime& runtime);
     static bool HasInstance();
 
     // Callable from any thread.

@@ -37,9 +37,11 @@ bool AnimatorStateInfo::IsName(std::string_view n) const {
 }
 
 Animator::Animator(std::shared_ptr<const AnimatorController> controller)
-    : controller_(std::move(controller)), system_(&Runtime::Current().Service<AnimatorSystem>()) {
+    : controller_(std::move(controller)) {
     Rebind();
 }
+
+void Animator::OnAttach() { system_ = &runtime().Service<AnimatorSystem>(); }
 
 Animator::~Animator() {
     if (system_) system_->Unregister(this);

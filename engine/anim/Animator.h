@@ -52,6 +52,7 @@ public:
 
     explicit Animator(std::shared_ptr<const AnimatorController> controller = nullptr);
     ~Animator() override;
+    void OnAttach() override;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -159,7 +160,7 @@ private:
     unsigned rebindSerial_ = 0;
     float speed_ = 1;
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
-    AnimatorSystem* system_;
+    AnimatorSystem* system_ = nullptr; // the object's runtime's, from OnAttach
     int systemIndex_ = -1;
 };
 

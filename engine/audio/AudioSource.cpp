@@ -9,10 +9,13 @@
 
 namespace engine {
 
-AudioSource::AudioSource(ClipPtr clip, bool playOnAwake)
-    : system_(&Runtime::Current().Service<AudioSystem>()), id_(system_->NewSourceId()), clip_(std::move(clip)),
-      playOnAwake_(playOnAwake) {
+AudioSource::AudioSource(ClipPtr clip, bool playOnAwake) : clip_(std::move(clip)), playOnAwake_(playOnAwake) {
     oneShots_.reserve(8);
+}
+
+void AudioSource::OnAttach() {
+    system_ = &runtime().Service<AudioSystem>();
+    id_ = system_->NewSourceId();
     system_->Register(this);
 }
 

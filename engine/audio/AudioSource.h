@@ -24,6 +24,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnAttach() override;
 
     const ClipPtr& clip() const { return clip_; }
     // A new clip stops what the source was playing.
@@ -66,8 +67,8 @@ private:
     void SendParams();
     void SendStart(double startSeconds);
 
-    AudioSystem* system_;
-    uint32_t id_;
+    AudioSystem* system_ = nullptr; // the object's runtime's, from OnAttach
+    uint32_t id_ = 0;
     int index_ = -1; // in the system's list
     ClipPtr clip_;
     bool loop_ = false, mute_ = false, playOnAwake_ = false;

@@ -27,7 +27,7 @@ void AsyncScheduler::Clear() {
 }
 
 void AsyncScheduler::Add(Wait w) {
-    w.startFrame = Runtime::HasCurrent() ? Runtime::Current().time().frameCount : 0;
+    w.startFrame = frameCount_ ? *frameCount_ : 0;
     (ticking_ ? incoming_ : waits_).push_back(std::move(w));
 }
 
@@ -118,7 +118,7 @@ void WaitAwaiter::await_suspend(Task::Handle h) {
     wait.owner = h.promise().owner;
     wait.activeOwner = h.promise().activeOwner;
     wait.activeOwnerLife = h.promise().activeOwnerLife;
-    Runtime::Current().scheduler().Add(std::move(wait));
+    Runtime::Ambient()->scheduler().Add(std::move(wait));
 }
 } // namespace detail
 
@@ -167,7 +167,7 @@ void Async::Delay(LifeRef owner, float seconds, std::function<void()> fn, TimeKi
     w.target = seconds;
     w.callback = std::move(fn);
     w.owner = std::move(owner);
-    Runtime::Current().scheduler().Add(std::move(w));
+    Runtime::Ambient()->scheduler().Add(std::move(w));
 }
 void Async::DelayWhileActive(const Component* owner, float seconds, std::function<void()> fn, TimeKind kind) {
     AsyncScheduler::Wait w;
@@ -180,14 +180,14 @@ void Async::DelayWhileActive(const Component* owner, float seconds, std::functio
         w.activeOwner = &owner->gameObject();
         w.activeOwnerLife = LifeRef(w.activeOwner);
     }
-    Runtime::Current().scheduler().Add(std::move(w));
+    Runtime::Ambient()->scheduler().Add(std::move(w));
 }
 void Async::NextFrame(const Object* owner, std::function<void()> fn) {
     AsyncScheduler::Wait w;
     w.kind = AsyncScheduler::Kind::NextFrame;
     w.callback = std::move(fn);
     w.owner = LifeRef(owner);
-    Runtime::Current().scheduler().Add(std::move(w));
+    Runtime::Ambient()->scheduler().Add(std::move(w));
 }
 void Async::WaitUntil(const Object* owner, std::function<bool()> condition, std::function<void()> fn) {
     AsyncScheduler::Wait w;
@@ -195,7 +195,7 @@ void Async::WaitUntil(const Object* owner, std::function<bool()> condition, std:
     w.until = std::move(condition);
     w.callback = std::move(fn);
     w.owner = LifeRef(owner);
-    Runtime::Current().scheduler().Add(std::move(w));
+    Runtime::Ambient()->scheduler().Add(std::move(w));
 }
 
 } // namespace engine

@@ -102,7 +102,11 @@ public:
         LifeRef activeOwnerLife;
     };
 
+    // frameCount: the owning runtime's frame counter, read when a step is added.
+    explicit AsyncScheduler(const int* frameCount = nullptr) : frameCount_(frameCount) {}
     ~AsyncScheduler();
+    AsyncScheduler(const AsyncScheduler&) = delete;
+    AsyncScheduler& operator=(const AsyncScheduler&) = delete;
     void Add(Wait w);
     // Advances every step started before this frame.
     void Tick(int frame, float scaledDelta, float unscaledDelta);
@@ -115,6 +119,7 @@ private:
     static void DestroyChain(Task::Handle h);
     std::vector<Wait> waits_;
     std::vector<Wait> incoming_;
+    const int* frameCount_;
     bool ticking_ = false;
 };
 

@@ -11,6 +11,7 @@
 namespace engine {
 
 class GameObject;
+class Runtime;
 class Transform;
 class Collider;
 // The container sits on the core, not the other way round: the core names it and
@@ -31,6 +32,9 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
+    // The runtime the object lives in: where a component takes its systems (time,
+    // input, tweens, random, graphics) from.
+    Runtime& runtime() const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
@@ -61,6 +65,11 @@ protected:
     // enabling it again puts it back as usual.
     void SleepUpdates();
     void WakeUpdates();
+
+protected:
+    // Once, as the component joins its object, before anything else sees it: for
+    // components that register with a runtime system from the start.
+    virtual void OnAttach() {}
 
 private:
     friend class GameObject;

@@ -7,7 +7,7 @@
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+    : scene_(&scene), runtime_(&scene.runtime()), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() {
     MarkDead();
@@ -88,6 +88,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks, Compo
     raw->hooks_ = hooks;
     raw->inject_ = inject;
     raw->typeBucket_ = rt.updateLists().BucketFor(type, hooks);
+    raw->OnAttach();
     components_.push_back(std::move(c));
     if (hooks & kHookTriggerStay) ++stayHandlers_;
     rt.OnComponentAdded(raw);

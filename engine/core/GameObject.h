@@ -37,6 +37,7 @@ public:
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     Scene& scene() const { return *scene_; }
+    Runtime& runtime() const { return *runtime_; }
     bool destroyPending() const { return destroyPending_; }
 
     template <class T, class... Args>
@@ -106,6 +107,7 @@ private:
     void SetRootIndex(int index);
 
     Scene* scene_;
+    Runtime* runtime_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -131,5 +133,6 @@ T* GameObject::AddComponent(Args&&... args) {
 }
 
 inline Transform& Component::transform() const { return owner_->transform(); }
+inline Runtime& Component::runtime() const { return owner_->runtime(); }
 
 } // namespace engine

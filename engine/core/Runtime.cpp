@@ -9,7 +9,7 @@
 
 namespace engine {
 namespace {
-Runtime* g_current = nullptr;
+Runtime* g_ambient = nullptr;
 
 std::string TypeName(std::type_index type) {
     int status = 0;
@@ -21,15 +21,31 @@ std::string TypeName(std::type_index type) {
 } // namespace
 
 // ---- Time -----------------------------------------------------------------
-float Time::deltaTime() { return Runtime::Current().time().deltaTime; }
-float Time::unscaledDeltaTime() { return Runtime::Current().time().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return Runtime::Current().time().fixedDeltaTime; }
-float Time::timeScale() { return Runtime::Current().time().timeScale; }
-void Time::SetTimeScale(float s) { Runtime::Current().time().timeScale = s < 0 ? 0 : s; }
-float Time::time() { return float(Runtime::Current().time().time); }
-float Time::unscaledTime() { return float(Runtime::Current().time().unscaledTime); }
-float Time::realtimeSinceStartup() { return float(Runtime::Current().time().realtimeSinceStartup); }
-int Time::frameCount() { return Runtime::Current().time().frameCount; }
+float Time::deltaTime() { return Runtime::Ambient()->time().deltaTime; }
+float Time::unscaledDeltaTime() { return Runtime::Ambient()->time().unscaledDeltaTime; }
+float Time::fixedDeltaTime() { return Runtime::Ambient()->time().fixedDeltaTime; }
+float Time::timeScale() { return Runtime::Ambient()->time().timeScale; }
+void Time::SetTimeScale(float s) { Runtime::Ambient()->time().timeScale = s < 0 ? 0 : s; }
+float Time::time() { return float(Runtime::Ambient()->time().time); }
+float Time::unscaledTime() { return float(Runtime::Ambient()->time().unscaledTime); }
+float Time::realtimeSinceStartup() { return float(Runtime::Ambient()->time().realtimeSinceStartup); }
+int Time::frameCount() { return Runtime::Ambient()->time().frameCount; }
+
+// ---- Conveniences -----------------------------------------------------------
+GameObject* CreateObject(std::string name, Transform* parent) {
+    Runtime& rt = parent ? parent->gameObject().runtime() : *Runtime::Ambient();
+    return rt.CreateObject(std::move(name), parent);
+}
+void Destroy(GameObject* go) {
+    if (go) go->runtime().Destroy(go);
+}
+void Destroy(Component* c) {
+    if (c) c->runtime().Destroy(c);
+}
+GameObject* Instantiate(const Prefab& p, Transform* parent) {
+    Runtime& rt = parent ? parent->gameObject().runtime() : *Runtime::Ambient();
+    return rt.Instantiate(p, parent);
+}
 
 // ---- Update lists -----------------------------------------------------------
 int UpdateLists::BucketFor(std::type_index type, uint8_t hooks) {
@@ -129,8 +145,8 @@ size_t UpdateLists::Count(int hook) const {
 
 // ---- Runtime ----------------------------------------------------------------
 Runtime::Runtime() {
-    assert(!g_current && "one Runtime at a time");
-    g_current = this;
+    assert(!g_ambient && "one Runtime at a time");
+    g_ambient = this;
     persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
     active_ = std::make_unique<Scene>(*this, "Untitled", -1);
 }
@@ -138,7 +154,7 @@ Runtime::Runtime() {
 Runtime::~Runtime() {
     Shutdown();
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
-    g_current = nullptr;
+    g_ambient = nullptr;
 }
 
 void Runtime::Shutdown() {
@@ -160,11 +176,7 @@ size_t Runtime::NextServiceId() {
     return next++;
 }
 
-Runtime& Runtime::Current() {
-    assert(g_current && "no Runtime");
-    return *g_current;
-}
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+Runtime* Runtime::Ambient() { return g_ambient; }
 
 int Runtime::AddHook(Phase phase, std::function<void()> fn, int order) {
     int id = nextHookId_++;

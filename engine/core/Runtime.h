@@ -35,7 +35,7 @@ struct TimeState {
     bool inFixedStep = false;
 };
 
-// Static view of the current runtime's time, as game code expects it.
+// Static view of the running runtime's time, in the shape game code expects it.
 class Time {
 public:
     static float deltaTime();
@@ -100,6 +100,19 @@ public:
     virtual ~RuntimeService() = default;
 };
 
+class Runtime;
+class Tweens;
+class TweenManager;
+class Async;
+class Screen;
+// Conveniences: an object is destroyed by its own runtime, one made under a parent
+// joins the parent's; one made at the root joins the running runtime (tests and
+// small tools; game code makes its roots through the runtime it is handed).
+GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+void Destroy(GameObject* go);
+void Destroy(Component* c);
+GameObject* Instantiate(const Prefab& p, Transform* parent = nullptr);
+
 class Runtime {
 public:
     using SceneBuilder = std::function<void(Scene&)>;
@@ -108,8 +121,6 @@ public:
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
-    static Runtime& Current();
-    static bool HasCurrent();
     // Disposes the scene's composer and destroys every object (scene and kept ones);
     // the app calls it before its project services go away.
     void Shutdown();
@@ -183,6 +194,22 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Scene;
+
+    // The seam: the runtime that exists (one at a time), or null. Only the static
+    // facades whose call shape has no object to start from reach it: Time, Screen,
+    // Async, Tweens (and its handles) and the conveniences above. Everything else
+    // is handed its runtime, by its object (Component::runtime()), its constructor
+    // or its container.
+    static Runtime* Ambient();
+    friend class Time;
+    friend class Screen;
+    friend class Async;
+    friend struct detail::WaitAwaiter;
+    friend class Tweens;
+    friend class TweenManager;
+    friend GameObject* CreateObject(std::string name, Transform* parent);
+    friend GameObject* Instantiate(const Prefab& p, Transform* parent);
+
     void RegisterObject(GameObject* go);
     void OnComponentAdded(Component* c);
     void ActivateComponent(Component* c, di::Container* container);
@@ -238,7 +265,7 @@ private:
     bool inSceneLoaded_ = false;
     void RunSceneLoaded(Scene& scene);
 
-    AsyncScheduler scheduler_;
+    AsyncScheduler scheduler_{&time_.frameCount};
     static size_t NextServiceId();
     template <class T> static size_t ServiceId() {
         static const size_t id = NextServiceId();
@@ -248,15 +275,6 @@ private:
     std::vector<size_t> serviceOrder_;
 };
 
-// Conveniences in the style game code expects.
-inline GameObject* CreateObject(std::string name, Transform* parent = nullptr) {
-    return Runtime::Current().CreateObject(std::move(name), parent);
-}
-inline void Destroy(GameObject* go) { Runtime::Current().Destroy(go); }
-inline void Destroy(Component* c) { Runtime::Current().Destroy(c); }
-inline GameObject* Instantiate(const Prefab& p, Transform* parent = nullptr) {
-    return Runtime::Current().Instantiate(p, parent);
-}
 
 // RAII construction scope.
 class ConstructionScope {

@@ -49,7 +49,6 @@ struct DebugOptionContainer {
 class DebugOptionsRegistry final : public RuntimeService {
 public:
     explicit DebugOptionsRegistry(Runtime&) {}
-    static DebugOptionsRegistry& Get() { return Runtime::Current().Service<DebugOptionsRegistry>(); }
 
     // Replaces a container of the same name.
     void AddContainer(DebugOptionContainer container);

@@ -25,7 +25,6 @@ public:
 
     explicit DebugPanel(Runtime& rt);
     ~DebugPanel() override;
-    static DebugPanel& Get() { return Runtime::Current().Service<DebugPanel>(); }
 
     bool open() const { return open_; }
     void Open() { open_ = true; }

@@ -59,6 +59,23 @@ struct IDisposable {
 template <class... Ts>
 struct Deps {};
 
+// A Construct parameter that may be unbound: null then, where a reference or
+// pointer parameter would fail the injection.
+//     void Construct(SignalBus& bus, Optional<SettingsPopup> popup);
+template <class T>
+class Optional {
+public:
+    using element_type = T;
+    Optional(T* value = nullptr) : value_(value) {}
+    T* get() const { return value_; }
+    operator T*() const { return value_; }
+    T* operator->() const { return value_; }
+    explicit operator bool() const { return value_ != nullptr; }
+
+private:
+    T* value_;
+};
+
 class ResolveError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -86,6 +103,8 @@ template <class R, class C, class... A> struct MemberArgs<R (C::*)(A...) const> 
 template <class R, class C, class... A> struct MemberArgs<R (C::*)(A...) const noexcept> { using type = Deps<A...>; };
 
 template <class P> using Plain = std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<P>>>;
+template <class P> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<Optional<T>> : std::true_type {};
 
 template <class T> struct UniquePtrElement;
 template <class T, class D> struct UniquePtrElement<std::unique_ptr<T, D>> { using type = T; };
@@ -205,9 +224,12 @@ namespace detail {
 template <class P>
 decltype(auto) Argument(Container& c) {
     using U = Plain<P>;
-    static_assert(std::is_reference_v<P> || std::is_pointer_v<P>,
-                  "injected parameters are references or pointers");
-    if constexpr (std::is_same_v<U, Container>) {
+    static_assert(std::is_reference_v<P> || std::is_pointer_v<P> || IsOptional<std::remove_cv_t<P>>::value,
+                  "injected parameters are references, pointers or Optional");
+    if constexpr (IsOptional<std::remove_cv_t<P>>::value) {
+        using O = std::remove_cv_t<P>;
+        return O(c.TryResolve<typename O::element_type>());
+    } else if constexpr (std::is_same_v<U, Container>) {
         if constexpr (std::is_pointer_v<P>) return &c;
         else return (c);
     } else {

@@ -1,7 +1,8 @@
 #pragma once
 // Makes scene objects from a template and hands back one component of the new
 // object, with every new component injected from the container that owns the
-// factory (before its Awake). Component types name theirs as a nested alias:
+// factory (before its Awake). The container binds the runtime (the app's project
+// context does). Component types name theirs as a nested alias:
 //     struct Money : engine::Component { using Factory = engine::di::PrefabFactory<Money>; ... };
 //     container.Bind<Money::Factory>();
 //     Money* m = moneyFactory.Create(moneyTemplate, parent);
@@ -15,12 +16,15 @@ namespace engine::di {
 template <class T>
 class PrefabFactory {
 public:
-    void Construct(Container& container) { container_ = &container; }
+    void Construct(Runtime& runtime, Container& container) {
+        runtime_ = &runtime;
+        container_ = &container;
+    }
 
     // The T on the new object's root or below it; null (and logged) when the
     // template failed or has no T, the object then stays in the scene.
     T* Create(const Prefab& prefab, Transform* parent = nullptr) {
-        GameObject* made = Runtime::Current().Instantiate(prefab, parent, container_);
+        GameObject* made = runtime_->Instantiate(prefab, parent, container_);
         if (!made) return nullptr;
         T* component = made->GetComponentInChildren<T>(/*includeInactive=*/true);
         if (!component) Log::Error("PrefabFactory: template '", prefab.name, "' has no ", kTypeName<T>);
@@ -28,6 +32,7 @@ public:
     }
 
 private:
+    Runtime* runtime_ = nullptr;
     Container* container_ = nullptr;
 };
 

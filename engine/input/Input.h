@@ -50,7 +50,6 @@ public:
 
     explicit Input(Runtime& rt);
     ~Input() override;
-    static Input& Get() { return Runtime::Current().Service<Input>(); }
 
     // Feeding; all of it takes effect at the start of the next Step.
     void Push(const InputEvent& windowEvent);

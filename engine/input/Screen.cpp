@@ -2,7 +2,10 @@
 
 namespace engine {
 
-Screen* Screen::Current() { return Runtime::HasCurrent() ? &Runtime::Current().Service<Screen>() : nullptr; }
+Screen* Screen::Current() {
+    Runtime* rt = Runtime::Ambient();
+    return rt ? &rt->Service<Screen>() : nullptr;
+}
 
 int Screen::width() {
     Screen* s = Current();

@@ -15,12 +15,11 @@ public:
 
     explicit Screen(Runtime&) {}
 
-    // Static view of the current runtime's screen; defaults when no runtime exists.
+    // Static view of the running runtime's screen; defaults when no runtime exists.
     static int width();
     static int height();
     static float dpi();
     static Rect safeArea();
-    static Screen* Current();
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -34,6 +33,7 @@ public:
     void SetDpi(float dpi) { dpi_ = dpi; }
 
 private:
+    static Screen* Current();
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;
     float dpi_ = kDefaultDpi;

@@ -140,16 +140,4 @@ private:
     Stats stats_;
 };
 
-// Static conveniences over the current runtime's world.
-class Physics {
-public:
-    static PhysicsWorld& world() { return Runtime::Current().Service<PhysicsWorld>(); }
-    static int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
-                             uint32_t layerMask = ~0u, QueryTriggers triggers = QueryTriggers::Collide) {
-        return world().OverlapSphere(center, radius, out, layerMask, triggers);
-    }
-    static Vector3 gravity() { return world().gravity; }
-    static void SetGravity(const Vector3& g) { world().gravity = g; }
-};
-
 } // namespace engine

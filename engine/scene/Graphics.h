@@ -24,7 +24,6 @@ public:
     explicit Graphics(Runtime& rt);
     ~Graphics() override;
 
-    static Graphics& Get() { return Runtime::Current().Service<Graphics>(); }
 
     RenderAssets& assets() { return assets_; }
     // Fonts are loaded on first use (text measuring needs them headless too).

@@ -48,12 +48,12 @@ Camera SceneCamera::ToRenderCamera(glm::ivec2 target) const {
 }
 
 Vector3 SceneCamera::WorldToScreenPoint(const Vector3& world) const {
-    glm::ivec2 size = Graphics::Get().targetSize();
+    glm::ivec2 size = runtime().Service<Graphics>().targetSize();
     return ToRenderCamera(size).WorldToScreen(world, glm::vec2(size));
 }
 
 void SceneCamera::ScreenPointToRay(Vector2 pixel, Vector3& origin, Vector3& direction) const {
-    glm::ivec2 size = Graphics::Get().targetSize();
+    glm::ivec2 size = runtime().Service<Graphics>().targetSize();
     Camera c = ToRenderCamera(size);
     glm::vec2 ndc{2.f * pixel.x / float(size.x) - 1.f, 1.f - 2.f * pixel.y / float(size.y)};
     glm::mat4 inv = glm::inverse(c.projection * c.view);
@@ -75,18 +75,17 @@ ParticleBurst::~ParticleBurst() { ReturnBlock(); }
 
 void ParticleBurst::ReturnBlock() {
     if (!parts_) return;
-    // Without a runtime (or once its services are going) the block is simply freed.
-    if (Runtime::HasCurrent())
-        if (auto* blocks = Runtime::Current().FindService<ParticleBlocks>()) blocks->free.push_back(std::move(parts_));
+    // Once the runtime's services are going the block is simply freed.
+    if (auto* blocks = runtime().FindService<ParticleBlocks>()) blocks->free.push_back(std::move(parts_));
     parts_.reset();
 }
 
 void ParticleBurst::Emit(int count) { Emit(count, transform().position()); }
 
 void ParticleBurst::Emit(int count, const Vector3& at) {
-    Random& random = Runtime::Current().Service<Random>();
+    Random& random = runtime().Service<Random>();
     if (count > 0 && !parts_) {
-        auto& free = Runtime::Current().Service<ParticleBlocks>().free;
+        auto& free = runtime().Service<ParticleBlocks>().free;
         if (free.empty()) {
             parts_ = std::make_unique<Block>();
         } else {

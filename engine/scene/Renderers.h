@@ -58,8 +58,8 @@ public:
     MaterialAsset& material();
     const Material& drawMaterial() const { return own_ ? own_->params : (shared_ ? shared_->params : fallback_); }
 
-    void OnEnable() override { Graphics::Get().meshes.Add(this, registryIndex_); }
-    void OnDisable() override { Graphics::Get().meshes.Remove(registryIndex_); }
+    void OnEnable() override { runtime().Service<Graphics>().meshes.Add(this, registryIndex_); }
+    void OnDisable() override { runtime().Service<Graphics>().meshes.Remove(registryIndex_); }
 
     int registryIndex_ = -1;
 
@@ -96,8 +96,8 @@ public:
     // A ray through a screen pixel (top-left origin): origin and direction.
     void ScreenPointToRay(Vector2 pixel, Vector3& origin, Vector3& direction) const;
 
-    void OnEnable() override { Graphics::Get().cameras.Add(this, registryIndex_); }
-    void OnDisable() override { Graphics::Get().cameras.Remove(registryIndex_); }
+    void OnEnable() override { runtime().Service<Graphics>().cameras.Add(this, registryIndex_); }
+    void OnDisable() override { runtime().Service<Graphics>().cameras.Remove(registryIndex_); }
     int registryIndex_ = -1;
 };
 
@@ -107,8 +107,8 @@ public:
     Color color = Color::White();
     float intensity = 1.f;
 
-    void OnEnable() override { Graphics::Get().lights.Add(this, registryIndex_); }
-    void OnDisable() override { Graphics::Get().lights.Remove(registryIndex_); }
+    void OnEnable() override { runtime().Service<Graphics>().lights.Add(this, registryIndex_); }
+    void OnDisable() override { runtime().Service<Graphics>().lights.Remove(registryIndex_); }
     int registryIndex_ = -1;
 };
 
@@ -124,8 +124,8 @@ public:
     FontHandle font;
     Color GetColor() const { return color; }
 
-    void OnEnable() override { Graphics::Get().texts.Add(this, registryIndex_); }
-    void OnDisable() override { Graphics::Get().texts.Remove(registryIndex_); }
+    void OnEnable() override { runtime().Service<Graphics>().texts.Add(this, registryIndex_); }
+    void OnDisable() override { runtime().Service<Graphics>().texts.Remove(registryIndex_); }
     int registryIndex_ = -1;
 
 private:
@@ -160,8 +160,8 @@ public:
 
     void Update() override;
     void Start() override;
-    void OnEnable() override { Graphics::Get().particles.Add(this, registryIndex_); }
-    void OnDisable() override { Graphics::Get().particles.Remove(registryIndex_); }
+    void OnEnable() override { runtime().Service<Graphics>().particles.Add(this, registryIndex_); }
+    void OnDisable() override { runtime().Service<Graphics>().particles.Remove(registryIndex_); }
     void Fill(RenderFrame& f) const;
     int registryIndex_ = -1;
 
@@ -182,8 +182,8 @@ public:
     void Clear() { count_ = 0; }
 
     void LateUpdate() override;
-    void OnEnable() override { Graphics::Get().trails.Add(this, registryIndex_); }
-    void OnDisable() override { Graphics::Get().trails.Remove(registryIndex_); }
+    void OnEnable() override { runtime().Service<Graphics>().trails.Add(this, registryIndex_); }
+    void OnDisable() override { runtime().Service<Graphics>().trails.Remove(registryIndex_); }
     void Fill(RenderFrame& f) const;
     int registryIndex_ = -1;
 

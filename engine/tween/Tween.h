@@ -131,7 +131,7 @@ protected:
     explicit TweenControls(TweenId id) : id_(id) {}
     tween_detail::TweenCore* Core() const { return TweenManager::Resolve(id_); }
     static tween_detail::TweenCore* RootOf(tween_detail::TweenCore* c) {
-        auto* m = TweenManager::Instance();
+        auto* m = TweenManager::Live();
         while (c->parent != tween_detail::kNoParent) c = m->At(c->parent);
         return c;
     }
@@ -142,7 +142,7 @@ protected:
     }
     template <class F>
     void Do(F&& f) {
-        if (auto* c = Core()) f(*TweenManager::Instance(), *c);
+        if (auto* c = Core()) f(*TweenManager::Live(), *c);
     }
     TweenId id_;
 };
@@ -275,7 +275,7 @@ TweenHandle ValueTween(std::function<V()> get, std::function<void(V)> set, V end
                        const void* target, const Object* life) {
     TweenCore& c = NewTween(duration, target, life);
     c.Emplace<ValueDriver<V>>(std::move(get), std::move(set), end);
-    return TweenHandle(TweenManager::Instance()->IdOf(c));
+    return TweenHandle(TweenManager::Live()->IdOf(c));
 }
 
 } // namespace tween_detail

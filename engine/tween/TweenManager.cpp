@@ -13,7 +13,6 @@ using tween_detail::kNoParent;
 using tween_detail::TweenCore;
 
 namespace {
-TweenManager* g_instance = nullptr;
 uint32_t g_nextUid = 1;
 
 float CurveEase(const AnimationCurve& curve, float n) {
@@ -22,7 +21,6 @@ float CurveEase(const AnimationCurve& curve, float n) {
 } // namespace
 
 TweenManager::TweenManager(Runtime& rt) : rt_(rt), uid_(g_nextUid++) {
-    g_instance = this;
     slots_.reserve(256);
     free_.reserve(256);
     active_.reserve(256);
@@ -37,13 +35,15 @@ TweenManager::~TweenManager() {
     rt_.RemoveHook(hook_);
     // Teardown: no callbacks, the objects they would touch are already gone.
     for (auto& s : slots_) s->DestroyDriver();
-    if (g_instance == this) g_instance = nullptr;
 }
 
-TweenManager* TweenManager::Instance() { return g_instance; }
+TweenManager* TweenManager::Live() {
+    Runtime* rt = Runtime::Ambient();
+    return rt ? rt->FindService<TweenManager>() : nullptr;
+}
 
 TweenCore* TweenManager::Resolve(const TweenId& id) {
-    TweenManager* m = g_instance;
+    TweenManager* m = Live();
     if (!m || id.manager != m->uid_ || id.slot >= m->slots_.size()) return nullptr;
     TweenCore* t = m->slots_[id.slot].get();
     return (t->alive && t->generation == id.generation) ? t : nullptr;

@@ -27,8 +27,10 @@ public:
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    // The manager of the current runtime, or null when none was made.
-    static TweenManager* Instance();
+    // For the static Tweens calls and the handles alone (values that carry no
+    // runtime): the running runtime's manager, or null when none was made. Code
+    // with an object takes obj.runtime().Service<TweenManager>().
+    static TweenManager* Live();
     // Live record of a handle, or null.
     static tween_detail::TweenCore* Resolve(const TweenId& id);
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -95,7 +96,7 @@ public:
         case Prop::ShakeScale:
         case Prop::ShakeRotation:
             segments_ = std::max(2, int(std::lround(float(std::max(1, count)) * duration)));
-            seed_ = Runtime::Current().Service<Random>().Next();
+            seed_ = tr_->gameObject().runtime().Service<Random>().Next();
             break;
         default: break;
         }
@@ -378,7 +379,7 @@ TweenCore& NewTween(float duration, const void* target, const Object* life) {
 namespace {
 template <class F>
 void Build(const TweenId& seq, F&& f) {
-    TweenManager* m = TweenManager::Instance();
+    TweenManager* m = TweenManager::Live();
     if (TweenCore* s = TweenManager::Resolve(seq)) f(*m, *s);
 }
 TweenCore* ChildOf(const TweenHandle& h) {
@@ -425,7 +426,7 @@ Sequence& Sequence::PrependInterval(float seconds) {
 
 // ---- Tweens -----------------------------------------------------------------------------
 
-TweenManager& Tweens::Manager() { return Runtime::Current().Service<TweenManager>(); }
+TweenManager& Tweens::Manager() { return Runtime::Ambient()->Service<TweenManager>(); }
 
 Sequence Tweens::NewSequence() {
     TweenManager& m = Manager();
@@ -441,22 +442,22 @@ TweenHandle Tweens::DelayedCall(float seconds, std::function<void()> fn, bool un
 }
 
 int Tweens::Kill(const void* target, bool complete) {
-    TweenManager* m = TweenManager::Instance();
+    TweenManager* m = TweenManager::Live();
     return m ? m->KillTarget(target, complete) : 0;
 }
 
 int Tweens::KillInChildren(Transform& root, bool complete) {
-    TweenManager* m = TweenManager::Instance();
+    TweenManager* m = TweenManager::Live();
     return m ? KillTree(*m, root, complete) : 0;
 }
 
 int Tweens::KillAll(bool complete) {
-    TweenManager* m = TweenManager::Instance();
+    TweenManager* m = TweenManager::Live();
     return m ? m->KillAll(complete) : 0;
 }
 
 bool Tweens::IsTweening(const void* target) {
-    TweenManager* m = TweenManager::Instance();
+    TweenManager* m = TweenManager::Live();
     return m && target && m->CountTarget(target) > 0;
 }
 

@@ -8,13 +8,13 @@
 namespace engine::ui {
 
 void Canvas::OnEnable() {
-    UISystem& ui = Runtime::Current().Service<UISystem>();
+    UISystem& ui = runtime().Service<UISystem>();
     enableOrder_ = ui.NextCanvasOrder();
     ui.Register(this);
 }
 
 void Canvas::OnDisable() {
-    if (auto* ui = Runtime::Current().FindService<UISystem>()) ui->Unregister(this);
+    if (auto* ui = runtime().FindService<UISystem>()) ui->Unregister(this);
 }
 
 void Canvas::OnDestroy() {

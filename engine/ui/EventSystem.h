@@ -100,7 +100,6 @@ class EventSystem final : public RuntimeService {
 public:
     explicit EventSystem(Runtime& rt);
     ~EventSystem() override;
-    static EventSystem& Get() { return Runtime::Current().Service<EventSystem>(); }
 
     bool enabled = true;
     // Pixels a pointer moves from its press before a drag starts.

@@ -33,7 +33,7 @@ Vector2 Image::PreferredSize(const RenderAssets* assets, float) const {
 
 void Image::SetNativeSize(const RenderAssets* assets) {
     if (!assets)
-        if (auto* ui = Runtime::Current().FindService<UISystem>()) assets = ui->assets();
+        if (auto* ui = runtime().FindService<UISystem>()) assets = ui->assets();
     Vector2 size = PreferredSize(assets, 0);
     RectTransform* rt = rectTransform();
     if (!rt || size.x < 0) return;

@@ -190,7 +190,7 @@ void Rebuild(Transform& root, const RenderAssets* assets) {
 }
 
 void ForceRebuild(RectTransform& root) {
-    auto* ui = Runtime::Current().FindService<UISystem>();
+    auto* ui = root.runtime().FindService<UISystem>();
     Rebuild(root.transform(), ui ? ui->assets() : nullptr);
 }
 } // namespace LayoutRebuilder

@@ -21,7 +21,6 @@ class UISystem final : public RuntimeService {
 public:
     explicit UISystem(Runtime& rt) : rt_(rt) {}
     ~UISystem() override;
-    static UISystem& Get() { return Runtime::Current().Service<UISystem>(); }
 
     // Sprites (for aspect) and fonts (for text measuring); without them texts keep
     // their set size and layouts see no text sizes.
@@ -36,7 +35,6 @@ public:
 
     // Runs the layout groups and size fitters of every canvas.
     void RebuildLayouts();
-    static void ForceUpdateCanvases() { Get().RebuildLayouts(); }
     // The topmost raycast target under a screen point (pixels, y up), or null.
     GameObject* Raycast(Vector2 screenPoint);
     // Every raycast target under the point, topmost first (out is cleared first).

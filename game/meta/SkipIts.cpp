@@ -11,7 +11,7 @@ namespace Game {
 
 using Trellan::CurrencyType;
 
-engine::SpriteHandle SkipItsSettings::GetButtonIcon() {
+engine::SpriteHandle SkipItsSettings::GetButtonIcon(engine::Graphics& graphics) {
     if (_iconButton.id != 0) return _iconButton;
     // A ticket: a wide rounded card with a notch bitten out of each short side.
     engine::Sprite s;
@@ -21,7 +21,7 @@ engine::SpriteHandle SkipItsSettings::GetButtonIcon() {
         const float nx = 0.46f - dx;
         return nx * nx + dy * dy > 0.1f * 0.1f;
     });
-    _iconButton = engine::Graphics::Get().assets().sprites.Add(std::move(s));
+    _iconButton = graphics.assets().sprites.Add(std::move(s));
     return _iconButton;
 }
 
@@ -68,7 +68,7 @@ void SkipItsLabel::Refresh() {
 }
 
 void SkipItsButtonUpdater::Refresh() {
-    if (_image && _manager) _image->sprite = _manager->Settings().GetButtonIcon();
+    if (_image && _manager) _image->sprite = _manager->Settings().GetButtonIcon(runtime().Service<engine::Graphics>());
     if (_text) _text->SetText("USE");
 }
 

@@ -12,6 +12,9 @@
 #include "kit/services/ISkipIts.h"
 #include "kit/shell/Signals.h"
 
+namespace engine {
+class Graphics;
+}
 namespace engine::ui {
 class Image;
 class Text;
@@ -27,7 +30,8 @@ namespace Game {
 class SkipItsSettings {
 public:
     // The icon on buttons that spend a skip-it; drawn on first use.
-    engine::SpriteHandle GetButtonIcon();
+    // Drawn once, into the graphics' sprites.
+    engine::SpriteHandle GetButtonIcon(engine::Graphics& graphics);
     void SetButtonIcon(engine::SpriteHandle icon) { _iconButton = icon; }
 
 private:

@@ -53,11 +53,11 @@ Text* Label(const char* name, RectTransform* parent, Vector2 pos, Vector2 size, 
 RectTransform* RectOf(Component* c) { return c->gameObject().GetComponent<RectTransform>(); }
 
 // A rounded frame, 9-sliced: only its edge is drawn, so a dimmed card never shows it through.
-SpriteHandle FrameSprite() {
+SpriteHandle FrameSprite(Graphics& graphics) {
     static Graphics* owner = nullptr;
     static SpriteHandle made;
-    if (owner == &Graphics::Get()) return made;
-    owner = &Graphics::Get();
+    if (owner == &graphics) return made;
+    owner = &graphics;
     constexpr int kSize = 64, kBorder = 24, kSs = 4;
     constexpr float kOuterR = 20, kWidth = 7;
     auto inRounded = [](float x, float y, float inset, float r) {
@@ -77,7 +77,7 @@ SpriteHandle FrameSprite() {
                 }
             rgba[size_t((y * kSize + x) * 4 + 3)] = uint8_t(255 * covered / (kSs * kSs));
         }
-    made = Graphics::Get().assets().sprites.Create(kSize, kSize, rgba.data(), kBorder);
+    made = graphics.assets().sprites.Create(kSize, kSize, rgba.data(), kBorder);
     return made;
 }
 
@@ -93,7 +93,7 @@ GameObject* BuildButton(Scene&, Transform* parent) {
     button->_container = container;
 
     Image* outline = Rounded("Outline", container, {0, 0}, {300, 380}, Color::Hex(kGold));
-    outline->sprite = FrameSprite();
+    outline->sprite = FrameSprite(outline->runtime().Service<Graphics>());
     outline->raycastTarget = false;
     Color clear = outline->color();
     clear.a = 0;
@@ -148,11 +148,10 @@ GameObject* BuildButton(Scene&, Transform* parent) {
 
 Prefab UpgradeButtonTemplate() { return Prefab{"UpgradeButton", &BuildButton}; }
 
-SpriteHandle UpgradeIcon(const std::string& name) {
+SpriteHandle UpgradeIcon(Graphics& g, const std::string& name) {
     // Drawn once per runtime and name.
     static Graphics* owner = nullptr;
     static std::vector<std::pair<std::string, SpriteHandle>> made;
-    Graphics& g = Graphics::Get();
     if (owner != &g) {
         owner = &g;
         made.clear();

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
+#include "engine/scene/Graphics.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -190,7 +191,7 @@ void UpgradeButton::SetUpgradeData(Game::UpgradeType type) {
     const std::string title = d ? d->Title : UpgradeTypeName(type);
     gameObject().SetName(title);
     if (_titleText) _titleText->SetText(title);
-    if (_iconImage && d) _iconImage->sprite = UpgradeIcon(d->Icon);
+    if (_iconImage && d) _iconImage->sprite = UpgradeIcon(runtime().Service<engine::Graphics>(), d->Icon);
     if (_ratePanel) _ratePanel->SetActive(type == Game::UpgradeType::Evolve);
 }
 

@@ -44,6 +44,10 @@ class SaveManager;
 struct SDKSettingData;
 } // namespace Trellan
 
+namespace engine {
+class Graphics;
+}
+
 namespace Game {
 
 class UpgradeButton;
@@ -243,7 +247,7 @@ private:
 // below the header and the popups); the completed panel's last step shows the end list.
 engine::Prefab UpgradeButtonTemplate();
 // The drawn icon of an upgrade kind's data ("Range", "Capacity", ...).
-engine::SpriteHandle UpgradeIcon(const std::string& name);
+engine::SpriteHandle UpgradeIcon(engine::Graphics& graphics, const std::string& name);
 UpgradeCanvasMain* BuildUpgradeRow(engine::Scene& scene);
 
 } // namespace Game

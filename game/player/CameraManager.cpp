@@ -254,7 +254,7 @@ void CameraShaker::Start() {
 void CameraShaker::Update() {
     if (!_shouldShake || !_camera) return;
     _changingPosition = _camera->localPosition();
-    engine::Random& random = engine::Runtime::Current().Service<engine::Random>();
+    engine::Random& random = runtime().Service<engine::Random>();
     _camera->SetLocalPosition(_camera->localPosition() + InsideUnitSphere(random) * _power);
 }
 

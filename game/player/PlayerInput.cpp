@@ -10,7 +10,7 @@ using namespace Trellan;
 
 void PlayerInput::Update() {
     if (!_gameManager || _gameManager->GetState() != GameState::Game) return;
-    const engine::Input& input = engine::Input::Get();
+    const engine::Input& input = runtime().Service<engine::Input>();
     _pointer = input.mousePosition();
     // Game-side queries: a press the UI took is invisible here from down to up.
     if (input.GetGameMouseButtonDown(0)) ChangeState(PlayerInputState::Down);

@@ -32,7 +32,7 @@ void PlayerSwipe::OnEnable() {
 void PlayerSwipe::OnDisable() { _subs.Clear(); }
 
 engine::Vector2 PlayerSwipe::Pointer() const {
-    return _input ? _input->PointerPosition() : engine::Input::Get().mousePosition();
+    return _input ? _input->PointerPosition() : runtime().Service<engine::Input>().mousePosition();
 }
 
 void PlayerSwipe::CheckInputState(const OnPlayerInputStateSignal& signal) {

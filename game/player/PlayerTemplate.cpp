@@ -230,7 +230,7 @@ PlayerRig BuildPlayerAndCameras(Scene& scene) {
 }
 
 void BindPlayerServices(engine::di::Container& container) {
-    engine::Scene* scene = engine::Runtime::Current().activeScene();
+    engine::Scene* scene = container.Resolve<engine::Runtime>().activeScene();
     if (!scene) return;
     if (auto* pm = scene->FindObjectOfType<PlayerManager>(true)) container.BindInstance(*pm);
     if (auto* cm = scene->FindObjectOfType<CameraManager>(true)) container.BindInstance(*cm);

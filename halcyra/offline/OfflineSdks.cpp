@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiFactory.h"
+#include "halcyra/Halcyra.h"
 
 namespace halcyra {
 
@@ -81,7 +82,7 @@ public:
 
     void Update() override {
         if (ended) return;
-        remaining -= engine::Time::unscaledDeltaTime();
+        remaining -= runtime().time().unscaledDeltaTime;
         const int second = remaining > 0 ? int(remaining) + 1 : 0;
         if (second != shownSecond && countdown) {
             shownSecond = second;
@@ -159,7 +160,8 @@ void OfflineMediation::ShowInterstitial(const std::string& adUnitId) { Show(adUn
 void OfflineMediation::ShowRewardedAd(const std::string& adUnitId) { Show(adUnitId, true); }
 
 void OfflineMediation::Show(const std::string& id, bool rewarded) {
-    if (!Loaded(id) || shown_ || !engine::Runtime::HasCurrent()) {
+    engine::Runtime* runtime = Halcyra::AttachedRuntime();
+    if (!Loaded(id) || shown_ || !runtime) {
         ErrorInfo error{ErrorCode::Unspecified, "The test ad is not loaded"};
         if (rewarded) OnRewardedAdFailedToDisplay.Raise(id, error, Info(id, true));
         else OnInterstitialAdFailedToDisplay.Raise(id, error, Info(id, false));
@@ -168,7 +170,7 @@ void OfflineMediation::Show(const std::string& id, bool rewarded) {
     SetLoaded(id, false);
 
     using namespace engine;
-    Runtime& rt = Runtime::Current();
+    Runtime& rt = *runtime;
     ui::Canvas* canvas = ui::CreateCanvas("TestAdCanvas", 1000, Vector2(1080, 1920), 0.5f);
     rt.DontDestroyOnLoad(&canvas->gameObject());
     auto* root = canvas->gameObject().GetComponent<ui::RectTransform>();
@@ -226,7 +228,7 @@ void OfflineMediation::CloseShownAd() {
     shown_ = nullptr;
     const std::string id = overlay->adUnitId;
     const bool rewarded = overlay->rewarded;
-    engine::Destroy(&overlay->gameObject());
+    overlay->runtime().Destroy(&overlay->gameObject());
     OnClosed(id, rewarded);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// A component base that keeps one instance per type: a later instance destroys its
-// own scene object while the first one's object still exists. Once that object is
-// gone (a scene reload), the next instance created takes its place.
+// A component base that keeps one instance per type and runtime: a later instance
+// destroys its own scene object while the first one's object still exists. Once
+// that object is gone (a scene reload), the next instance created takes its place.
+// The slot lives in the runtime, so two runtimes (or one after another) never share it.
 //
 // Derived types that override Awake call MonoSingleton<T>::Awake() first and stop
-// when Instance() is not this.
+// when Instance(runtime()) is not this.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -14,25 +15,29 @@ namespace Trellan {
 template <class T>
 class MonoSingleton : public engine::Component {
 public:
-    // Null when no instance lives.
-    static T* Instance() { return instance_.Get(); }
+    // Null when no instance lives in the runtime.
+    static T* Instance(engine::Runtime& runtime) {
+        const Slot* slot = runtime.FindService<Slot>();
+        return slot ? slot->instance.Get() : nullptr;
+    }
 
     void Awake() override {
-        T* current = instance_.Get();
+        Slot& slot = runtime().template Service<Slot>();
+        T* current = slot.instance.Get();
         if (current && current != this) {
-            engine::Destroy(&gameObject());
+            runtime().Destroy(&gameObject());
             return;
         }
         // The instance is the one being created, so it is never an object that is
         // about to destroy itself as a duplicate.
-        instance_.Reset(static_cast<T*>(this));
+        slot.instance.Reset(static_cast<T*>(this));
     }
 
-protected:
-    static void SetInstance(T* instance) { instance_.Reset(instance); }
-
 private:
-    static inline engine::Ref<T> instance_;
+    struct Slot final : engine::RuntimeService {
+        explicit Slot(engine::Runtime&) {}
+        engine::Ref<T> instance;
+    };
 };
 
 } // namespace Trellan

@@ -68,18 +68,21 @@ engine::Vector2 LocalPosition(const RectTransform& rt) {
 
 engine::Vector2 ScrollRectExtension::GetSnapToPositionToBringChildIntoView(engine::ui::ScrollRect& instance,
                                                                           RectTransform& child) {
-    engine::ui::UISystem::Get().RebuildLayouts();
+    instance.runtime().Service<engine::ui::UISystem>().RebuildLayouts();
     RectTransform* viewport = instance.viewport.Get();
     if (!viewport) viewport = instance.rectTransform();
     const engine::Vector2 viewportPosition = viewport ? LocalPosition(*viewport) : engine::Vector2(0.f);
     return -(viewportPosition + LocalPosition(child));
 }
 
-bool UIUtilities::IsPointerOverUIElement() { return engine::ui::EventSystem::Get().IsPointerOverUI(-1); }
+bool UIUtilities::IsPointerOverUIElement(engine::Runtime& runtime) {
+    return runtime.Service<engine::ui::EventSystem>().IsPointerOverUI(-1);
+}
 
-std::vector<engine::GameObject*> UIUtilities::GetEventSystemRaycastResults() {
+std::vector<engine::GameObject*> UIUtilities::GetEventSystemRaycastResults(engine::Runtime& runtime) {
     std::vector<engine::GameObject*> hits;
-    if (auto* hit = engine::ui::EventSystem::Get().RaycastUI(engine::Input::Get().mousePosition())) hits.push_back(hit);
+    engine::ui::EventSystem& events = runtime.Service<engine::ui::EventSystem>();
+    if (auto* hit = events.RaycastUI(runtime.Service<engine::Input>().mousePosition())) hits.push_back(hit);
     return hits;
 }
 

@@ -8,6 +8,7 @@
 
 namespace engine {
 class GameObject;
+class Runtime;
 }
 namespace engine::ui {
 class Button;
@@ -59,9 +60,9 @@ public:
 class UIUtilities {
 public:
     // Whether the pointer is over a UI element that takes pointer hits.
-    static bool IsPointerOverUIElement();
+    static bool IsPointerOverUIElement(engine::Runtime& runtime);
     // The UI objects under the pointer, topmost first (empty when none).
-    static std::vector<engine::GameObject*> GetEventSystemRaycastResults();
+    static std::vector<engine::GameObject*> GetEventSystemRaycastResults(engine::Runtime& runtime);
     // All screen UI sits on the UI layer, so any hit counts.
     static bool IsPointerOverUIElement(const std::vector<engine::GameObject*>& hits) { return !hits.empty(); }
 };

@@ -39,13 +39,13 @@ engine::Transform* MaterialChangerValue::Find(const std::string& path) const {
     return nullptr;
 }
 
-void MaterialChangerData::ChangeMaterial() {
-    if (ChangeSkybox) engine::Graphics::Get().sky = ChangeSkybox->color();
+void MaterialChangerData::ChangeMaterial(engine::Graphics& graphics) {
+    if (ChangeSkybox) graphics.sky = ChangeSkybox->color();
     UpdateMaterials(true);
 }
 
-void MaterialChangerData::DefaultMaterial() {
-    if (DefaultSkybox) engine::Graphics::Get().sky = DefaultSkybox->color();
+void MaterialChangerData::DefaultMaterial(engine::Graphics& graphics) {
+    if (DefaultSkybox) graphics.sky = DefaultSkybox->color();
     UpdateMaterials(false);
 }
 

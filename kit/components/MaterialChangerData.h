@@ -12,6 +12,10 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Renderers.h"
 
+namespace engine {
+class Graphics;
+}
+
 namespace Trellan {
 
 class MaterialChangerValue {
@@ -41,8 +45,9 @@ public:
     std::shared_ptr<engine::MaterialAsset> DefaultSkybox;
     std::shared_ptr<engine::MaterialAsset> ChangeSkybox;
 
-    void ChangeMaterial();
-    void DefaultMaterial();
+    // The sky is the graphics' of the runtime the renderers live in.
+    void ChangeMaterial(engine::Graphics& graphics);
+    void DefaultMaterial(engine::Graphics& graphics);
     void UpdateMaterials(bool isChange);
 };
 

@@ -6,30 +6,28 @@
 namespace Trellan {
 namespace {
 // A screen that reports no size yet has no aspect to keep.
-bool HasSize(const engine::Screen* s) {
-    if (s && s->Width() > 0 && s->Height() > 0) return true;
+bool HasSize(const engine::Screen& s) {
+    if (s.Width() > 0 && s.Height() > 0) return true;
     engine::Log::Warning(ResolutionResizer::LOG_AREA, ": no screen size to scale from");
     return false;
 }
 } // namespace
 
-void ResolutionResizer::ResizeForWidth(float reference) {
-    engine::Screen* s = engine::Screen::Current();
+void ResolutionResizer::ResizeForWidth(engine::Screen& s, float reference) {
     if (!HasSize(s)) return;
-    s->SetResolution(int(reference), int(reference / float(s->Width()) * float(s->Height())));
+    s.SetResolution(int(reference), int(reference / float(s.Width()) * float(s.Height())));
 }
 
-void ResolutionResizer::ResizeForHeight(float reference) {
-    engine::Screen* s = engine::Screen::Current();
+void ResolutionResizer::ResizeForHeight(engine::Screen& s, float reference) {
     if (!HasSize(s)) return;
-    s->SetResolution(int(reference / float(s->Height()) * float(s->Width())), int(reference));
+    s.SetResolution(int(reference / float(s.Height()) * float(s.Width())), int(reference));
 }
 
-void ResolutionResizer::Apply() {
+void ResolutionResizer::Apply(engine::Screen& screen) {
     if (SHOULD_USE_WIDTH)
-        ResizeForWidth(REFERENCE_WIDTH);
+        ResizeForWidth(screen, REFERENCE_WIDTH);
     else
-        ResizeForHeight(REFERENCE_HEIGHT);
+        ResizeForHeight(screen, REFERENCE_HEIGHT);
     targetFrameRate_ = TARGET_FRAME_RATE;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // Scales the render resolution to a reference width (or height) keeping the
 // screen's aspect, and asks for the game's frame rate. Nothing calls it yet.
+namespace engine {
+class Screen;
+}
+
 namespace Trellan {
 
 class ResolutionResizer {
@@ -11,9 +15,9 @@ public:
     static constexpr float REFERENCE_WIDTH = 800.0f;
     static constexpr int TARGET_FRAME_RATE = 60;
 
-    static void Apply();
-    static void ResizeForWidth(float reference);
-    static void ResizeForHeight(float reference);
+    static void Apply(engine::Screen& screen);
+    static void ResizeForWidth(engine::Screen& screen, float reference);
+    static void ResizeForHeight(engine::Screen& screen, float reference);
     // The frame rate last asked for by Apply (0 before); the app loop reads it.
     static int targetFrameRate() { return targetFrameRate_; }
 

@@ -45,9 +45,9 @@ void Deactivater::Start() {
 
 namespace Trellan {
 
-void ApplicationStateListener::OnEnable() { engine::Runtime::Current().Service<engine::AppLifecycle>().Add(this); }
+void ApplicationStateListener::OnEnable() { runtime().Service<engine::AppLifecycle>().Add(this); }
 void ApplicationStateListener::OnDisable() {
-    if (auto* life = engine::Runtime::Current().FindService<engine::AppLifecycle>()) life->Remove(this);
+    if (auto* life = runtime().FindService<engine::AppLifecycle>()) life->Remove(this);
 }
 
 } // namespace Trellan

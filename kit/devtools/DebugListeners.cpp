@@ -42,7 +42,7 @@ void GameManagerListener::Update() {
 }
 
 void GameManagerListener::CheckInput() {
-    const engine::Input& input = engine::Input::Get();
+    const engine::Input& input = runtime().Service<engine::Input>();
     if (input.GetKey(engine::KeyCode::LeftCtrl) && input.GetKeyDown(engine::KeyCode::X)) GameCompleted();
     if (input.GetKey(engine::KeyCode::LeftCtrl) && input.GetKeyDown(engine::KeyCode::C)) GameFailed();
 }

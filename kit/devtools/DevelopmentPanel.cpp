@@ -147,7 +147,7 @@ void NumberField::SetText(std::string_view text) {
 
 void NumberField::Update() {
     if (!_focused) return;
-    const Input& input = Input::Get();
+    const Input& input = runtime().Service<Input>();
     // A press that is not on the field ends the input.
     if (input.GetMouseButtonDown(0) && !input.IsTakenByUI(0)) _focused = false;
     if (input.GetKeyDown(KeyCode::Enter) || input.GetKeyDown(KeyCode::Escape)) _focused = false;
@@ -218,7 +218,7 @@ void DevelopmentButtonResetAll::OnClicked() {
     if (!_saveManager) return;
     _saveManager->DeleteAll();
     Time::SetTimeScale(0);
-    if (Scene* scene = Runtime::Current().activeScene())
+    if (Scene* scene = runtime().activeScene())
         if (Toast* toast = scene->FindObjectOfType<Toast>(true))
             toast->Show("The system will shut down after 3 seconds. Don't forget to kill the game",
                         DevelopmentPanel::kToastBackground);
@@ -271,7 +271,7 @@ void DevelopmentPanel::Init() {
     _canvas = gameObject().GetComponent<Canvas>();
     if (_closeButton) _closeButton->onClick.AddListener([this] { CloseButtonClicked(); });
     if (_timeScaleSlider) _timeScaleSlider->onValueChanged.AddListener([this](float v) { TimeScaleChanged(v); });
-    if (Scene* scene = Runtime::Current().activeScene())
+    if (Scene* scene = runtime().activeScene())
         if (auto* main = scene->FindObjectOfType<UICanvasMain>(true)) _canvasMain = &main->gameObject();
 }
 
@@ -319,12 +319,12 @@ void DevelopmentPanel::ResetTimeScaleSlider() {
 }
 
 void DevelopmentPanel::ShowToast(std::string_view text) const {
-    if (Scene* scene = Runtime::Current().activeScene())
+    if (Scene* scene = runtime().activeScene())
         if (Toast* toast = scene->FindObjectOfType<Toast>(true)) toast->Show(text, kToastBackground);
 }
 
 void DevelopmentContainer::Update() {
-    if (!DevelopmentCanvas || !Input::Get().GetKeyDown(KeyCode::F2)) return;
+    if (!DevelopmentCanvas || !runtime().Service<Input>().GetKeyDown(KeyCode::F2)) return;
     if (DevelopmentCanvas->isOpen()) DevelopmentCanvas->ClosePanel();
     else DevelopmentCanvas->OpenPanel();
 }

@@ -11,11 +11,13 @@
 
 namespace Trellan {
 
-void AudioManager::Construct(AudioClips& clips, engine::di::SignalBus& signalBus, engine::di::Container& container) {
+void AudioManager::Construct(engine::Runtime& runtime, AudioClips& clips, engine::di::SignalBus& signalBus,
+                             engine::di::Optional<UISettings> settings, engine::di::Optional<SettingsPopup> settingsPopup) {
+    _runtime = &runtime;
     _clips = &clips;
     _signalBus = &signalBus;
-    _settings = container.TryResolve<UISettings>();
-    _settingsPopup = container.TryResolve<SettingsPopup>();
+    _settings = settings;
+    _settingsPopup = settingsPopup;
     _audioSources.clear();
     _audioSources.reserve(16);
 }
@@ -46,7 +48,7 @@ void AudioManager::Play(AudioClipType type, bool dontDuplicate, bool loop) {
 
 void AudioManager::PlayRandom(AudioClipType type, bool dontDuplicate, bool loop) {
     if (_isSoundMuted || !_clips) return;
-    const engine::ClipPtr clip = _clips->GetRandom(type, engine::Runtime::Current().Service<engine::Random>());
+    const engine::ClipPtr clip = _clips->GetRandom(type, _runtime->Service<engine::Random>());
     PlayClip(clip, _clips->GetVolume(clip), dontDuplicate, loop);
 }
 
@@ -79,8 +81,8 @@ void AudioManager::PlayClip(const engine::ClipPtr& clip, float volume, bool dont
 
 engine::GameObject* AudioManager::SourcesContainer() {
     if (!_audioSourceContainer) {
-        if (!engine::Runtime::HasCurrent() || !engine::Runtime::Current().activeScene()) return nullptr;
-        _audioSourceContainer = engine::CreateObject(ContainerName);
+        if (!_runtime || !_runtime->activeScene()) return nullptr;
+        _audioSourceContainer = _runtime->CreateObject(ContainerName);
     }
     return _audioSourceContainer.Get();
 }
@@ -124,7 +126,9 @@ bool AudioManager::IsClipPlaying(AudioClipType type) {
     });
 }
 
-void AudioManager::SetMute(bool state) { engine::AudioListener::SetVolume(state ? 0.f : 1.f); }
+void AudioManager::SetMute(bool state) {
+    if (_runtime) _runtime->Service<engine::AudioSystem>().SetMasterVolume(state ? 0.f : 1.f);
+}
 
 void AudioManager::PlayMusic(AudioClipType type) {
     if (_isMusicMuted || !_clips) return;

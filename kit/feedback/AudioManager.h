@@ -28,7 +28,8 @@ public:
     static constexpr float FadeSeconds = 0.3f;
 
     // The popup and the settings strip are optional: without them sound is on.
-    void Construct(AudioClips& clips, engine::di::SignalBus& signalBus, engine::di::Container& container);
+    void Construct(engine::Runtime& runtime, AudioClips& clips, engine::di::SignalBus& signalBus,
+                   engine::di::Optional<UISettings> settings, engine::di::Optional<SettingsPopup> settingsPopup);
     void Initialize() override;
     void Dispose() override;
 
@@ -59,6 +60,7 @@ private:
     engine::Ref<engine::GameObject> _audioSourceContainer;
     std::vector<engine::Ref<engine::AudioSource>> _audioSources;
     engine::Ref<engine::AudioSource> _musicSource;
+    engine::Runtime* _runtime = nullptr;
     AudioClips* _clips = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;
     UISettings* _settings = nullptr;

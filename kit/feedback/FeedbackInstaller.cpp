@@ -8,8 +8,8 @@
 namespace Trellan {
 
 void BindHapticsBridge(engine::di::Container& c) {
-    c.BindFactory<IHapticsBridge>([](engine::di::Container&) {
-        return std::make_unique<RumbleHapticsBridge>(engine::Runtime::Current().Service<engine::Rumble>(),
+    c.BindFactory<IHapticsBridge>([](engine::di::Container& k) {
+        return std::make_unique<RumbleHapticsBridge>(k.Resolve<engine::Runtime>().Service<engine::Rumble>(),
                                                      HapticPatterns::Load());
     });
 }

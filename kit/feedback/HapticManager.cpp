@@ -7,13 +7,16 @@
 
 namespace Trellan {
 
-void HapticManager::Construct(engine::di::SignalBus& signalBus, GameSettingData& gameSettingData,
-                              IHapticsBridge& bridge, engine::di::Container& container) {
+void HapticManager::Construct(engine::Runtime& runtime, engine::di::SignalBus& signalBus,
+                              GameSettingData& gameSettingData, IHapticsBridge& bridge,
+                              engine::di::Optional<UISettings> uiSettings,
+                              engine::di::Optional<SettingsPopup> settingsPopup) {
+    _runtime = &runtime;
     _signalBus = &signalBus;
     _gameSettingData = &gameSettingData;
     _bridge = &bridge;
-    _uiSettings = container.TryResolve<UISettings>();
-    _settingsPopup = container.TryResolve<SettingsPopup>();
+    _uiSettings = uiSettings;
+    _settingsPopup = settingsPopup;
 }
 
 void HapticManager::Initialize() {
@@ -21,15 +24,14 @@ void HapticManager::Initialize() {
         _signalBus->Subscribe<OnButtonHapticClickedSignal>(this, &HapticManager::ToggleHaptic);
         _subscribed = true;
     }
-    if (!_hook && engine::Runtime::HasCurrent())
-        _hook = engine::Runtime::Current().AddHook(engine::Phase::Fixed, [this] { FixedStep(); });
+    if (!_hook && _runtime) _hook = _runtime->AddHook(engine::Phase::Fixed, [this] { FixedStep(); });
 }
 
 void HapticManager::Dispose() {
     StopVibrate();
     if (_signalBus && _subscribed) _signalBus->TryUnsubscribe<OnButtonHapticClickedSignal>(this, &HapticManager::ToggleHaptic);
     _subscribed = false;
-    if (_hook && engine::Runtime::HasCurrent()) engine::Runtime::Current().RemoveHook(_hook);
+    if (_hook && _runtime) _runtime->RemoveHook(_hook);
     _hook = 0;
 }
 
@@ -53,8 +55,8 @@ void HapticManager::Vibrate(HapticType hapticType, float time, float rate) {
     // again in this one, when asked from inside a fixed step).
     float dt = 0.02f;
     _startedInStep = -1;
-    if (engine::Runtime::HasCurrent()) {
-        const engine::TimeState& t = engine::Runtime::Current().time();
+    if (_runtime) {
+        const engine::TimeState& t = _runtime->time();
         dt = t.fixedDeltaTime;
         if (t.inFixedStep) _startedInStep = t.fixedTime;
     }
@@ -65,7 +67,7 @@ void HapticManager::StopVibrate() { _running = false; }
 
 void HapticManager::FixedStep() {
     if (!_running) return;
-    const engine::TimeState& t = engine::Runtime::Current().time();
+    const engine::TimeState& t = _runtime->time();
     if (t.fixedTime == _startedInStep) return;
     Step(t.fixedDeltaTime);
 }

@@ -16,8 +16,9 @@ class SettingsPopup;
 class HapticManager : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
     // The settings strip and popup are optional: without them the toggle reads on.
-    void Construct(engine::di::SignalBus& signalBus, GameSettingData& gameSettingData, IHapticsBridge& bridge,
-                   engine::di::Container& container);
+    void Construct(engine::Runtime& runtime, engine::di::SignalBus& signalBus, GameSettingData& gameSettingData,
+                   IHapticsBridge& bridge, engine::di::Optional<UISettings> uiSettings,
+                   engine::di::Optional<SettingsPopup> settingsPopup);
     void Initialize() override;
     void Dispose() override;
 
@@ -34,6 +35,7 @@ private:
     void FixedStep();
     void Step(float dt);
 
+    engine::Runtime* _runtime = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;
     UISettings* _uiSettings = nullptr;
     GameSettingData* _gameSettingData = nullptr;

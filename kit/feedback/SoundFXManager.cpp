@@ -7,10 +7,11 @@
 
 namespace Trellan {
 
-void SoundFXManager::Construct(engine::di::SignalBus& signalBus, engine::di::Container& container) {
+void SoundFXManager::Construct(engine::di::SignalBus& signalBus, engine::di::Optional<UISettings> uiSettings,
+                               engine::di::Optional<SettingsPopup> settingsPopup) {
     _signalBus = &signalBus;
-    _uiSettings = container.TryResolve<UISettings>();
-    _settingsPopup = container.TryResolve<SettingsPopup>();
+    _uiSettings = uiSettings;
+    _settingsPopup = settingsPopup;
     if (isActiveAndEnabled()) Subscribe(true);
 }
 
@@ -31,7 +32,7 @@ void SoundFXManager::OnButtonSoundClicked() {
 
 void SoundFXManager::PlaySoundHit() {
     if (!_shootAudioClip || !_shootAudioSource || _shootAudioSource->mute()) return;
-    _shootAudioSource->SetPitch(engine::Runtime::Current().Service<engine::Random>().Range(_randomPitchEdges.x, _randomPitchEdges.y));
+    _shootAudioSource->SetPitch(runtime().Service<engine::Random>().Range(_randomPitchEdges.x, _randomPitchEdges.y));
     _shootAudioSource->SetClip(_shootAudioClip);
     _shootAudioSource->Play();
 }

@@ -19,7 +19,8 @@ public:
     engine::ClipPtr _shootAudioClip;
     engine::Vector2 _randomPitchEdges{0.9f, 1.1f};
 
-    void Construct(engine::di::SignalBus& signalBus, engine::di::Container& container);
+    void Construct(engine::di::SignalBus& signalBus, engine::di::Optional<UISettings> uiSettings,
+                   engine::di::Optional<SettingsPopup> settingsPopup);
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -46,13 +46,16 @@ SoundContainerData SoundContainerData::BuiltIn() {
     return d;
 }
 
-void SoundManager::Construct(engine::di::SignalBus& signalBus, SoundContainerData& soundContainerData,
-                             GameSettingData& gameSettingData, engine::di::Container& container) {
+void SoundManager::Construct(engine::Runtime& runtime, engine::di::SignalBus& signalBus,
+                             SoundContainerData& soundContainerData, GameSettingData& gameSettingData,
+                             engine::di::Optional<UISettings> uiSettings,
+                             engine::di::Optional<SettingsPopup> settingsPopup) {
+    _runtime = &runtime;
     _signalBus = &signalBus;
     _soundContainerData = &soundContainerData;
     _gameSettingData = &gameSettingData;
-    _uiSettings = container.TryResolve<UISettings>();
-    _settingsPopup = container.TryResolve<SettingsPopup>();
+    _uiSettings = uiSettings;
+    _settingsPopup = settingsPopup;
 }
 
 void SoundManager::Initialize() {
@@ -75,7 +78,7 @@ void SoundManager::Dispose() {
 }
 
 void SoundManager::Init() {
-    engine::Scene* scene = engine::Runtime::HasCurrent() ? engine::Runtime::Current().activeScene() : nullptr;
+    engine::Scene* scene = _runtime ? _runtime->activeScene() : nullptr;
     if (scene && _soundContainerData && _soundContainerData->SoundContainer) {
         engine::GameObject* go = _soundContainerData->SoundContainer.build(*scene, nullptr);
         if (auto* c = go ? go->GetComponent<SoundContainer>() : nullptr) {
@@ -116,7 +119,7 @@ void SoundManager::PlaySound(std::span<const AudioSet> audioSets) {
         source->PlayOneShot(set.Clip);
         // Pitch and volume are live on the source: they reach the sound just started
         // and stay for the next.
-        source->SetPitch(engine::Runtime::Current().Service<engine::Random>().Range(set.PitchEdgeRange.x, set.PitchEdgeRange.y));
+        source->SetPitch(_runtime->Service<engine::Random>().Range(set.PitchEdgeRange.x, set.PitchEdgeRange.y));
         source->SetVolume(set.Volume);
     }
 }
@@ -128,7 +131,7 @@ void SoundManager::PlayRandomSound(std::span<const AudioSet> audioSets) {
         _warnedEmpty = true;
         return;
     }
-    PlaySound(audioSets.subspan(size_t(engine::Runtime::Current().Service<engine::Random>().Range(0, int(audioSets.size()))), 1));
+    PlaySound(audioSets.subspan(size_t(_runtime->Service<engine::Random>().Range(0, int(audioSets.size()))), 1));
 }
 
 void SoundManager::PlayNamed(std::string_view name) {

@@ -60,8 +60,9 @@ public:
     static constexpr const char* ButtonClick = "ButtonClick";
 
     // The settings strip and popup are optional: without them the sounds are on.
-    void Construct(engine::di::SignalBus& signalBus, SoundContainerData& soundContainerData,
-                   GameSettingData& gameSettingData, engine::di::Container& container);
+    void Construct(engine::Runtime& runtime, engine::di::SignalBus& signalBus, SoundContainerData& soundContainerData,
+                   GameSettingData& gameSettingData, engine::di::Optional<UISettings> uiSettings,
+                   engine::di::Optional<SettingsPopup> settingsPopup);
     void Initialize() override;
     void Dispose() override;
 
@@ -95,6 +96,7 @@ private:
     engine::Ref<engine::AudioSource> _soundSource;
     engine::Ref<engine::GameObject> _container;
     GameSettingData* _gameSettingData = nullptr;
+    engine::Runtime* _runtime = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;
     UISettings* _uiSettings = nullptr;
     SoundContainerData* _soundContainerData = nullptr;

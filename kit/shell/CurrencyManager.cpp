@@ -11,8 +11,8 @@ namespace Trellan {
 
 using engine::di::SignalBus;
 
-CurrencyManager::CurrencyManager(SignalBus& signalBus, SaveManager& saveManager)
-    : _signalBus(&signalBus), _subs(signalBus), _saveManager(&saveManager) {}
+CurrencyManager::CurrencyManager(engine::Runtime& runtime, SignalBus& signalBus, SaveManager& saveManager)
+    : _signalBus(&signalBus), _subs(signalBus), _saveManager(&saveManager), _runtime(&runtime) {}
 
 void CurrencyManager::Initialize() {
     _subs.Add<OnLevelCreatedSignal>(this, &CurrencyManager::OnLevelCreate);
@@ -78,7 +78,7 @@ void CurrencyManager::OnLevelCreate(const OnLevelCreatedSignal&) {
 void CurrencyManager::SetLevelCompleteRewardMoney() {
     const float earn = GetLevelEarn(CurrencyType::Money) / 5.f;
     // Both bounds are drawn on every completion, low first.
-    engine::Random& random = engine::Runtime::Current().Service<engine::Random>();
+    engine::Random& random = _runtime->Service<engine::Random>();
     const int low = random.Range(RewardLowMin, RewardLowMax + 1);
     const int high = random.Range(RewardHighMin, RewardHighMax + 1);
     if (earn < float(low)) _rewardMoney = float(low);

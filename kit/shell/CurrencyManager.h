@@ -16,16 +16,20 @@
 #include "kit/shell/Signals.h"
 #include "kit/shell/Types.h"
 
+namespace engine {
+class Runtime;
+}
+
 namespace Trellan {
 
 class SaveManager;
 
 class CurrencyManager : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
-    using Inject = engine::di::Deps<engine::di::SignalBus, SaveManager>;
+    using Inject = engine::di::Deps<engine::Runtime, engine::di::SignalBus, SaveManager>;
     static constexpr std::string_view CURRENCY_KEY = "Currency";
 
-    CurrencyManager(engine::di::SignalBus& signalBus, SaveManager& saveManager);
+    CurrencyManager(engine::Runtime& runtime, engine::di::SignalBus& signalBus, SaveManager& saveManager);
 
     void Initialize() override;
     void Dispose() override;
@@ -62,6 +66,7 @@ private:
     engine::di::SignalBus* _signalBus;
     engine::di::Subscriptions _subs;
     SaveManager* _saveManager;
+    engine::Runtime* _runtime;
     // Earnings through AddForLevel since the level was created; a kind outside the
     // enumeration is not tracked.
     std::array<float, KindCount> _levelEarns{};

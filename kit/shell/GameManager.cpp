@@ -85,7 +85,8 @@ void GameManager::ChangeState(GameState state) {
 void GameManager::StateCalendarEnd() { _signalBus->Fire<OnCalendarGameEndedSignal>(); }
 
 void GameManager::ReloadScene() {
-    auto& rt = engine::Runtime::Current();
+    if (!_runtime) return;
+    engine::Runtime& rt = *_runtime;
     if (auto* scene = rt.activeScene(); scene && scene->buildIndex() >= 0) rt.LoadScene(scene->buildIndex());
 }
 

@@ -11,11 +11,16 @@
 #include "kit/shell/Signals.h"
 #include "kit/shell/Types.h"
 
+namespace engine {
+class Runtime;
+}
+
 namespace Trellan {
 
 class GameManager : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
-    void Construct(engine::di::SignalBus& signalBus) {
+    void Construct(engine::Runtime& runtime, engine::di::SignalBus& signalBus) {
+        _runtime = &runtime;
         _signalBus = &signalBus;
         _subs.Bind(signalBus);
     }
@@ -51,6 +56,7 @@ private:
     template <class Fn> void Announce(float delay, GameState expected, Fn announce);
 
     GameState _gameState = GameState::Start;
+    engine::Runtime* _runtime = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;
     engine::di::Subscriptions _subs;
     // Pending announcements outlive nothing: they check this before touching us.

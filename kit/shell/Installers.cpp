@@ -48,7 +48,7 @@ void ProjectInstaller::InstallBindings(Container& c, SignalBus& bus) {
 
 void DebugToolsInstaller::InstallBindings(Container& c, SignalBus&) {
     c.BindInterfacesAndSelfTo<EvolveManager>().NonLazy();
-    if (engine::Scene* scene = engine::Runtime::Current().activeScene())
+    if (engine::Scene* scene = c.Resolve<engine::Runtime>().activeScene())
         if (auto* panel = scene->FindObjectOfType<DevelopmentPanel>(true)) c.BindInstance(*panel);
 }
 

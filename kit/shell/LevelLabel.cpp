@@ -10,11 +10,11 @@
 namespace Trellan {
 
 void LevelLabel::Construct(engine::di::SignalBus& signalBus, LevelManager& levelManager,
-                           engine::di::Container& container) {
+                           engine::di::Optional<ICalendarDateText> calendar) {
     _signalBus = &signalBus;
     _subs.Bind(signalBus);
     _levelManager = &levelManager;
-    _calendar = container.TryResolve<ICalendarDateText>();
+    _calendar = calendar;
     _levelText = gameObject().GetComponentInChildren<engine::ui::Text>(true);
     _subs.Add<OnLevelCreatedSignal>(this, &LevelLabel::OnLevelCreated);
 }

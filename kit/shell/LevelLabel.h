@@ -27,7 +27,8 @@ public:
 
 class LevelLabel : public engine::Component {
 public:
-    void Construct(engine::di::SignalBus& signalBus, LevelManager& levelManager, engine::di::Container& container);
+    void Construct(engine::di::SignalBus& signalBus, LevelManager& levelManager,
+                   engine::di::Optional<ICalendarDateText> calendar);
     void OnDestroy() override;
     void OnLevelCreated(const OnLevelCreatedSignal& signal);
 

@@ -17,9 +17,10 @@ namespace Trellan {
 
 using engine::di::SignalBus;
 
-void LevelManager::Construct(SignalBus& signalBus, SaveManager& saveManager, GameManager& gameManager,
-                             IAdvertisement& advertisement) {
+void LevelManager::Construct(engine::Runtime& runtime, SignalBus& signalBus, SaveManager& saveManager,
+                             GameManager& gameManager, IAdvertisement& advertisement) {
     advertisement.SetLevelManager(this);
+    _runtime = &runtime;
     _signalBus = &signalBus;
     _subs.Bind(signalBus);
     _saveManager = &saveManager;
@@ -111,7 +112,7 @@ void LevelManager::CreateLevel(int index) {
 }
 
 int LevelManager::DrawRandomIndex() const {
-    engine::Random& random = engine::Runtime::Current().Service<engine::Random>();
+    engine::Random& random = _runtime->Service<engine::Random>();
     const int count = _levelContainer.Count();
     if (count < 3) {
         // 1..count-2 is empty here: any file of the list will do.
@@ -133,7 +134,7 @@ int LevelManager::CreateCalendarLevel(int day) {
     const auto& days = _calendarRepository.Levels;
     int used = day;
     if (!days.empty() && std::none_of(days.begin(), days.end(), [day](const CalendarLevelData& d) { return d.day == day; }))
-        used = days[size_t(engine::Runtime::Current().Service<engine::Random>().Range(0, int(days.size())))].day;
+        used = days[size_t(_runtime->Service<engine::Random>().Range(0, int(days.size())))].day;
     else if (days.empty())
         engine::Log::Warning("LevelManager: the calendar list is empty; day ", day, " plays its own file");
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
 #include "engine/di/Subscriptions.h"
@@ -50,8 +51,8 @@ public:
     // a saved value outside it is clamped with a warning.
     static constexpr int kMaxLevelCounter = 1000000000;
 
-    void Construct(engine::di::SignalBus& signalBus, SaveManager& saveManager, GameManager& gameManager,
-                   class IAdvertisement& advertisement);
+    void Construct(engine::Runtime& runtime, engine::di::SignalBus& signalBus, SaveManager& saveManager,
+                   GameManager& gameManager, class IAdvertisement& advertisement);
     void Initialize() override;
     void Dispose() override;
     ~LevelManager() override;
@@ -122,6 +123,7 @@ private:
     int _currentLevelIndex = 1;
     int _endlessLevelIndex = 1;
     engine::Ref<LevelPrefab> _currentLevel;
+    engine::Runtime* _runtime = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;
     engine::di::Subscriptions _subs;
     SaveManager* _saveManager = nullptr;

@@ -17,7 +17,7 @@ using engine::ui::CanvasGroup;
 using engine::ui::Image;
 
 namespace {
-engine::SpriteHandle SplashSprite(const std::string& name);
+engine::SpriteHandle SplashSprite(engine::Graphics& graphics, const std::string& name);
 }
 
 void IntegrationManager::Start(std::function<void()> onComplete) {
@@ -61,13 +61,13 @@ void LoadingScreenManager::LoadData() {
     const std::string& splash = _gameSettings->LoadingScreenData->Splash;
     if (!_splash) return;
     if (splash.empty()) _splash->SetEnabled(false); // nothing to show, not a blank square
-    else _splash->sprite = SplashSprite(splash);
+    else _splash->sprite = SplashSprite(runtime().Service<engine::Graphics>(), splash);
 }
 
 void LoadingScreenManager::AsyncOperation() {
     if (!_gameSettings || !_gameSettings->LoadingScreenData) return;
     const LoadingScreenData& data = *_gameSettings->LoadingScreenData;
-    engine::Runtime& rt = engine::Runtime::Current();
+    engine::Runtime& rt = runtime();
     const int next = rt.activeScene() ? rt.activeScene()->buildIndex() + 1 : 1;
     _operationSceneLoad = rt.LoadSceneAsync(next);
     _operationSceneLoad->allowSceneActivation = false;
@@ -86,7 +86,7 @@ void LoadingScreenManager::StartIntegrations() {
 }
 
 void LoadingScreenManager::StartScene() {
-    engine::Runtime& rt = engine::Runtime::Current();
+    engine::Runtime& rt = runtime();
     rt.LoadScene(rt.activeScene() ? rt.activeScene()->buildIndex() + 1 : 1);
 }
 
@@ -129,7 +129,7 @@ private:
 };
 
 // A toothed wheel, white so the image tints it.
-engine::SpriteHandle GearSprite() {
+engine::SpriteHandle GearSprite(engine::Graphics& graphics) {
     engine::Image img = engine::SpriteLibrary::Shape(256, [](float x, float y) {
         float dx = x - 0.5f, dy = y - 0.5f;
         float r = std::sqrt(dx * dx + dy * dy);
@@ -139,14 +139,14 @@ engine::SpriteHandle GearSprite() {
     });
     engine::Sprite s;
     s.image = std::move(img);
-    return engine::Graphics::Get().assets().sprites.Add(std::move(s));
+    return graphics.assets().sprites.Add(std::move(s));
 }
 
 } // namespace
 
 namespace {
-engine::SpriteHandle SplashSprite(const std::string& name) {
-    if (name == "GearSplash") return GearSprite();
+engine::SpriteHandle SplashSprite(engine::Graphics& graphics, const std::string& name) {
+    if (name == "GearSplash") return GearSprite(graphics);
     engine::Log::Warning("LoadingScreen: no splash sprite named '", name, "'; showing none");
     return engine::SpriteLibrary::Builtin(engine::BuiltinSprite::White);
 }

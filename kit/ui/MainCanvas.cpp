@@ -43,7 +43,7 @@ struct UiSprites {
 };
 
 // A pill switch: the track in `track`, a white knob at the left or right end.
-SpriteHandle SwitchSprite(Rgba8 track, bool knobRight) {
+SpriteHandle SwitchSprite(Graphics& graphics, Rgba8 track, bool knobRight) {
     const int w = 128, h = 64, ss = 4;
     engine::Image img(w, h);
     const float r = h * 0.5f;
@@ -64,17 +64,17 @@ SpriteHandle SwitchSprite(Rgba8 track, bool knobRight) {
         }
     Sprite s;
     s.image = std::move(img);
-    return Graphics::Get().assets().sprites.Add(std::move(s));
+    return graphics.assets().sprites.Add(std::move(s));
 }
 
-SpriteHandle GearIcon() {
+SpriteHandle GearIcon(Graphics& graphics) {
     Sprite s;
     s.image = SpriteLibrary::Shape(128, [](float x, float y) {
         float dx = x - 0.5f, dy = y - 0.5f, rr = std::sqrt(dx * dx + dy * dy);
         float outer = std::cos(std::atan2(dy, dx) * 8.f) > 0.f ? 0.48f : 0.38f;
         return rr < outer && rr > 0.15f;
     });
-    return Graphics::Get().assets().sprites.Add(std::move(s));
+    return graphics.assets().sprites.Add(std::move(s));
 }
 
 RectTransform* RectOfObj(Component* c) { return c->gameObject().GetComponent<RectTransform>(); }
@@ -146,7 +146,7 @@ UIPanel* BuildHeader(RectTransform* root, UISettings*& strip) {
     bg->raycastTarget = false;
     auto* icon = CreateUI<ui::Image>("SettingsButton", sr, {0, -75}, {110, 110});
     RectOfObj(icon)->anchorMin = RectOfObj(icon)->anchorMax = {0.5f, 1.f};
-    icon->sprite = GearIcon();
+    icon->sprite = GearIcon(icon->runtime().Service<Graphics>());
     icon->preserveAspect = true;
     strip = bg->gameObject().AddComponent<UISettings>();
     strip->_uiButtonSettings = icon->gameObject().AddComponent<Button>();
@@ -243,7 +243,9 @@ SettingsPopup* BuildSettingsPopup(RectTransform* root) {
     title->raycastTarget = false;
     CreateLabel("Title", RectOfObj(title), {0, 0}, {860, 160}, "SETTINGS", 76);
 
-    UiSprites sprites{SwitchSprite({58, 208, 106, 255}, true), SwitchSprite({107, 114, 128, 255}, false), {}};
+    Graphics& graphics = popup->runtime().Service<Graphics>();
+    UiSprites sprites{SwitchSprite(graphics, {58, 208, 106, 255}, true),
+                      SwitchSprite(graphics, {107, 114, 128, 255}, false), {}};
     popup->_soundToggle = ToggleRow<UIToggleSound>(wr, 190, "SOUND", MainCanvasKeys::SoundKey, sprites);
     popup->_musicToggle = ToggleRow<UIToggleMusic>(wr, 40, "MUSIC", MainCanvasKeys::MusicKey, sprites);
     popup->_hapticToggle = ToggleRow<UIToggleHaptic>(wr, -110, "VIBRATION", MainCanvasKeys::HapticKey, sprites);
@@ -305,8 +307,8 @@ void BuildMainCanvas(Scene& scene) {
     (void)strip;
 }
 
-bool ShowSettingsPopup() {
-    Scene* scene = Runtime::Current().activeScene();
+bool ShowSettingsPopup(Runtime& runtime) {
+    Scene* scene = runtime.activeScene();
     SettingsPopup* popup = scene ? scene->FindObjectOfType<SettingsPopup>(true) : nullptr;
     if (!popup) return false;
     popup->Show(nullptr);
@@ -314,7 +316,7 @@ bool ShowSettingsPopup() {
 }
 
 void SteerHint::Update() {
-    const Input& input = Input::Get();
+    const Input& input = runtime().Service<Input>();
     const int pointer = input.IsPointerHeld(engine::kTouchPointerBase) ? engine::kTouchPointerBase : 0;
     if (!input.IsPointerHeld(pointer) || input.IsTakenByUI(pointer)) {
         _pressed = false;

@@ -29,7 +29,7 @@ struct MainCanvasKeys {
 void BuildMainCanvas(engine::Scene& scene);
 
 // Shows the settings popup of the active scene; false when there is none.
-bool ShowSettingsPopup();
+bool ShowSettingsPopup(engine::Runtime& runtime);
 
 // The steering hint of the run: hidden once the player drags, shown again when the
 // game panel opens for the next run.

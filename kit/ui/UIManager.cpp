@@ -97,7 +97,7 @@ void UIManager::Switch(float headerDuration, UIType panel, float panelDuration) 
 }
 
 void BindUIManager(engine::di::Container& c) {
-    engine::Scene* scene = engine::Runtime::Current().activeScene();
+    engine::Scene* scene = c.Resolve<engine::Runtime>().activeScene();
     if (scene) {
         if (auto* canvas = scene->FindObjectOfType<UICanvasMain>(true)) c.BindInstance(*canvas);
         if (auto* settings = scene->FindObjectOfType<UISettings>(true)) c.BindInstance(*settings);

@@ -118,30 +118,30 @@ struct Solo : MonoSingleton<Solo> {
     int awakeBodies = 0;
     void Awake() override {
         MonoSingleton::Awake();
-        if (Instance() != this) return;
+        if (Instance(runtime()) != this) return;
         ++awakeBodies;
     }
 };
 
 TEST(MonoSingleton, KeepsTheFirstUntilItsObjectIsGone) {
     engine::Runtime rt;
-    EXPECT_EQ(Solo::Instance(), nullptr);
+    EXPECT_EQ(Solo::Instance(rt), nullptr);
     auto* firstObject = engine::CreateObject("first");
     auto* first = firstObject->AddComponent<Solo>();
-    EXPECT_EQ(Solo::Instance(), first);
+    EXPECT_EQ(Solo::Instance(rt), first);
     EXPECT_EQ(first->awakeBodies, 1);
 
     engine::Ref<engine::GameObject> second(engine::CreateObject("second"));
     second->AddComponent<Solo>();
     rt.Step(1.f / 60);
     EXPECT_FALSE(second) << "the duplicate destroys its own object";
-    EXPECT_EQ(Solo::Instance(), first);
+    EXPECT_EQ(Solo::Instance(rt), first);
 
     engine::Destroy(firstObject);
     rt.Step(1.f / 60);
-    EXPECT_EQ(Solo::Instance(), nullptr);
+    EXPECT_EQ(Solo::Instance(rt), nullptr);
     auto* third = engine::CreateObject("third")->AddComponent<Solo>();
-    EXPECT_EQ(Solo::Instance(), third);
+    EXPECT_EQ(Solo::Instance(rt), third);
     EXPECT_EQ(third->awakeBodies, 1);
 }
 

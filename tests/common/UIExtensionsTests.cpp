@@ -88,15 +88,15 @@ TEST_F(UIExtensions, PointerOverUI) {
     Make("blocker", {100, 100}, {100, 100});
     input.PushPointer(PointerPhase::Move, -1, {100, 100});
     rt.Step(1.f / 60);
-    EXPECT_TRUE(UIUtilities::IsPointerOverUIElement());
-    const auto hits = UIUtilities::GetEventSystemRaycastResults();
+    EXPECT_TRUE(UIUtilities::IsPointerOverUIElement(rt));
+    const auto hits = UIUtilities::GetEventSystemRaycastResults(rt);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0]->name(), "blocker");
     EXPECT_TRUE(UIUtilities::IsPointerOverUIElement(hits));
     input.PushPointer(PointerPhase::Move, -1, {400, 600});
     rt.Step(1.f / 60);
-    EXPECT_FALSE(UIUtilities::IsPointerOverUIElement());
-    EXPECT_FALSE(UIUtilities::IsPointerOverUIElement(UIUtilities::GetEventSystemRaycastResults()));
+    EXPECT_FALSE(UIUtilities::IsPointerOverUIElement(rt));
+    EXPECT_FALSE(UIUtilities::IsPointerOverUIElement(UIUtilities::GetEventSystemRaycastResults(rt)));
 }
 
 } // namespace

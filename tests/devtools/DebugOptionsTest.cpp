@@ -172,11 +172,11 @@ TEST_F(DebugOptions, ColourListenersSetTheirMaterials) {
     for (const char* property : {Game::EnvironmentChanger::kTopColor, Game::EnvironmentChanger::kMiddleColor, Game::EnvironmentChanger::kBottomColor})
         EXPECT_EQ(changer->SkyMaterial()->GetColor(property), engine::Color(1, 0, 0, 1)) << property;
     EXPECT_EQ(changer->SkyMaterial()->color(), engine::Color(1, 0, 0, 1));
-    EXPECT_EQ(engine::Graphics::Get().sky, engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(runtime->Service<engine::Graphics>().sky, engine::Color(1, 0, 0, 1));
     // The changer alone sets the sky: a listener with no owner to hand it to changes nothing.
     SRSkyboxListener* bare = engine::CreateObject("BareSkyListener")->AddComponent<SRSkyboxListener>();
     bare->OnSignal(Trellan::SRChangeSkyboxSignal{engine::Color(0, 0, 1, 1)});
-    EXPECT_EQ(engine::Graphics::Get().sky, engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(runtime->Service<engine::Graphics>().sky, engine::Color(1, 0, 0, 1));
 
     // The scene has no conveyor: a small one shows the listener's wiring.
     auto floor = std::make_shared<engine::MaterialAsset>(), side = std::make_shared<engine::MaterialAsset>();

@@ -37,6 +37,7 @@ using namespace prefab_test;
 TEST(PrefabFactoryTest, CreatesInjectsBeforeAwakeAndReturnsTheComponent) {
     Runtime rt;
     Container c;
+    c.BindInstance(rt);
     c.Bind<Wallet>();
     c.Bind<Coin::Factory>();
 

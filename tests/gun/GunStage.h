@@ -35,8 +35,8 @@ struct GunStage {
         engine::PlayerPrefs::Open(dir / "prefs.db");
         Trellan::DeclareProjectSignals(bus);
         Trellan::DeclareRunnerSignals(bus);
-        gm.Construct(bus);
         rt = std::make_unique<engine::Runtime>();
+        gm.Construct(*rt, bus);
     }
     ~GunStage() {
         rt.reset();

@@ -129,6 +129,9 @@ TEST_F(Pools, PetProjectilesByTypeFlags) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, both);
     EXPECT_TRUE(fresh->activeSelf()) << "a newly made pet projectile comes active";
+    both->SetActive(false);
+    EXPECT_EQ(pets.GetPetProjectileItem(PetTypes::SP1), both) << "one gone inactive is handed out again";
+    EXPECT_EQ(pets._poolItems[1].PooledObjects.size(), 2u) << "without the pool growing";
     EXPECT_EQ(pets.GetPetProjectileItem(PetTypes(int32_t(PetTypes::LR01) | int32_t(PetTypes::SP1))), nullptr);
     EXPECT_EQ(pets.GetPetProjectileItem(PetTypes::SP2), nullptr);
 }

@@ -91,7 +91,7 @@ protected:
     std::vector<std::string> Download(Platform platform = Platform::Android) {
         HalcyraSettings::UseForTests(settings);
         HalcyraBuildSettings::UseForTests(build);
-        if (!MainThreadDispatcher::HasInstance()) MainThreadDispatcher::Instance();
+        if (!MainThreadDispatcher::HasInstance()) MainThreadDispatcher::Create(*runtime);
         engine::LogCapture log;
         auto op = HalcyraSettings::AdSettings()->GetAppSettings(platform, build.bundleId);
         EXPECT_TRUE(WallUntil([&] { return op->done.load(); }));

@@ -70,8 +70,8 @@ protected:
         runtime->Service<engine::Screen>().SetResolution(kW, kH);
         StartInGameScene();
         Frames(30);
-        engine::Graphics::Get().SetTargetSize({kW, kH});
-        if (std::string error = off.Open(engine::Graphics::Get().assets(), kW, kH); !error.empty()) skip = error;
+        runtime->Service<engine::Graphics>().SetTargetSize({kW, kH});
+        if (std::string error = off.Open(runtime->Service<engine::Graphics>().assets(), kW, kH); !error.empty()) skip = error;
         mouse = std::make_unique<engine::ScriptedPointer>(*runtime);
     }
     void TearDown() override {
@@ -80,7 +80,7 @@ protected:
     }
 
     engine::Image Capture(const std::string& keepAs = "") {
-        engine::Graphics& g = engine::Graphics::Get();
+        engine::Graphics& g = runtime->Service<engine::Graphics>();
         g.BuildFrame();
         engine::Image img;
         EXPECT_TRUE(off.Capture(g.frame(), img));

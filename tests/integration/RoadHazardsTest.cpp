@@ -183,13 +183,13 @@ TEST_F(HazardLevel, TheSkyOfLevelSevenWithThreeSkiesIsTheSecond) {
     Frames(3);
     EXPECT_EQ(sky->Index(), 1);
     EXPECT_EQ(sky->SkyMaterial(), skies[2].get());
-    EXPECT_EQ(engine::Graphics::Get().sky, skies[2]->color());
+    EXPECT_EQ(runtime->Service<engine::Graphics>().sky, skies[2]->color());
 
     sky->_skyboxMaterials.clear();
     sky->SetSkyColor(engine::Color{0.1f, 0.2f, 0.3f, 1});
     Project<Trellan::LevelManager>().LoadLevel(2);
     Frames(3);
-    EXPECT_EQ(engine::Graphics::Get().sky, (engine::Color{0.1f, 0.2f, 0.3f, 1})) << "no skies: it stays as it was";
+    EXPECT_EQ(runtime->Service<engine::Graphics>().sky, (engine::Color{0.1f, 0.2f, 0.3f, 1})) << "no skies: it stays as it was";
 }
 
 TEST_F(HazardLevel, TheRoadBeltScrollsAndShowsTheColourTheRoadListenerSets) {

@@ -165,7 +165,7 @@ TEST_F(WholeLevel, FramesOfPlayAreDrawn) {
     Frames(3);
     driver = std::make_unique<RunDriver>(*runtime);
     ASSERT_TRUE(driver->Start());
-    engine::Graphics& g = engine::Graphics::Get();
+    engine::Graphics& g = runtime->Service<engine::Graphics>();
     constexpr int kW = 270, kH = 480;
     g.SetTargetSize({kW, kH});
     engine::OffscreenRenderer off;

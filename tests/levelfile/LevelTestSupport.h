@@ -38,7 +38,7 @@ public:
         return it == prefabs_.end() ? nullptr : &it->second;
     }
     GameObject* Instantiate(const engine::Prefab& prefab, Transform* parent) override {
-        return engine::Runtime::Current().Instantiate(prefab, parent);
+        return engine::Instantiate(prefab, parent);
     }
 
 private:

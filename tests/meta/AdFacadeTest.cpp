@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/di/SignalBus.h"
+#include "engine/scene/Graphics.h"
 #include "game/meta/SkipIts.h"
 #include "kit/services/RecordingServices.h"
 #include "kit/services/TavishAdvertisement.h"
@@ -23,10 +25,11 @@ namespace {
 class AdFacade : public ::testing::Test {
 protected:
     testutil::TempDir dir;
+    engine::Runtime rt;
     engine::di::SignalBus bus;
     int declared = (DeclareProjectSignals(bus), 0);
     SaveManager save{dir / "save.db"};
-    CurrencyManager wallet{bus, save};
+    CurrencyManager wallet{rt, bus, save};
     Game::SkipItsSettings skipItsSettings;
     Game::SkipItsManager skipIts{bus, save, wallet, skipItsSettings};
     SDKSettingData sdk;
@@ -203,7 +206,7 @@ TEST_F(SkipItsUi, TheLabelReadsInfinityAndTheUpdaterShowsTheIconAndUse) {
     engine::di::SignalBus bus;
     DeclareProjectSignals(bus);
     SaveManager save{dir / "save.db"};
-    CurrencyManager wallet{bus, save};
+    CurrencyManager wallet{rt, bus, save};
     Game::SkipItsSettings settings;
     Game::SkipItsManager skipIts{bus, save, wallet, settings};
 
@@ -226,7 +229,7 @@ TEST_F(SkipItsUi, TheLabelReadsInfinityAndTheUpdaterShowsTheIconAndUse) {
     updater->Construct(bus, skipIts);
     icon->gameObject().SetActive(true);
     EXPECT_EQ(caption->text(), "USE");
-    EXPECT_EQ(icon->sprite.id, settings.GetButtonIcon().id);
+    EXPECT_EQ(icon->sprite.id, settings.GetButtonIcon(rt.Service<engine::Graphics>()).id);
     EXPECT_NE(icon->sprite.id, 0u);
 
     caption->SetText("");

@@ -24,7 +24,7 @@ class PassScreens : public passtest::PassGame {
 protected:
     // Opens the renderer; false (test skipped) without GL.
     bool OpenRenderer() {
-        engine::Graphics& g = engine::Graphics::Get();
+        engine::Graphics& g = runtime->Service<engine::Graphics>();
         g.SetTargetSize({kW, kH});
         runtime->Service<engine::Screen>().SetResolution(kW, kH);
         if (std::string error = off.Open(g.assets(), kW, kH); !error.empty()) {
@@ -34,7 +34,7 @@ protected:
         return true;
     }
     engine::Image Capture(const std::string& keepAs) {
-        engine::Graphics& g = engine::Graphics::Get();
+        engine::Graphics& g = runtime->Service<engine::Graphics>();
         g.BuildFrame();
         engine::Image img;
         EXPECT_TRUE(off.Capture(g.frame(), img));

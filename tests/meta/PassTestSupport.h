@@ -78,7 +78,7 @@ protected:
     template <class T> T* Find() { return runtime->activeScene()->FindObjectOfType<T>(true); }
 
     Game::BattlePassPopupContentView* OpenPopup() {
-        EXPECT_TRUE(Game::ShowPassPopup());
+        EXPECT_TRUE(Game::ShowPassPopup(*runtime));
         Frames(2);
         return Find<Game::BattlePassPopupContentView>();
     }

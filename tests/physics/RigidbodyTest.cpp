@@ -129,9 +129,9 @@ TEST(Physics, OverlapSphereFiltersByLayerAndTriggers) {
         std::sort(n.begin(), n.end());
         return n;
     };
-    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1, hits), 4);
+    EXPECT_EQ(rt.Service<PhysicsWorld>().OverlapSphere({0, 0, 0}, 1, hits), 4);
     EXPECT_EQ(names(), (std::vector<std::string>{"moved", "near", "other layer", "trigger"}));
-    Physics::OverlapSphere({0, 0, 0}, 1, hits, 1u << 0, QueryTriggers::Ignore);
+    rt.Service<PhysicsWorld>().OverlapSphere({0, 0, 0}, 1, hits, 1u << 0, QueryTriggers::Ignore);
     EXPECT_EQ(names(), (std::vector<std::string>{"moved", "near"}));
 }
 

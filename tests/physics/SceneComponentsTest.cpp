@@ -88,11 +88,11 @@ TEST(ResolutionResizer, KeepsTheAspectAtTheReferenceSize) {
     Runtime rt;
     Screen& screen = rt.Service<Screen>();
     screen.SetResolution(1080, 1920);
-    ResolutionResizer::Apply();
+    ResolutionResizer::Apply(screen);
     EXPECT_EQ(screen.Width(), 800);
     EXPECT_EQ(screen.Height(), 1422); // 800 / 1080 * 1920, truncated
     EXPECT_EQ(ResolutionResizer::targetFrameRate(), 60);
-    ResolutionResizer::ResizeForHeight(711);
+    ResolutionResizer::ResizeForHeight(screen, 711);
     EXPECT_EQ(screen.Height(), 711);
     EXPECT_EQ(screen.Width(), 400);
 }
@@ -134,11 +134,11 @@ TEST(MaterialChanger, PathsOfATemplateAndSwappingASlot) {
     data.Values.push_back(missing);
 
     LogCapture log;
-    data.ChangeMaterial();
+    data.ChangeMaterial(rt.Service<Graphics>());
     EXPECT_EQ(renderer->sharedMaterial(), night);
-    EXPECT_EQ(Graphics::Get().sky, Color::Black());
+    EXPECT_EQ(rt.Service<Graphics>().sky, Color::Black());
     EXPECT_TRUE(log.Contains("nowhere")); // reported, and the other values still applied
-    data.DefaultMaterial();
+    data.DefaultMaterial(rt.Service<Graphics>());
     EXPECT_EQ(renderer->sharedMaterial(), plain);
 }
 

@@ -283,7 +283,7 @@ TEST(TriggerRule, ABrokenTransformTouchesNothingAndHidesNothing) {
     rt.Step(kStep);
     EXPECT_EQ(log, (std::vector<std::string>{"wall.Exit:broken", "wall.Stay:shot"}));
     std::vector<Collider*> hits;
-    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 100, hits), 2);
+    EXPECT_EQ(rt.Service<PhysicsWorld>().OverlapSphere({0, 0, 0}, 100, hits), 2);
     log.clear();
     broken->transform().SetPosition({0, 0, -1});
     rt.Step(kStep);

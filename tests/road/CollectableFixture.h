@@ -47,10 +47,11 @@ protected:
         Trellan::DeclareProjectSignals(bus);
         Trellan::DeclareRunnerSignals(bus);
         Trellan::DeclareLevelLoadingSignals(bus);
-        gm.Construct(bus);
-        save = std::make_unique<Trellan::SaveManager>(dir / "save.json");
-        currency = std::make_unique<Trellan::CurrencyManager>(bus, *save);
         rt = std::make_unique<engine::Runtime>();
+        gm.Construct(*rt, bus);
+        save = std::make_unique<Trellan::SaveManager>(dir / "save.json");
+        currency = std::make_unique<Trellan::CurrencyManager>(*rt, bus, *save);
+        container.BindInstance(*rt);
         container.BindInstance(bus);
         container.BindInstance(gm);
         container.BindInstance(*currency);
@@ -173,7 +174,7 @@ protected:
         sun->transform().SetEulerAngles({50, -30, 0});
         sun->AddComponent<engine::DirectionalLightSource>();
         Frames(10);
-        engine::Graphics& g = engine::Graphics::Get();
+        engine::Graphics& g = rt->Service<engine::Graphics>();
         g.SetTargetSize({360, 640});
         g.BuildFrame();
         engine::OffscreenRenderer off;

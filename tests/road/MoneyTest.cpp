@@ -30,7 +30,7 @@ protected:
     float Wallet() { return wallet.Get(Trellan::CurrencyType::Money); }
 
     Trellan::SaveManager save{dir / "save.db"};
-    Trellan::CurrencyManager wallet{bus, save};
+    Trellan::CurrencyManager wallet{*rt, bus, save};
     std::vector<int> reported;
     testutil::FeedbackRig feedback{bus, *rt};
 };

@@ -84,7 +84,7 @@ protected:
     // Renders the scene offscreen at w x h into `img`; answers why it could not
     // (no GL), empty on success. GR_RENDER_TEST_OUT keeps the picture as name.png.
     std::string Render(int w, int h, const char* name, engine::Image& img) {
-        engine::Graphics& g = engine::Graphics::Get();
+        engine::Graphics& g = rt->Service<engine::Graphics>();
         g.SetTargetSize({w, h});
         g.BuildFrame();
         engine::OffscreenRenderer off;

@@ -29,7 +29,7 @@ TEST(Graphics, FrameHoldsWhatIsEnabledWithWorldMatricesAndSharedMaterials) {
     c->gameObject().SetActive(false);
     shared->SetColor("_EmissionColor", Color::White());
 
-    auto& g = Graphics::Get();
+    auto& g = rt.Service<Graphics>();
     g.BuildFrame();
     ASSERT_EQ(g.frame().meshes.size(), 2u);
     EXPECT_EQ(g.frame().meshes[0].material.color, Color::Red());
@@ -58,7 +58,7 @@ TEST(Graphics, TheCameraCullsAndStillMeshesKeepTheirMatrices) {
     MeshRenderer* far = Box({0, 0, 150});
     MeshRenderer* edge = Box({0, 0, 10});
     edge->meshMatrix = glm::scale(Matrix4(1), Vector3(1, 1, 1));
-    auto& g = Graphics::Get();
+    auto& g = rt.Service<Graphics>();
     const auto drawnAt = [&](float z) {
         int n = 0;
         for (const MeshDraw& d : g.frame().meshes) n += std::abs(d.model[3][2] - z) < 1e-3f;
@@ -92,7 +92,7 @@ TEST(Graphics, TheDeepestCameraViewsAndLabelsParticlesTrailsAreBuilt) {
     auto* near = CreateObject("near")->AddComponent<SceneCamera>();
     near->depth = 1;
     near->transform().SetPosition({0, 5, -10});
-    EXPECT_EQ(Graphics::Get().mainCamera(), near);
+    EXPECT_EQ(rt.Service<Graphics>().mainCamera(), near);
     far->SetEnabled(false);
 
     auto* label = CreateObject("label")->AddComponent<WorldText>();
@@ -104,8 +104,8 @@ TEST(Graphics, TheDeepestCameraViewsAndLabelsParticlesTrailsAreBuilt) {
         trail->transform().SetPosition({0, 0, float(i)});
         rt.Step(1.f / 60);
     }
-    Graphics::Get().BuildFrame();
-    auto& f = Graphics::Get().frame();
+    rt.Service<Graphics>().BuildFrame();
+    auto& f = rt.Service<Graphics>().frame();
     EXPECT_EQ(f.labels.size(), 1u);
     EXPECT_EQ(f.Text(f.labels[0].textOffset, f.labels[0].textLength), "x2");
     EXPECT_EQ(f.particles.size(), 10u);
@@ -114,7 +114,7 @@ TEST(Graphics, TheDeepestCameraViewsAndLabelsParticlesTrailsAreBuilt) {
     EXPECT_NEAR(f.camera.position.y, 5.f, 1e-4);
 
     rt.RunFrames(120); // particles die, the trail shrinks to nothing once still
-    Graphics::Get().BuildFrame();
+    rt.Service<Graphics>().BuildFrame();
     EXPECT_EQ(f.particles.size(), 0u);
 }
 
@@ -132,8 +132,8 @@ TEST(Graphics, IdleBurstsLeaveTheUpdateListUntilTheyEmit) {
     Destroy(&bursts[4]->gameObject()); // mid-flight: its storage goes back for the next
     rt.RunFrames(2);
     EXPECT_EQ(bursts[3]->aliveCount(), 5);
-    Graphics::Get().BuildFrame();
-    EXPECT_EQ(Graphics::Get().frame().particles.size(), 5u);
+    rt.Service<Graphics>().BuildFrame();
+    EXPECT_EQ(rt.Service<Graphics>().frame().particles.size(), 5u);
 
     rt.RunFrames(60); // every particle has died
     EXPECT_FALSE(bursts[3]->isPlaying());

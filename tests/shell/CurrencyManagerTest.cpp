@@ -146,7 +146,7 @@ Label* MakeLabel(testutil::GameFixture& f, engine::di::Container& scene, Currenc
                               return go;
                           }};
     (void)f;
-    return engine::Runtime::Current().Instantiate(prefab, nullptr, &scene)->GetComponent<Label>();
+    return scene.Resolve<engine::Runtime>().Instantiate(prefab, nullptr, &scene)->GetComponent<Label>();
 }
 
 } // namespace

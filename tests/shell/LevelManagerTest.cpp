@@ -29,7 +29,7 @@ namespace {
 // `broken` fail as a bad level file would.
 class FakeLoader : public ILevelLoader {
 public:
-    explicit FakeLoader(engine::di::Container& c) : container(c) {}
+    explicit FakeLoader(engine::Runtime& rt, engine::di::Container& c) : runtime(rt), container(c) {}
     LevelPrefab* LoadLevel(int id) override {
         built.push_back(id);
         if (broken.count(id)) return nullptr;
@@ -38,9 +38,10 @@ public:
                                 go->AddComponent<LevelPrefab>();
                                 return go;
                             }};
-        return engine::Runtime::Current().Instantiate(root, nullptr, &container)->GetComponent<LevelPrefab>();
+        return runtime.Instantiate(root, nullptr, &container)->GetComponent<LevelPrefab>();
     }
     int TopLevelRecordCount() const override { return 0; }
+    engine::Runtime& runtime;
     engine::di::Container& container;
     std::vector<int> built;
     std::set<int> broken;
@@ -75,7 +76,7 @@ protected:
     // Composes the game with a list of `files` level files and builds the first level.
     void Boot(int files) {
         StartInGameScene();
-        loader = std::make_unique<FakeLoader>(app->sceneContext()->GetContainer());
+        loader = std::make_unique<FakeLoader>(*runtime, app->sceneContext()->GetContainer());
         lm().SetLevelContainer(LevelContainerData::Numbered(files));
         lm().SetLevelLoader(loader.get());
         Bus().Subscribe<OnLevelCreatedSignal>([this](const OnLevelCreatedSignal& s) {

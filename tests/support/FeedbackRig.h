@@ -39,6 +39,7 @@ inline Trellan::AudioClips SynthClipTable() {
 struct FeedbackRig {
     explicit FeedbackRig(engine::di::SignalBus& bus, engine::Runtime& rt) : clips(SynthClipTable()) {
         Trellan::DeclareProjectSignals(bus); // a repeated declaration merges
+        c.BindInstance(rt);
         c.BindInstance(bus);
         c.BindInstance(settings);
         c.BindInstance<Trellan::IHapticsBridge>(bridge);

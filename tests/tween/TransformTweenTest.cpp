@@ -109,7 +109,7 @@ TEST_F(TweenTransform, PunchesSwingBothWaysAndSettleOnTheStart) {
 TEST_F(TweenTransform, ShakesStayWithinStrengthEndOnTheStartAndRepeatWithTheSeed) {
     auto shake = [&] {
         tr.SetLocalPosition({0, 0, 0});
-        Runtime::Current().Service<Random>().Seed(7);
+        rt.Service<Random>().Seed(7);
         std::vector<Vector3> seen;
         float maxLen = 0;
         Tweens::ShakePosition(tr, 0.5f, 0.2f, 10, 90).SetEase(Ease::Linear).OnUpdate([&] {

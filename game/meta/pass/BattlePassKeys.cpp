@@ -88,7 +88,7 @@ void KeyCollectAnimation::Spread(int count) {
 
 engine::Task KeyCollectAnimation::Fly(engine::GameObject* icon, Vector2 direction, int) {
     auto* rt = icon->GetComponent<engine::ui::RectTransform>();
-    auto& random = engine::Runtime::Current().Service<engine::Random>();
+    auto& random = runtime().Service<engine::Random>();
     const float distance = float(random.Range(100, 350));
     const float duration = random.Range(0.8f, 1.2f);
     const Vector2 start = rt->anchoredPosition;
@@ -119,7 +119,7 @@ engine::Task KeyCollectAnimation::Fly(engine::GameObject* icon, Vector2 directio
         co_await engine::Async::NextFrame();
     }
     --_flying;
-    engine::Runtime::Current().Destroy(icon);
+    runtime().Destroy(icon);
 }
 
 // --- level chain -------------------------------------------------------------

@@ -329,7 +329,7 @@ void BattlePassRewardedPopup::ClearItems() {
     for (engine::Ref<BattlePassRewardItem>& item : _items)
         if (BattlePassRewardItem* i = item.Get()) {
             Tweens::KillInChildren(i->transform());
-            engine::Runtime::Current().Destroy(&i->gameObject());
+            runtime().Destroy(&i->gameObject());
         }
     // Emptied too, or a later claim would count the destroyed items and show nothing.
     _items.clear();
@@ -381,7 +381,7 @@ void BattlePassShakeAnimation::Awake() { _startScale = transform().localScale();
 void BattlePassShakeAnimation::OnEnable() {
     _tween.Kill();
     engine::Transform& t = transform();
-    auto& random = engine::Runtime::Current().Service<engine::Random>();
+    auto& random = runtime().Service<engine::Random>();
     const float pause = random.Range(minDelay, maxDelay);
     Vector3 squeezed = _startScale;
     squeezed.x -= _scaleXValue;

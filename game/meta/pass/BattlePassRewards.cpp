@@ -266,7 +266,7 @@ void BattlePassRewardCooldownController::Update() {
 void BattlePassRewardCooldownController::OnTimeOut(BattlePassRewardCooldownView& view) {
     std::erase(_rewardTimes, &view);
     std::erase(_hiddenRewards, &view);
-    engine::Runtime::Current().Destroy(&view.gameObject());
+    runtime().Destroy(&view.gameObject());
     if (!_hiddenRewards.empty()) {
         BattlePassRewardCooldownView* back = _hiddenRewards.front();
         _hiddenRewards.erase(_hiddenRewards.begin());

@@ -120,7 +120,7 @@ SpriteHandle PassIcons::Get(const std::string& name) {
             p.r = uint8_t(std::lround(c.r * 255)), p.g = uint8_t(std::lround(c.g * 255)), p.b = uint8_t(std::lround(c.b * 255));
             s.image.Set(x, y, p);
         }
-    const SpriteHandle handle = Graphics::Get().assets().sprites.Add(std::move(s));
+    const SpriteHandle handle = _runtime.Service<Graphics>().assets().sprites.Add(std::move(s));
     _icons.push_back({name, handle});
     return handle;
 }
@@ -143,7 +143,7 @@ ui::Image* Block(const std::string& name, RectTransform* parent, Vector2 pos, Ve
 
 ui::Image* Icon(const std::string& name, RectTransform* parent, Vector2 pos, float size, const char* icon) {
     auto* img = CreateUI<ui::Image>(name, parent, pos, {size, size});
-    img->sprite = Runtime::Current().Service<PassIcons>().Get(icon);
+    img->sprite = img->runtime().Service<PassIcons>().Get(icon);
     img->preserveAspect = true;
     img->raycastTarget = false;
     return img;
@@ -369,7 +369,8 @@ BattlePassPopup* BuildPassPopup(RectTransform* root) {
     kit->templates.Row = BuildRow;
     kit->templates.Dot = BuildDot;
     kit->templates.RewardItem = BuildRewardItem;
-    kit->templates.Icon = [](const std::string& icon) { return Runtime::Current().Service<PassIcons>().Get(icon); };
+    PassIcons& icons = root->runtime().Service<PassIcons>();
+    kit->templates.Icon = [&icons](const std::string& icon) { return icons.Get(icon); };
     return BuildPopup(root, kit->templates);
 }
 
@@ -396,7 +397,8 @@ void BuildPassUi(Scene& scene) {
     auto* cooldowns = badgeArea->gameObject().AddComponent<BattlePassRewardCooldownController>();
     cooldowns->_itemParent = badges;
     cooldowns->_itemTemplate = BuildBadge;
-    cooldowns->_icon = [](const std::string& icon) { return Runtime::Current().Service<PassIcons>().Get(icon); };
+    PassIcons& icons = scene.runtime().Service<PassIcons>();
+    cooldowns->_icon = [&icons](const std::string& icon) { return icons.Get(icon); };
 
     BattlePassPopup* popup = BuildPassPopup(root);
     auto* kit = root->gameObject().GetComponent<PassUiKit>();
@@ -438,8 +440,8 @@ void BuildPassUi(Scene& scene) {
     fly->gameObject().AddComponent<PassLevelChain>()->_keyCollectAnimation = keys;
 }
 
-bool ShowPassPopup() {
-    Scene* scene = Runtime::Current().activeScene();
+bool ShowPassPopup(Runtime& runtime) {
+    Scene* scene = runtime.activeScene();
     auto* button = scene ? scene->FindObjectOfType<BattlePassShopButton>(true) : nullptr;
     if (!button) return false;
     button->Open();

@@ -21,7 +21,7 @@ class BattlePassPopup;
 // The pass icons by name ("coin", "ticket", "key", ...), drawn once per runtime.
 class PassIcons final : public engine::RuntimeService {
 public:
-    explicit PassIcons(engine::Runtime&) {}
+    explicit PassIcons(engine::Runtime& runtime) : _runtime(runtime) {}
     engine::SpriteHandle Get(const std::string& name);
 
 private:
@@ -29,6 +29,7 @@ private:
         std::string name;
         engine::SpriteHandle sprite;
     };
+    engine::Runtime& _runtime;
     std::vector<Entry> _icons;
 };
 
@@ -36,7 +37,7 @@ private:
 void BuildPassUi(engine::Scene& scene);
 
 // Opens the pass popup of the active scene as its button does; false when there is none.
-bool ShowPassPopup();
+bool ShowPassPopup(engine::Runtime& runtime);
 
 // The pass popup alone under `root` (hidden); its content is built when it first shows.
 BattlePassPopup* BuildPassPopup(engine::ui::RectTransform* root);

@@ -37,7 +37,7 @@ void Bullet::BuildModels() {
     _bulletList.clear();
     _activeBullet.Reset();
     if (!bulletSettings) return;
-    auto& rt = engine::Runtime::Current();
+    auto& rt = runtime();
     const auto& entries = bulletSettings->bullets;
     for (size_t j = 1; j < entries.size(); ++j) {
         if (!entries[j].bullet || j - 1 >= _bulletParents.size()) break;
@@ -50,8 +50,8 @@ void Bullet::BuildModels() {
 
 void Bullet::Start() {
     if (TMPLookCamera) {
-        _camera = engine::Runtime::Current().activeScene()
-                      ? engine::Runtime::Current().activeScene()->FindObjectOfType<engine::SceneCamera>()
+        _camera = runtime().activeScene()
+                      ? runtime().activeScene()->FindObjectOfType<engine::SceneCamera>()
                       : nullptr;
         if (_powerTMP) _powerTMP->transform().SetLocalPosition(_initPos);
     }

@@ -131,7 +131,7 @@ void GunEvolveController::OnUpgradeSignal(const OnEvolveUpgradedSignal& s) {
 
 void GunEvolveController::Awake() {
     MonoSingleton<GunEvolveController>::Awake();
-    if (Instance() != this) return;
+    if (Instance(runtime()) != this) return;
     if (!_gunEvolveSO) _gunEvolveSO = &BuiltInEras();
     _year = _savedYear = StoredYear(*_gunEvolveSO);
 }
@@ -262,7 +262,7 @@ int EvolveProgressController::GetMaxYearCount() const { return int(_gunEvolveSO-
 
 bool EvolveProgressController::SetEvolveLevel(int index) {
     if (!OnEvolveUpgraded.HasSubscribers()) return false;
-    const GunEvolveController* keeper = GunEvolveController::Instance();
+    const GunEvolveController* keeper = GunEvolveController::Instance(runtime());
     const float year = keeper ? keeper->Year() : _oldLevel;
     OnEvolveUpgraded.Invoke(_gunEvolveSO->GetResources(index).YearStart.x - year, false);
     return true;
@@ -274,7 +274,7 @@ engine::Transform* EvolveProgressController::GetNeedle() {
     // The needle is on the screen; the pieces fly to the world point under it.
     if (!_needleAnchor) return nullptr;
     if (_camera && _fillNeedle) {
-        const glm::ivec2 size = engine::Graphics::Get().targetSize();
+        const glm::ivec2 size = runtime().Service<engine::Graphics>().targetSize();
         if (size.x > 0 && size.y > 0) {
             // UI pixels count from the bottom, the camera's ray from the top.
             const engine::Vector2 c = _fillNeedle->worldRect().center();
@@ -375,7 +375,7 @@ void EvolveIncrement::OnEnable() {
 
 void EvolveIncrement::Refresh() {
     _current = 1;
-    if (EvolveProgressController* bar = EvolveProgressController::Instance()) gunEvolveSO = bar->GetActiveGunEvolveSO();
+    if (EvolveProgressController* bar = EvolveProgressController::Instance(runtime())) gunEvolveSO = bar->GetActiveGunEvolveSO();
     if (!gunEvolveSO || !_evolveVisualRateSO) return;
     const GunEvolveSO& eras = *gunEvolveSO;
     const std::vector<float>& rates = _evolveVisualRateSO->EvolveRate;

@@ -86,7 +86,7 @@ Gun* BuildGunModel(engine::Scene& s, Transform* parent, const GunLook& look, con
 GunHandsRig BuildGunHands(engine::Scene& s, Transform* player, std::array<Transform*, 3> hands,
                           std::array<Transform*, 3> mounts, Transform* labelParent, PlayerShooter* shooter,
                           const GunEvolveSO& eras, engine::SceneCamera* camera) {
-    auto& rt = engine::Runtime::Current();
+    engine::Runtime& rt = s.runtime();
     rt.BeginConstruction();
     GunHandsRig rig;
     GameObject* keeperObj = Node(s, player, "GunEvolve");
@@ -156,7 +156,7 @@ using engine::ui::CreateUIObject;
 using engine::ui::RectTransform;
 
 // A star of `points` points, or a disc.
-engine::SpriteHandle IconSprite(const GunIcon& icon) {
+engine::SpriteHandle IconSprite(engine::Graphics& graphics, const GunIcon& icon) {
     engine::Sprite sprite;
     const int points = icon.Points;
     sprite.image = engine::SpriteLibrary::Shape(96, [points](float x, float y) {
@@ -172,7 +172,7 @@ engine::SpriteHandle IconSprite(const GunIcon& icon) {
     const float rgb[3] = {icon.Color.r, icon.Color.g, icon.Color.b};
     for (size_t i = 0; i + 3 < px.size(); i += 4)
         for (size_t c = 0; c < 3; ++c) px[i + c] = uint8_t(float(px[i + c]) * rgb[c]);
-    return engine::Graphics::Get().assets().sprites.Add(std::move(sprite));
+    return graphics.assets().sprites.Add(std::move(sprite));
 }
 
 engine::ui::Text* BarLabel(RectTransform* parent, const char* name, Vector2 at, Vector2 size, float fontSize) {
@@ -200,11 +200,11 @@ EvolveItemView* Item(RectTransform* parent, const char* name, Vector2 at) {
 }
 
 // Pointing right; drawn once per renderer.
-engine::SpriteHandle ArrowSprite() {
+engine::SpriteHandle ArrowSprite(engine::Graphics& graphics) {
     static engine::Graphics* owner = nullptr;
     static engine::SpriteHandle made;
-    if (owner == &engine::Graphics::Get()) return made;
-    owner = &engine::Graphics::Get();
+    if (owner == &graphics) return made;
+    owner = &graphics;
     engine::Sprite shape;
     shape.image = engine::SpriteLibrary::Shape(64, [](float x, float y) {
         return x > 0.12f && x < 0.9f && std::fabs(y - 0.5f) < 0.42f * (0.9f - x) / 0.78f;
@@ -216,7 +216,7 @@ engine::SpriteHandle ArrowSprite() {
 } // namespace
 
 EvolveBarRig BuildEvolveBar(engine::Scene& scene, GameObject& panel, const GunEvolveSO& eras, engine::SceneCamera* camera) {
-    auto& rt = engine::Runtime::Current();
+    engine::Runtime& rt = scene.runtime();
     rt.BeginConstruction();
     EvolveBarRig rig;
     auto* panelRect = panel.GetComponent<RectTransform>();
@@ -255,7 +255,7 @@ EvolveBarRig BuildEvolveBar(engine::Scene& scene, GameObject& panel, const GunEv
     bar->_targetItem = Item(root, "TargetItem", {0, trackH * 0.5f + 90});
     bar->_eraTitle = BarLabel(root, "EraTitle", {215, -trackH * 0.5f - 72}, {300, 60}, 40);
     bar->_eraTitle->alignment = engine::ui::TextAnchor::MiddleLeft;
-    for (const GunResources& era : eras._resources) bar->_icons.push_back(IconSprite(era.icon));
+    for (const GunResources& era : eras._resources) bar->_icons.push_back(IconSprite(rt.Service<engine::Graphics>(), era.icon));
 
     bar->_camera = camera;
     if (camera) {
@@ -281,7 +281,7 @@ EvolveIncrement* BuildEvolveRatePanel(engine::ui::RectTransform* parent, Vector2
     back->raycastTarget = false;
     auto* rect = back->gameObject().GetComponent<RectTransform>();
     auto* arrow = CreateUI<engine::ui::Image>("Arrow", rect, {0, 0}, {34, 34});
-    arrow->sprite = ArrowSprite();
+    arrow->sprite = ArrowSprite(arrow->runtime().Service<engine::Graphics>());
     arrow->SetColor(Color::Hex(0xffd23f));
     arrow->raycastTarget = false;
     auto* panel = back->gameObject().AddComponent<EvolveIncrement>();

@@ -113,7 +113,7 @@ GunTemplates MakeGunTemplates(const GunSettings& s) {
 }
 
 Pooler* BuildPooler(engine::Scene& scene, const GunSettings& s, const GunTemplates& t) {
-    auto& rt = engine::Runtime::Current();
+    engine::Runtime& rt = scene.runtime();
     rt.BeginConstruction();
     GameObject* root = scene.CreateObject("Pooler");
     auto* pooler = root->AddComponent<Pooler>();
@@ -137,7 +137,7 @@ Pooler* BuildPooler(engine::Scene& scene, const GunSettings& s, const GunTemplat
 
 GunRig BuildGun(engine::Scene& scene, Transform* parent, std::array<Transform*, 3> mounts, const GunSettings& s,
                 const GunTemplates& t, bool barrels) {
-    auto& rt = engine::Runtime::Current();
+    engine::Runtime& rt = scene.runtime();
     rt.BeginConstruction();
     GunRig rig;
     rig.gun = Node(scene, parent, "Gun");

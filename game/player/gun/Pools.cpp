@@ -14,8 +14,8 @@ namespace Game {
 using namespace Trellan;
 
 namespace {
-engine::GameObject* MakeInactive(const engine::Prefab& prefab, engine::Transform* parent) {
-    engine::GameObject* go = engine::Runtime::Current().Instantiate(prefab, parent);
+engine::GameObject* MakeInactive(engine::Runtime& runtime, const engine::Prefab& prefab, engine::Transform* parent) {
+    engine::GameObject* go = runtime.Instantiate(prefab, parent);
     if (go) go->SetActive(false);
     return go;
 }
@@ -37,7 +37,7 @@ template <class T> void FilledPool<T>::Subscribe() {
 
 template <class T> T* FilledPool<T>::Make(const ObjectPoolItem& item, engine::Transform* parent) {
     if (!item.objectToPool) return nullptr;
-    engine::GameObject* go = MakeInactive(*item.objectToPool, parent);
+    engine::GameObject* go = MakeInactive(this->runtime(), *item.objectToPool, parent);
     T* t = go ? go->GetComponent<T>() : nullptr;
     if (!t) return nullptr;
     _pooledObjects.emplace_back(t);
@@ -183,36 +183,77 @@ engine::TrailRenderer* BulletTrailPool::GetPooledObject() {
 }
 
 // ---- pet projectile pool ------------------------------------------------------
+void PooledPetProjectile::OnDisable() {
+    if (PetProjectilePool* pool = _pool.Get(); pool && !_onStack) pool->Push(*this);
+}
+
 void PetProjectilePool::Awake() {
-    for (PetProjectilePoolItem& item : _poolItems) {
+    _free.assign(_poolItems.size(), {});
+    _itemOf.clear();
+    _itemsSeen = _poolItems.size();
+    for (size_t i = 0; i < _poolItems.size(); ++i) {
+        PetProjectilePoolItem& item = _poolItems[i];
         item.PooledObjects.clear();
         if (!item.ObjectToPool) continue;
-        for (int i = 0; i < item.AmountToPool; ++i)
-            if (engine::GameObject* go = MakeInactive(*item.ObjectToPool, &transform())) item.PooledObjects.emplace_back(go);
+        _free[i].reserve(size_t(std::max(0, item.AmountToPool)));
+        for (int n = 0; n < item.AmountToPool; ++n) Make(i, /*free=*/true);
     }
 }
 
-PetProjectilePoolItem* PetProjectilePool::Find(PetTypes type) {
+size_t PetProjectilePool::Find(PetTypes type) {
+    // Items are set before the pool wakes; a list changed since starts the answers afresh.
+    if (_itemsSeen != _poolItems.size()) {
+        _itemOf.clear();
+        _free.resize(_poolItems.size());
+        _itemsSeen = _poolItems.size();
+    }
     const auto want = int32_t(type);
-    for (PetProjectilePoolItem& item : _poolItems)
-        if ((want & ~int32_t(item.Type)) == 0) return &item;
-    return nullptr;
+    for (const auto& [asked, item] : _itemOf)
+        if (asked == want) return item;
+    size_t found = kNoItem;
+    for (size_t i = 0; i < _poolItems.size() && found == kNoItem; ++i)
+        if ((want & ~int32_t(_poolItems[i].Type)) == 0) found = i;
+    _itemOf.emplace_back(want, found);
+    return found;
+}
+
+engine::GameObject* PetProjectilePool::Make(size_t index, bool free) {
+    PetProjectilePoolItem& item = _poolItems[index];
+    if (!item.ObjectToPool) return nullptr;
+    engine::GameObject* go = free ? MakeInactive(runtime(), *item.ObjectToPool, &transform())
+                                  : runtime().Instantiate(*item.ObjectToPool, &transform());
+    if (!go) return nullptr;
+    item.PooledObjects.emplace_back(go);
+    auto* entry = go->AddComponent<PooledPetProjectile>();
+    entry->_pool = this;
+    entry->_item = index;
+    if (free) Push(*entry);
+    return go;
+}
+
+void PetProjectilePool::Push(PooledPetProjectile& entry) {
+    if (entry._item >= _free.size()) return;
+    entry._onStack = true;
+    _free[entry._item].emplace_back(&entry);
 }
 
 engine::GameObject* PetProjectilePool::GetPetProjectileItem(PetTypes type) {
-    PetProjectilePoolItem* item = Find(type);
-    if (!item) return nullptr;
-    for (const auto& ref : item->PooledObjects)
-        if (engine::GameObject* go = ref.Get(); go && !go->activeInHierarchy()) return go;
+    const size_t index = Find(type);
+    if (index == kNoItem) return nullptr;
+    // The top is handed out while it stays inactive; one found active has been taken.
+    auto& free = _free[index];
+    while (!free.empty()) {
+        PooledPetProjectile* entry = free.back().Get();
+        if (entry && !entry->gameObject().activeInHierarchy()) return &entry->gameObject();
+        free.pop_back();
+        if (entry) entry->_onStack = false;
+    }
     return AddItem(type);
 }
 
 engine::GameObject* PetProjectilePool::AddItem(PetTypes type) {
-    PetProjectilePoolItem* item = Find(type);
-    if (!item || !item->ObjectToPool) return nullptr;
-    engine::GameObject* go = engine::Runtime::Current().Instantiate(*item->ObjectToPool, &transform());
-    if (go) item->PooledObjects.emplace_back(go);
-    return go;
+    const size_t index = Find(type);
+    return index == kNoItem ? nullptr : Make(index, /*free=*/false);
 }
 
 } // namespace Game

@@ -127,7 +127,23 @@ struct PetProjectilePoolItem {
     std::vector<engine::Ref<engine::GameObject>> PooledObjects;
 };
 
-// Pet projectiles by pet type; grows on demand without limit.
+class PetProjectilePool;
+
+// Rides on each pet projectile: when its object goes inactive it goes back on top of
+// its pool's free stack, so the pool never looks through its entries for one.
+class PooledPetProjectile final : public engine::Component {
+public:
+    void OnDisable() override;
+
+private:
+    friend class PetProjectilePool;
+    engine::Ref<PetProjectilePool> _pool;
+    size_t _item = 0;
+    bool _onStack = false;
+};
+
+// Pet projectiles by pet type; grows on demand without limit. Each item keeps its
+// inactive entries on a stack; the item for a type is looked up once.
 class PetProjectilePool : public engine::Component {
 public:
     std::vector<PetProjectilePoolItem> _poolItems;
@@ -137,7 +153,14 @@ public:
     engine::GameObject* AddItem(Trellan::PetTypes type);
 
 private:
-    PetProjectilePoolItem* Find(Trellan::PetTypes type);
+    friend class PooledPetProjectile;
+    static constexpr size_t kNoItem = size_t(-1);
+    size_t Find(Trellan::PetTypes type);
+    engine::GameObject* Make(size_t item, bool free);
+    void Push(PooledPetProjectile& entry);
+    std::vector<std::vector<engine::Ref<PooledPetProjectile>>> _free; // per item
+    std::vector<std::pair<int32_t, size_t>> _itemOf;                  // type asked -> item
+    size_t _itemsSeen = 0;
 };
 
 struct TrailPoolItem {

@@ -111,7 +111,7 @@ void CollectableAmmoBox::ThrowBullets(int count) {
 
 void CollectableAmmoBox::ThrowBullet() {
     using engine::Tweens;
-    engine::Random& random = engine::Runtime::Current().Service<engine::Random>();
+    engine::Random& random = runtime().Service<engine::Random>();
     if (_collectableBullet.empty()) return;
     CollectableRuloBullet* b = _collectableBullet.back();
     _collectableBullet.pop_back();

@@ -43,7 +43,7 @@ void FracturePart::Fly() {
     engine::Transform* to = target.Get();
     auto done = [this] {
         links.AddGunYears(CollectValue);
-        engine::Runtime::Current().Service<engine::PrefabPool>().Give(gameObject());
+        runtime().Service<engine::PrefabPool>().Give(gameObject());
     };
     if (!to) {
         _jumpTween = Tweens::Scale(self, 0.f, kFlyTime).SetEase(engine::Ease::InOutCubic).OnComplete(done);
@@ -137,7 +137,7 @@ void CollectableFracture::DropPieces(float val, const engine::Vector3& pos) {
     if (!needle && _needleSource) needle = _needleSource->GetNeedle();
     if (!needle)
         if (GearController* gear = links.Gear()) needle = gear->JumpPoint ? gear->JumpPoint : &gear->transform();
-    engine::Runtime& rt = engine::Runtime::Current();
+    engine::Runtime& rt = runtime();
     auto& pool = rt.Service<engine::PrefabPool>();
     engine::Random& random = rt.Service<engine::Random>();
     for (int i = 0; i < n; ++i) {

@@ -85,7 +85,7 @@ void EnemyGunman::DropMoney() {
     engine::GameObject& money = _money->gameObject();
     money.SetActive(true);
     money.transform().SetParent(links.LevelRoot(*this), true);
-    engine::Random& random = engine::Runtime::Current().Service<engine::Random>();
+    engine::Random& random = runtime().Service<engine::Random>();
     const engine::Vector3 at = transform().position();
     const float a = float(random.Range(-1, 1)); // -1 or 0
     const float dz = random.Range(-2.f, -0.5f);

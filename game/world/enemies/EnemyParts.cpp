@@ -134,7 +134,7 @@ void ThrowObjects::ThrowOne() {
         piece.MeshCollider->isTrigger = false;
         piece.MeshCollider->SetEnabled(true);
     }
-    engine::Random& random = engine::Runtime::Current().Service<engine::Random>();
+    engine::Random& random = runtime().Service<engine::Random>();
     const engine::Vector3 force{random.Range(_xForceRange.x, _xForceRange.y), random.Range(_yForceRange.x, _yForceRange.y),
                                 random.Range(_zForceRange.x, _zForceRange.y)};
     body->AddForce(force * _forcePower, engine::ForceMode::Impulse);

@@ -75,13 +75,13 @@ void ThiefController::Die() {
 void ThiefController::DropMoney() {
     if (!_money || !*_money) return;
     engine::Transform* root = links.LevelRoot(*this);
-    Money* money = Money::Factory{links.container}.Create(*_money, root);
+    Money* money = Money::Factory{runtime(), links.container}.Create(*_money, root);
     if (!money) return;
     ++_dropped;
     engine::Transform& t = money->transform();
     t.SetLocalScale(t.localScale() * kDropScale);
     t.SetPosition(_moneyDropPoint ? _moneyDropPoint->position() : transform().position());
-    engine::Random& random = engine::Runtime::Current().Service<engine::Random>();
+    engine::Random& random = runtime().Service<engine::Random>();
     const engine::Vector3 at = transform().position();
     const float a = float(random.Range(-2, 2)); // -2 .. 1
     const float dz = random.Range(-2.f, -0.5f);

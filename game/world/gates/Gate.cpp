@@ -127,7 +127,7 @@ void Gate::CreateLocks() {
     const engine::Prefab* prefab = _gateShotSetter ? _gateShotSetter->GetLockGameObject(_lockType) : nullptr;
     if (!prefab) return;
     engine::Transform* parent = _lockTransform ? _lockTransform : &transform();
-    GateLockSetter* set = GateLockSetter::Factory{_container}.Create(*prefab, parent);
+    GateLockSetter* set = GateLockSetter::Factory{runtime(), _container}.Create(*prefab, parent);
     if (!set) return;
     set->SetLockCount(_lockCount);
     _gateLocks = set->GetLocks();
@@ -292,7 +292,7 @@ const engine::Prefab* GateShotSetter::GetLockGameObject(Game::GateLockTypes type
 }
 
 GateLockSetter* GateLockSetter::Factory::Create(const engine::Prefab& prefab, engine::Transform* parent) const {
-    engine::GameObject* go = engine::Runtime::Current().Instantiate(prefab, parent, container);
+    engine::GameObject* go = runtime.Instantiate(prefab, parent, container);
     return go ? go->GetComponent<GateLockSetter>() : nullptr;
 }
 
@@ -320,7 +320,7 @@ void GateLock::Throw() {
     }
     if (_collider) _collider->isTrigger = false;
     if (_rbody) {
-        engine::Random& random = engine::Runtime::Current().Service<engine::Random>();
+        engine::Random& random = runtime().Service<engine::Random>();
         _rbody->AddForce({random.Range(_xForceRange.x, _xForceRange.y) * _forcePower,
                           random.Range(_yForceRange.x, _yForceRange.y) * _forcePower,
                           random.Range(_zForceRange.x, _zForceRange.y) * _forcePower},

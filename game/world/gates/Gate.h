@@ -210,6 +210,7 @@ public:
 
     // Makes a set from a template with injection (the container may be null).
     struct Factory {
+        engine::Runtime& runtime;
         engine::di::Container* container = nullptr;
         GateLockSetter* Create(const engine::Prefab& prefab, engine::Transform* parent) const;
     };

@@ -206,7 +206,7 @@ void LevelEnd::OnLevelCreated(const Trellan::OnLevelCreatedSignal& s) {
     if (!layouts.empty() && _rowTemplate) {
         const int won = _rewardManager ? _rewardManager->GetIndexOfCurrentLevelEndReward() : 0;
         const auto& layout = layouts[size_t(std::clamp(won, 0, int(layouts.size()) - 1))];
-        engine::Runtime& rt = engine::Runtime::Current();
+        engine::Runtime& rt = runtime();
         for (size_t i = 0; i < layout.Values.size(); ++i) {
             engine::GameObject* go = rt.Instantiate(*_rowTemplate, &transform(), _container);
             LevelEndPart* row = go ? go->GetComponent<LevelEndPart>() : nullptr;

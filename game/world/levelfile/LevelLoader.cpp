@@ -51,7 +51,9 @@ LevelLoader::~LevelLoader() {
     if (_levelManager->LevelLoader() == this) _levelManager->SetLevelLoader(nullptr);
 }
 
-void LevelLoader::Construct(engine::di::Container& container, Trellan::LevelLoadingManager& loadingManager) {
+void LevelLoader::Construct(engine::Runtime& runtime, engine::di::Container& container,
+                            Trellan::LevelLoadingManager& loadingManager) {
+    _runtime = &runtime;
     _diContainer = &container;
     _loadingManager = &loadingManager;
 }
@@ -69,7 +71,7 @@ const std::string* LevelLoader::LoadResourceString(std::string path) {
 }
 
 engine::GameObject* LevelLoader::Instantiate(const engine::Prefab& prefab, engine::Transform* parent) {
-    return engine::Runtime::Current().Instantiate(prefab, parent, _diContainer);
+    return _runtime->Instantiate(prefab, parent, _diContainer);
 }
 
 Trellan::LevelPrefab* LevelLoader::Fail(int id, const std::string& problem, engine::GameObject* halfBuilt) {

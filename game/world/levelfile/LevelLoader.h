@@ -33,7 +33,8 @@ public:
     LevelLoader(Trellan::LevelManager& levelManager, LevelLoaderPrefabSettings& settings,
                 engine::di::SignalBus& signalBus);
     ~LevelLoader() override;
-    void Construct(engine::di::Container& container, Trellan::LevelLoadingManager& loadingManager);
+    void Construct(engine::Runtime& runtime, engine::di::Container& container,
+                   Trellan::LevelLoadingManager& loadingManager);
 
     // Asks the level manager for the current level.
     void Initialize() override;
@@ -60,6 +61,7 @@ private:
     Trellan::LevelManager* _levelManager;
     LevelLoaderPrefabSettings* _settings;
     engine::di::SignalBus* _signalBus;
+    engine::Runtime* _runtime = nullptr;
     engine::di::Container* _diContainer = nullptr;
     Trellan::LevelLoadingManager* _loadingManager = nullptr;
     LevelSaveContainer _levelSaveContainer;

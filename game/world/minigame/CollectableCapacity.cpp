@@ -92,7 +92,7 @@ void CollectableCapacity::Update() {
 void CollectableCapacity::Collect() {
     _isCollected = true;
     if (_collectableCapacityProgress) _collectableCapacityProgress->Hide();
-    MiniGameBase* station = MiniGameManager::ActiveStation();
+    MiniGameBase* station = MiniGameManager::ActiveStation(runtime());
     if (!station) return; // stays where it is
     engine::Transform& root = RootTransform();
     const Vector3 conveyor = station->ConveyorPoint().position();
@@ -101,14 +101,14 @@ void CollectableCapacity::Collect() {
     Tweens::Jump(root, {conveyor.x, conveyor.y + 1.1f, at.z + _zOffset}, 3.f, 1, kJumpTime)
         .SetEase(Ease::Linear)
         .OnComplete([this] {
-            MiniGameBase* target = MiniGameManager::ActiveStation();
+            MiniGameBase* target = MiniGameManager::ActiveStation(runtime());
             const float z = target ? target->ConveyorPoint().position().z : RootTransform().position().z;
             Tweens::MoveZ(RootTransform(), z, _speed)
                 .SetSpeedBased()
                 .SetEase(Ease::Linear)
                 .SetLink(this)
                 .OnComplete([this] {
-                    MiniGameBase* arrived = MiniGameManager::ActiveStation();
+                    MiniGameBase* arrived = MiniGameManager::ActiveStation(runtime());
                     if (arrived && arrived->MiniParticle()) arrived->MiniParticle()->Emit(16);
                     if (_capacityGearMovement) _capacityGearMovement->Move();
                 });
@@ -117,7 +117,7 @@ void CollectableCapacity::Collect() {
 
 // ---- mover ---------------------------------------------------------------------
 void CapacityGearMovement::Move() {
-    MiniGameBase* station = MiniGameManager::ActiveStation();
+    MiniGameBase* station = MiniGameManager::ActiveStation(runtime());
     if (!station || !_collectableCapacity) return;
     GearPoint* point = station->GetGearPoint();
     if (!point) return; // the station is full: the pickup stays on the conveyor

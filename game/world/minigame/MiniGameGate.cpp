@@ -87,7 +87,7 @@ void MiniGameGateCollision::Start() { _miniGameGate = gameObject().GetComponent<
 void MiniGameGateCollision::OnTriggerEnter(engine::Collider& other) {
     if (_reached || !Tagged(other, GlobalVariables::TagPlayer)) return;
     _reached = true;
-    if (MiniGameManager* m = MiniGameManager::Instance()) m->NextActiveMiniGame();
+    if (MiniGameManager* m = MiniGameManager::Instance(runtime())) m->NextActiveMiniGame();
 }
 
 // ---- the gate station ------------------------------------------------------------
@@ -172,14 +172,14 @@ void Collectable::Update() {
 
 void Collectable::Collect() {
     _isCollected = true;
-    MiniGameBase* station = MiniGameManager::ActiveStation();
+    MiniGameBase* station = MiniGameManager::ActiveStation(runtime());
     if (!station) return; // only marked
     const Vector3 conveyor = station->ConveyorPoint().position();
     const Vector3 at = transform().position();
     Tweens::Jump(transform(), {conveyor.x, conveyor.y, at.z + _zOffset}, 3.f, 1, kJumpTime)
         .SetEase(Ease::Linear)
         .OnComplete([this] {
-            MiniGameBase* target = MiniGameManager::ActiveStation();
+            MiniGameBase* target = MiniGameManager::ActiveStation(runtime());
             const float z = target ? target->ConveyorPoint().position().z : transform().position().z;
             Tweens::MoveZ(transform(), z, _speed).SetSpeedBased().SetEase(Ease::Linear).OnComplete([this] {
                 DestroyScale(gameObject(), kShrinkTime);
@@ -246,7 +246,7 @@ void ProgressBar::Fill(float val) {
 
 void ProgressBar::AddLevel() {
     _level += 1;
-    if (MiniGameBase* station = MiniGameManager::ActiveStation()) station->ShowingGameObjects(_level);
+    if (MiniGameBase* station = MiniGameManager::ActiveStation(runtime())) station->ShowingGameObjects(_level);
     if (_levelTMP) {
         _text = "LVL " + std::to_string(_level);
         _levelTMP->SetText(_text);

@@ -119,7 +119,7 @@ void MiniGame::OnPlayerMiniState() {
 // pickups in flight ends when the last lands.
 void MiniGame::OnExitReached() {
     if (_sending || _ended) return;
-    MiniGameManager* manager = MiniGameManager::Instance();
+    MiniGameManager* manager = MiniGameManager::Instance(runtime());
     if (!manager || manager->GetActiveMiniGame() != this) return;
     End(/*sendPlayerOn=*/false);
 }

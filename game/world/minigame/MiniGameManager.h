@@ -126,8 +126,8 @@ public:
 
     MiniGameBase* GetActiveMiniGame() const { return _activeMiniGame.Get(); }
     // The current level's active station, none without a manager.
-    static MiniGameBase* ActiveStation() {
-        MiniGameManager* m = Instance();
+    static MiniGameBase* ActiveStation(engine::Runtime& runtime) {
+        MiniGameManager* m = Instance(runtime);
         return m ? m->GetActiveMiniGame() : nullptr;
     }
     void SetActiveMiniGame(MiniGameBase* game) { _activeMiniGame.Reset(game); }

@@ -17,7 +17,7 @@ namespace Game {
 
 // ---- dollar pickup -------------------------------------------------------------
 Money* Money::Factory::Create(const engine::Prefab& prefab, engine::Transform* parent) const {
-    engine::GameObject* go = engine::Runtime::Current().Instantiate(prefab, parent, container);
+    engine::GameObject* go = runtime.Instantiate(prefab, parent, container);
     return go ? go->GetComponentInChildren<Money>(true) : nullptr;
 }
 
@@ -106,7 +106,7 @@ void MoneyCollect::OnDestroy() { _alive.reset(); }
 void MoneyCollect::StartCollectAnim(const engine::Vector3& position) {
     _feedback.Vibrate(Trellan::HapticType::Light);
     if (!_collectObject) return;
-    engine::GameObject* go = engine::Runtime::Current().Instantiate(*_collectObject, nullptr, _container);
+    engine::GameObject* go = runtime().Instantiate(*_collectObject, nullptr, _container);
     if (!go) return;
     go->transform().SetPosition(position + engine::Vector3(0, 1, 0));
     if (auto* pop = go->GetComponentInChildren<MoneyVisualisation>(true)) pop->_gainAmount = _currentIncome;

@@ -42,6 +42,7 @@ public:
 
     // Makes a pickup from a template, injected (the container may be null).
     struct Factory {
+        engine::Runtime& runtime;
         engine::di::Container* container = nullptr;
         Money* Create(const engine::Prefab& prefab, engine::Transform* parent = nullptr) const;
     };

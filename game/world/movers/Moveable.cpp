@@ -6,7 +6,7 @@
 
 namespace Game {
 
-void Moveable::Construct(engine::di::Container& container) { _playerManager = container.TryResolve<PlayerManager>(); }
+void Moveable::Construct(engine::di::Optional<PlayerManager> playerManager) { _playerManager = playerManager; }
 
 engine::Transform* Moveable::PlayerTransform() {
     if (engine::Transform* t = _player.Get()) return t;

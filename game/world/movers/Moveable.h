@@ -23,7 +23,7 @@ public:
     engine::Transform* _fxSpark1 = nullptr;
     engine::Transform* _fxSpark2 = nullptr;
 
-    void Construct(engine::di::Container& container);
+    void Construct(engine::di::Optional<PlayerManager> playerManager);
     // Without a container: the transform whose distance starts a walk.
     void SetPlayer(engine::Transform* player) { _player.Reset(player); }
 

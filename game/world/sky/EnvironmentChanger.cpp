@@ -10,8 +10,9 @@
 
 namespace Game {
 
-void EnvironmentChanger::Construct(engine::di::Container& container) {
-    Bind(container.TryResolve<engine::di::SignalBus>(), container.TryResolve<Trellan::LevelManager>());
+void EnvironmentChanger::Construct(engine::di::Optional<engine::di::SignalBus> signalBus,
+                                   engine::di::Optional<Trellan::LevelManager> levelManager) {
+    Bind(signalBus, levelManager);
 }
 
 void EnvironmentChanger::Bind(engine::di::SignalBus* signalBus, Trellan::LevelManager* levelManager) {

@@ -33,7 +33,8 @@ public:
 
     std::vector<std::shared_ptr<engine::MaterialAsset>> _skyboxMaterials; // set on the scene object
 
-    void Construct(engine::di::Container& container);
+    void Construct(engine::di::Optional<engine::di::SignalBus> signalBus,
+                   engine::di::Optional<Trellan::LevelManager> levelManager);
     void Bind(engine::di::SignalBus* signalBus, Trellan::LevelManager* levelManager);
     void OnEnable() override;
     void OnDisable() override;

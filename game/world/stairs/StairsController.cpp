@@ -7,8 +7,8 @@
 
 namespace Game {
 
-void StairsController::Construct(engine::di::Container& container) {
-    _playerManager = container.TryResolve<PlayerManager>();
+void StairsController::Construct(engine::di::Optional<PlayerManager> playerManager) {
+    _playerManager = playerManager;
 }
 
 void StairsController::Subscribe() {

@@ -39,7 +39,7 @@ public:
     Trellan::TriggerListener* _finishListener = nullptr;
     std::vector<engine::Transform*> _steps; // bottom first
 
-    void Construct(engine::di::Container& container);
+    void Construct(engine::di::Optional<PlayerManager> playerManager);
     // Without a container: the player's transform and its steering component.
     void SetPlayer(engine::Transform* player, engine::Component* steering) {
         _player.Reset(player);
