@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
+#include "kit/components/TriggerListener.h"
 
 namespace Game::parts {
 
@@ -87,6 +88,12 @@ engine::ParticleBurst* AddBurst(engine::Scene& s, engine::Transform* parent, Col
     auto* p = go->AddComponent<engine::ParticleBurst>();
     p->settings.color = c;
     return p;
+}
+
+Trellan::TriggerListener* ListenFor(engine::GameObject& go, std::initializer_list<std::string_view> tags) {
+    auto* l = go.AddComponent<Trellan::TriggerListener>();
+    for (std::string_view t : tags) l->_tags.emplace_back(t);
+    return l;
 }
 
 } // namespace Game::parts

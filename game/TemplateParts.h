@@ -6,6 +6,7 @@
 // AddTrigger, Part), or standing on the object's origin, rising from it as pickups
 // and road objects do (AddStandingMesh, AddStandingTrigger, Body).
 #include <memory>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ class Scene;
 class Transform;
 class WorldText;
 } // namespace engine
+
+namespace Trellan {
+class TriggerListener;
+} // namespace Trellan
 
 namespace Game::parts {
 
@@ -64,6 +69,9 @@ engine::GameObject* Body(engine::Scene& s, engine::Transform* parent, std::strin
 engine::WorldText* Label(engine::Scene& s, engine::Transform* parent, std::string name, Vector3 at, float fontSize,
                          Color color, std::string text = {});
 // A burst half a unit above the parent's origin.
+// A trigger listener on `go` that answers to these tags.
+Trellan::TriggerListener* ListenFor(engine::GameObject& go, std::initializer_list<std::string_view> tags);
+
 engine::ParticleBurst* AddBurst(engine::Scene& s, engine::Transform* parent, Color c, std::string name = "Burst");
 
 } // namespace Game::parts

@@ -203,8 +203,7 @@ GameObject* BuildAmmoBox(Scene& s, Transform* parent, const std::shared_ptr<cons
     GameObject* go = Node(s, parent, "AmmoBox");
     AddStandingMesh(*go, BuiltinMesh::Cube, {1.4f, 1.f, 1.f}, kAmmoBoxColor);
     AddStandingTrigger(*go, {1.4f, 1.f, 1.f});
-    auto* listener = go->AddComponent<Trellan::TriggerListener>();
-    listener->_tags = {std::string(Tags::TagShooterObject)};
+    auto* listener = ListenFor(*go, {Tags::TagShooterObject});
     auto* box = go->AddComponent<CollectableAmmoBox>();
     box->_triggerListener = listener;
     auto* anims = go->AddComponent<AmmoBoxAnimations>();
@@ -232,8 +231,7 @@ GameObject* BuildMoneyBox(Scene& s, Transform* parent) {
     GameObject* go = Node(s, parent, "CollectableGameBox");
     AddStandingMesh(*go, BuiltinMesh::Cube, Vector3(1.2f), kMoneyBoxColor);
     AddStandingTrigger(*go, Vector3(1.2f));
-    auto* listener = go->AddComponent<Trellan::TriggerListener>();
-    listener->_tags = {std::string(Tags::TagPlayer)};
+    auto* listener = ListenFor(*go, {Tags::TagPlayer});
     auto* box = go->AddComponent<CollectableGameBox>();
     box->_triggerListener = listener;
     go->AddComponent<CollectableGameBoxCollision>()->_collectableGameBox = box;

@@ -50,12 +50,6 @@ const Color kBossColor{0.35f, 0.08f, 0.12f, 1.f};
 const Color kCrownColor{1.f, 0.8f, 0.1f, 1.f};
 const Color kLabelColor{1.f, 1.f, 1.f, 1.f};
 
-Trellan::TriggerListener* ListenFor(GameObject& go, std::initializer_list<std::string_view> tags) {
-    auto* l = go.AddComponent<Trellan::TriggerListener>();
-    for (std::string_view t : tags) l->_tags.emplace_back(t);
-    return l;
-}
-
 // A bar over a head: a dark back and a fill that shrinks to the left.
 HPProgressFill* HealthBar(Scene& s, Transform* parent, Vector3 at, float width, Color fill) {
     GameObject* bar = Node(s, parent, "HPBar", at);

@@ -211,8 +211,7 @@ Trellan::TriggerListener* Listener(Scene& s, Transform* parent, const char* name
     GameObject* go = s.CreateObject(name, parent);
     go->transform().SetLocalPosition({0, 0, z});
     AddTrigger(*go, {kGateWidth * 2, 3.f, 0.5f}, {0, 1.5f, 0}, "");
-    auto* listener = go->AddComponent<Trellan::TriggerListener>();
-    listener->_tags = {std::string(Tags::TagPlayer)};
+    auto* listener = ListenFor(*go, {Tags::TagPlayer});
     return listener;
 }
 

@@ -47,8 +47,7 @@ LevelEndObject* BuildBlock(Scene& s, Transform* row, float x, LevelEndPart& part
     AddStandingTrigger(*go, size);
     auto* block = go->AddComponent<LevelEndObject>();
     go->AddComponent<LevelEndObjectCollision>()->_levelEndObject = block;
-    auto* reach = go->AddComponent<Trellan::TriggerListener>();
-    reach->_tags = {std::string(Tags::TagPlayer)};
+    auto* reach = ListenFor(*go, {Tags::TagPlayer});
     part._triggerListeners.push_back(reach);
     block->_countText = Label(s, &go->transform(), "Label", {0, 1.9f, -0.6f}, 0.5f, kLabelColor);
     block->_hitParticle = AddBurst(s, &go->transform(), kLabelColor, "Hit");

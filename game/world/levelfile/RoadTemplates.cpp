@@ -169,8 +169,7 @@ GameObject* BuildRiserPlatform(Scene& s, Transform* p, const RoadKind&) {
     riser->_platformHitCountThresh = 1;
     riser->EaseTry = std::make_shared<const engine::AnimationCurve>(engine::AnimationCurve::EaseInOut(0, 0, 1, 1));
     riser->_hitParticle = AddBurst(s, &go->transform(), Shade(kPlatformColor, 1.2f));
-    auto* body = go->AddComponent<Trellan::TriggerListener>();
-    body->_tags = {std::string(Tags::TagPlayer)};
+    auto* body = ListenFor(*go, {Tags::TagPlayer});
     riser->_triggerListener = body;
     GameObject* stack = Node(s, &go->transform(), "Stack");
     GameObject* top = nullptr;
@@ -195,8 +194,7 @@ GameObject* BuildJumper(Scene& s, Transform* p, const RoadKind& kind) {
     GameObject* go = Body(s, p, std::string(kind.name), {BuiltinMesh::Cube, kJumperColor, {2.f, 0.5f, length}}, "");
     Part(s, &go->transform(), "Arrow", BuiltinMesh::Cube, {0.4f, 0.05f, length * 0.7f}, Material(Color{1, 1, 1, 1}),
          {0, 0.27f, 0});
-    auto* listener = go->AddComponent<Trellan::TriggerListener>();
-    listener->_tags = {std::string(Tags::TagPlayer)};
+    auto* listener = ListenFor(*go, {Tags::TagPlayer});
     auto* jumper = go->AddComponent<Jumper>();
     jumper->SetType(type);
     jumper->_triggerListener = listener;

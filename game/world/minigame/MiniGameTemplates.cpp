@@ -52,12 +52,6 @@ std::shared_ptr<const engine::AnimatorController> CogClip() {
     return clip;
 }
 
-Trellan::TriggerListener* ListenForPlayer(GameObject& go) {
-    auto* l = go.AddComponent<Trellan::TriggerListener>();
-    l->_tags.emplace_back(Tags::TagPlayer);
-    return l;
-}
-
 // A block of the gate's fill: its kinematic body lets the columns hear it.
 GameObject* BuildFillObject(Scene& s, Transform* p) {
     GameObject* go = Node(s, p, "FillObject");
@@ -200,7 +194,7 @@ GameObject* BuildMiniGame(Scene& s, Transform* p, const RoadKind&) {
     go->SetTag(std::string(Tags::TagMiniGameEnter));
     AddTrigger(*go, {5.f, 2.f, 0.6f}, {0, 1.f, 0});
     auto* station = go->AddComponent<MiniGame>();
-    station->_mgEnterTriggerListener = ListenForPlayer(*go);
+    station->_mgEnterTriggerListener = ListenFor(*go, {Tags::TagPlayer});
     Part(s, &go->transform(), "Pad", BuiltinMesh::Cube, {5.f, 0.1f, 3.5f}, Material(kStationColor), {0, 0.05f, 1.5f});
     GameObject* portal = Node(s, &go->transform(), "Portal");
     for (float x : {-2.4f, 2.4f}) Part(s, &portal->transform(), "Post", BuiltinMesh::Cube, {0.2f, 2.6f, 0.2f}, Material(kCogColor), {x, 1.3f, 0});
@@ -221,7 +215,7 @@ GameObject* BuildMiniGame(Scene& s, Transform* p, const RoadKind&) {
     GameObject* exit = Node(s, &go->transform(), "Exit", {0, 0, 3.f});
     AddTrigger(*exit, {5.f, 2.f, 0.6f}, {0, 1.f, 0}, Tags::TagMiniGameExit);
     station->_miniGameExit = exit;
-    station->_exitTriggerListener = ListenForPlayer(*exit);
+    station->_exitTriggerListener = ListenFor(*exit, {Tags::TagPlayer});
     return go;
 }
 
