@@ -3,10 +3,12 @@
 // are per object made and destroyed.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "bench/AllocCounter.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PrefabPool.h"
 #include "engine/core/Runtime.h"
 
 namespace {
@@ -57,5 +59,31 @@ void BM_Object_RefCopyAndGet(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Object_RefCopyAndGet);
+
+// Reused copies, as the breakables' pieces are: a burst taken from the pool, then
+// given back one by one while the rest of the burst is still out.
+void BM_Object_PrefabPoolTakeAndGive(benchmark::State& state) {
+    const int count = int(state.range(0));
+    engine::Runtime rt;
+    auto& pool = rt.Service<engine::PrefabPool>();
+    auto piece = std::make_shared<const engine::Prefab>(engine::Prefab{
+        "piece", [](engine::Scene& scene, engine::Transform* parent) { return scene.CreateObject("piece", parent); }});
+    std::vector<engine::GameObject*> out;
+    out.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) out.push_back(pool.Take(piece, nullptr));
+    for (engine::GameObject* go : out) pool.Give(*go);
+    out.clear();
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = benchutil::AllocationCount();
+        for (int i = 0; i < count; ++i) out.push_back(pool.Take(piece, nullptr));
+        for (engine::GameObject* go : out) pool.Give(*go);
+        out.clear();
+        allocations += benchutil::AllocationCount() - before;
+    }
+    state.counters["allocs/copy"] = double(allocations) / double(state.iterations() * count);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_Object_PrefabPoolTakeAndGive)->Arg(32)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 } // namespace

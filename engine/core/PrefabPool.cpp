@@ -1,20 +1,31 @@
 #include "engine/core/PrefabPool.h"
 
-#include <algorithm>
-
 #include "engine/core/Transform.h"
 
 namespace engine {
 
+void PrefabPool::Empty(Shelf& s) {
+    s.resting.clear();
+    s.prefab.reset();
+    s.holds = false;
+    ++s.use;
+}
+
 PrefabPool::Shelf* PrefabPool::ShelfOf(const std::shared_ptr<const Prefab>& prefab) {
     for (Shelf& s : shelves_) {
-        if (s.prefab.expired()) { // its template is gone: so are the copies' uses
-            s.resting.clear();
-            s.made.clear();
-        }
-        if (!s.prefab.owner_before(prefab) && !prefab.owner_before(s.prefab)) return &s;
+        if (s.holds && s.prefab.expired()) Empty(s); // its template is gone: so are the copies' uses
+        if (s.holds && !s.prefab.owner_before(prefab) && !prefab.owner_before(s.prefab)) return &s;
     }
     return nullptr;
+}
+
+PrefabPool::Mark* PrefabPool::MarkOf(const GameObject& copy) {
+    const ObjectHandle h = copy.Handle();
+    if (h.slot >= marks_.size()) return nullptr;
+    Mark& m = marks_[h.slot];
+    if (m.stamp != h.stamp || m.shelf >= shelves_.size()) return nullptr;
+    const Shelf& s = shelves_[m.shelf];
+    return s.use == m.use && s.holds && !s.prefab.expired() ? &m : nullptr;
 }
 
 GameObject* PrefabPool::Take(const std::shared_ptr<const Prefab>& prefab, Transform* parent, di::Container* inject) {
@@ -22,35 +33,45 @@ GameObject* PrefabPool::Take(const std::shared_ptr<const Prefab>& prefab, Transf
     Shelf* shelf = ShelfOf(prefab);
     if (!shelf) {
         // Reuse the slot of a template that is gone before growing the list.
-        auto dead = std::find_if(shelves_.begin(), shelves_.end(), [](const Shelf& s) { return s.prefab.expired(); });
-        shelf = dead != shelves_.end() ? &*dead : &shelves_.emplace_back();
+        for (Shelf& s : shelves_)
+            if (!s.holds) {
+                shelf = &s;
+                break;
+            }
+        if (!shelf) shelf = &shelves_.emplace_back();
         shelf->prefab = prefab;
+        shelf->holds = true;
     }
     while (!shelf->resting.empty()) {
         GameObject* go = shelf->resting.back().Get();
         shelf->resting.pop_back();
         if (!go || go->destroyPending()) continue;
+        if (Mark* m = MarkOf(*go)) m->resting = false;
         go->transform().SetParent(parent, false);
         go->SetActive(true);
         return go;
     }
+    // Building may reach the pool again, so the shelf is kept by index.
+    const auto index = uint32_t(shelf - shelves_.data());
+    const uint32_t use = shelf->use;
     GameObject* go = rt_.Instantiate(*prefab, parent, inject);
     if (!go) return nullptr;
-    std::erase_if(shelf->made, [](const Ref<GameObject>& r) { return !r.Get(); });
-    shelf->made.emplace_back(go);
+    const ObjectHandle h = go->Handle();
+    if (h.slot >= marks_.size()) marks_.resize(size_t(h.slot) + 1);
+    marks_[h.slot] = Mark{h.stamp, index, use, false};
     return go;
 }
 
 void PrefabPool::Give(GameObject& copy) {
-    for (Shelf& s : shelves_) {
-        if (s.prefab.expired()) continue;
-        if (std::find(s.made.begin(), s.made.end(), &copy) == s.made.end()) continue;
-        if (std::find(s.resting.begin(), s.resting.end(), &copy) != s.resting.end()) return; // given twice
-        copy.SetActive(false);
-        s.resting.emplace_back(&copy);
+    Mark* m = MarkOf(copy);
+    if (!m) {
+        rt_.Destroy(&copy);
         return;
     }
-    rt_.Destroy(&copy);
+    if (m->resting) return; // given twice
+    copy.SetActive(false);
+    m->resting = true;
+    shelves_[m->shelf].resting.emplace_back(&copy);
 }
 
 size_t PrefabPool::resting() const {

@@ -5,6 +5,10 @@
 // the scene where they were made and die with it; a dead copy is skipped. Keyed by
 // the template, which the pool only watches, so a template freed and another made at
 // its address never gets the old copies.
+//
+// Each copy is marked in a list indexed by its object's slot (slot, stamp and shelf),
+// so giving one back is a lookup, never a walk over the copies out.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,12 +32,23 @@ private:
     struct Shelf {
         std::weak_ptr<const Prefab> prefab;
         std::vector<Ref<GameObject>> resting;
-        std::vector<Ref<GameObject>> made; // every live copy, to tell whose a given one is
+        uint32_t use = 0;   // moves on when the shelf is emptied, so its old copies' marks go stale
+        bool holds = false; // a template's shelf, not yet emptied
+    };
+    // Whose a copy is, by the copy's object slot; stale once the stamp or the shelf's use differ.
+    struct Mark {
+        uint32_t stamp = 0;
+        uint32_t shelf = 0;
+        uint32_t use = 0;
+        bool resting = false;
     };
     Shelf* ShelfOf(const std::shared_ptr<const Prefab>& prefab);
+    Mark* MarkOf(const GameObject& copy);
+    static void Empty(Shelf& s);
 
     Runtime& rt_;
     std::vector<Shelf> shelves_;
+    std::vector<Mark> marks_;
 };
 
 } // namespace engine

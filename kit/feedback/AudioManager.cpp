@@ -15,7 +15,7 @@ void AudioManager::Construct(engine::Runtime& runtime, AudioClips& clips, engine
                              engine::di::Optional<UISettings> settings, engine::di::Optional<SettingsPopup> settingsPopup) {
     _runtime = &runtime;
     _clips = &clips;
-    _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _settings = settings;
     _settingsPopup = settingsPopup;
     _audioSources.clear();
@@ -24,14 +24,12 @@ void AudioManager::Construct(engine::Runtime& runtime, AudioClips& clips, engine
 
 void AudioManager::Initialize() {
     // After the scene's objects are injected, so the toggle reads its saved state.
-    if (_signalBus && !_subscribed)
-        _subscribed = bool(_signalBus->Subscribe<OnButtonSoundClickedSignal>(this, &AudioManager::HandleMuteStateChanged));
+    if (_subs.empty()) _subs.Add<OnButtonSoundClickedSignal>(this, &AudioManager::HandleMuteStateChanged);
     UpdateSoundStates();
 }
 
 void AudioManager::Dispose() {
-    if (_signalBus && _subscribed) _signalBus->TryUnsubscribe<OnButtonSoundClickedSignal>(this, &AudioManager::HandleMuteStateChanged);
-    _subscribed = false;
+    _subs.Clear();
 }
 
 void AudioManager::HandleMuteStateChanged(const OnButtonSoundClickedSignal&) { UpdateSoundStates(); }

@@ -13,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
 #include "kit/feedback/AudioClips.h"
 
@@ -62,14 +63,13 @@ private:
     engine::Ref<engine::AudioSource> _musicSource;
     engine::Runtime* _runtime = nullptr;
     AudioClips* _clips = nullptr;
-    engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     UISettings* _settings = nullptr;
     SettingsPopup* _settingsPopup = nullptr;
     bool _isSoundMuted = false;
     bool _isMusicMuted = false; // never set: the game has no music toggle that acts
     float _sfxVolume = 1.f;
     float _musicVolume = 1.f;
-    bool _subscribed = false;
 };
 
 } // namespace Trellan

@@ -12,7 +12,7 @@ void HapticManager::Construct(engine::Runtime& runtime, engine::di::SignalBus& s
                               engine::di::Optional<UISettings> uiSettings,
                               engine::di::Optional<SettingsPopup> settingsPopup) {
     _runtime = &runtime;
-    _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _gameSettingData = &gameSettingData;
     _bridge = &bridge;
     _uiSettings = uiSettings;
@@ -20,17 +20,13 @@ void HapticManager::Construct(engine::Runtime& runtime, engine::di::SignalBus& s
 }
 
 void HapticManager::Initialize() {
-    if (_signalBus && !_subscribed) {
-        _signalBus->Subscribe<OnButtonHapticClickedSignal>(this, &HapticManager::ToggleHaptic);
-        _subscribed = true;
-    }
+    if (_subs.empty()) _subs.Add<OnButtonHapticClickedSignal>(this, &HapticManager::ToggleHaptic);
     if (!_hook && _runtime) _hook = _runtime->AddHook(engine::Phase::Fixed, [this] { FixedStep(); });
 }
 
 void HapticManager::Dispose() {
     StopVibrate();
-    if (_signalBus && _subscribed) _signalBus->TryUnsubscribe<OnButtonHapticClickedSignal>(this, &HapticManager::ToggleHaptic);
-    _subscribed = false;
+    _subs.Clear();
     if (_hook && _runtime) _runtime->RemoveHook(_hook);
     _hook = 0;
 }

@@ -5,6 +5,7 @@
 // series replaces the running one.
 #include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 #include "kit/feedback/HapticsBridge.h"
 
 namespace Trellan {
@@ -36,7 +37,7 @@ private:
     void Step(float dt);
 
     engine::Runtime* _runtime = nullptr;
-    engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     UISettings* _uiSettings = nullptr;
     GameSettingData* _gameSettingData = nullptr;
     SettingsPopup* _settingsPopup = nullptr;
@@ -49,7 +50,6 @@ private:
     float _runTime = 0, _runRate = 0, _accumulator = 0;
     double _startedInStep = -1;
     int _hook = 0;
-    bool _subscribed = false;
 };
 
 } // namespace Trellan

@@ -9,7 +9,7 @@ namespace Trellan {
 
 void SoundFXManager::Construct(engine::di::SignalBus& signalBus, engine::di::Optional<UISettings> uiSettings,
                                engine::di::Optional<SettingsPopup> settingsPopup) {
-    _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _uiSettings = uiSettings;
     _settingsPopup = settingsPopup;
     if (isActiveAndEnabled()) Subscribe(true);
@@ -20,10 +20,8 @@ void SoundFXManager::OnEnable() { Subscribe(true); }
 void SoundFXManager::OnDisable() { Subscribe(false); }
 
 void SoundFXManager::Subscribe(bool on) {
-    if (!_signalBus || on == _subscribed) return;
-    if (on) _signalBus->Subscribe<OnButtonSoundClickedSignal>(this, &SoundFXManager::OnButtonSoundClicked);
-    else _signalBus->TryUnsubscribe<OnButtonSoundClickedSignal>(this, &SoundFXManager::OnButtonSoundClicked);
-    _subscribed = on;
+    if (!on) _subs.Clear();
+    else if (_subs.empty()) _subs.Add<OnButtonSoundClickedSignal>(this, &SoundFXManager::OnButtonSoundClicked);
 }
 
 void SoundFXManager::OnButtonSoundClicked() {

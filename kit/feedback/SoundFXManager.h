@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 
 namespace Trellan {
 
@@ -32,9 +33,8 @@ private:
     void Subscribe(bool on);
 
     UISettings* _uiSettings = nullptr;
-    engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     SettingsPopup* _settingsPopup = nullptr;
-    bool _subscribed = false;
 };
 
 } // namespace Trellan

@@ -51,7 +51,7 @@ void SoundManager::Construct(engine::Runtime& runtime, engine::di::SignalBus& si
                              engine::di::Optional<UISettings> uiSettings,
                              engine::di::Optional<SettingsPopup> settingsPopup) {
     _runtime = &runtime;
-    _signalBus = &signalBus;
+    _subs.Bind(signalBus);
     _soundContainerData = &soundContainerData;
     _gameSettingData = &gameSettingData;
     _uiSettings = uiSettings;
@@ -59,20 +59,15 @@ void SoundManager::Construct(engine::Runtime& runtime, engine::di::SignalBus& si
 }
 
 void SoundManager::Initialize() {
-    if (_signalBus && !_subscribed) {
-        _signalBus->Subscribe<OnButtonMusicClickedSignal>(this, &SoundManager::OnButtonMusicClicked);
-        _signalBus->Subscribe<OnButtonSoundClickedSignal>(this, &SoundManager::OnButtonSoundClicked);
-        _subscribed = true;
+    if (_subs.empty()) {
+        _subs.Add<OnButtonMusicClickedSignal>(this, &SoundManager::OnButtonMusicClicked);
+        _subs.Add<OnButtonSoundClickedSignal>(this, &SoundManager::OnButtonSoundClicked);
     }
     Init();
 }
 
 void SoundManager::Dispose() {
-    if (_signalBus && _subscribed) {
-        _signalBus->TryUnsubscribe<OnButtonMusicClickedSignal>(this, &SoundManager::OnButtonMusicClicked);
-        _signalBus->TryUnsubscribe<OnButtonSoundClickedSignal>(this, &SoundManager::OnButtonSoundClicked);
-    }
-    _subscribed = false;
+    _subs.Clear();
     if (engine::AudioSource* s = _soundSource.Get()) engine::Destroy(s);
     if (engine::AudioSource* s = _musicSource.Get()) engine::Destroy(s);
 }

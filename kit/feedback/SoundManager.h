@@ -18,6 +18,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
+#include "engine/di/Subscriptions.h"
 
 namespace Trellan {
 
@@ -97,12 +98,11 @@ private:
     engine::Ref<engine::GameObject> _container;
     GameSettingData* _gameSettingData = nullptr;
     engine::Runtime* _runtime = nullptr;
-    engine::di::SignalBus* _signalBus = nullptr;
+    engine::di::Subscriptions _subs;
     UISettings* _uiSettings = nullptr;
     SoundContainerData* _soundContainerData = nullptr;
     SettingsPopup* _settingsPopup = nullptr;
     std::optional<SoundData> _soundData, _musicData;
-    bool _subscribed = false;
     bool _warnedEmpty = false, _warnedMissing = false;
 };
 

@@ -67,6 +67,31 @@ TEST(Async, CoroutinesChainAndAreCancelledWithTheirOwner) {
     EXPECT_EQ(rt.scheduler().pending(), 0u);
 }
 
+// Callback steps die with what they are bound to, a component destroyed alone or with
+// its object: a delay, a wait and a while-active delay never run, and none stays pending.
+TEST(Async, CallbackStepsEndWithTheirOwner) {
+    Runtime rt;
+    auto* alone = CreateObject("alone")->AddComponent<Owner>();
+    auto* withObject = CreateObject("withObject")->AddComponent<Owner>();
+    auto* survivor = CreateObject("survivor")->AddComponent<Owner>();
+    int ran = 0, kept = 0;
+    bool flag = false;
+    for (Owner* owner : {alone, withObject}) {
+        Async::Delay(owner, 0.2f, [&] { ++ran; });
+        Async::WaitUntil(owner, [&] { return flag; }, [&] { ++ran; });
+        Async::DelayWhileActive(owner, 0.2f, [&] { ++ran; });
+    }
+    Async::Delay(survivor, 0.2f, [&] { ++kept; });
+    Destroy(alone);
+    Destroy(&withObject->gameObject());
+    rt.Step(0.1f);
+    flag = true;
+    rt.RunFrames(5, 0.1f);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(rt.scheduler().pending(), 0u);
+}
+
 TEST(Async, DeactivationCancelsOnlyWhenAsked) {
     Runtime rt;
     auto* owner = CreateObject("o")->AddComponent<Owner>();

@@ -50,10 +50,42 @@ TEST(PrefabPool, GivenCopiesComeBackUnderTheNewParent) {
     pool.Give(*stranger); // not the pool's: destroyed
     EXPECT_TRUE(stranger->destroyPending());
 
+    GameObject* late = pool.Take(a, nullptr); // still out when its template goes
     pool.Give(*fresh);
     a.reset(); // template freed: its copies are not handed to whatever comes next
     int builtC = 0;
     auto c = Piece(builtC);
     pool.Take(c, nullptr);
     EXPECT_EQ(builtC, 1);
+    pool.Give(*late);
+    EXPECT_TRUE(late->destroyPending()) << "not kept on the shelf the next template took";
+    pool.Take(c, nullptr);
+    EXPECT_EQ(builtC, 2);
+}
+
+// A dead copy's object slot taken by another object: that object is not the pool's.
+TEST(PrefabPool, AnObjectInADeadCopysSlotIsAStranger) {
+    Runtime rt;
+    auto& pool = rt.Service<PrefabPool>();
+    int built = 0;
+    auto a = Piece(built);
+    GameObject* copy = pool.Take(a, nullptr);
+    const uint32_t slot = copy->Handle().slot;
+    Destroy(copy);
+    rt.Step(1.f / 60);
+    // The copy's transform gave its slot back too: make and drop objects until one takes the copy's.
+    GameObject* other = nullptr;
+    for (int i = 0; i < 4 && !other; ++i) {
+        GameObject* go = CreateObject("other");
+        if (go->Handle().slot == slot) {
+            other = go;
+        } else {
+            Destroy(go);
+            rt.Step(1.f / 60);
+        }
+    }
+    ASSERT_TRUE(other) << "the table hands the freed slot out again";
+    pool.Give(*other);
+    EXPECT_TRUE(other->destroyPending());
+    EXPECT_EQ(pool.resting(), 0u);
 }
