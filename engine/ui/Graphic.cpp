@@ -15,7 +15,7 @@ Color Graphic::EffectiveColor() const {
 
 Rect Image::DrawnRect(const RenderAssets* assets, const Rect& rect) const {
     if (!preserveAspect || !assets || !sprite || !assets->sprites.Valid(sprite)) return rect;
-    const engine::Image& img = assets->sprites.Get(sprite).image;
+    const engine::SpriteSize img = assets->sprites.Size(sprite);
     if (img.width <= 0 || img.height <= 0 || rect.width <= 0 || rect.height <= 0) return rect;
     float aspect = float(img.width) / float(img.height);
     Vector2 size = rect.size();
@@ -27,7 +27,7 @@ Rect Image::DrawnRect(const RenderAssets* assets, const Rect& rect) const {
 
 Vector2 Image::PreferredSize(const RenderAssets* assets, float) const {
     if (!assets || !sprite || !assets->sprites.Valid(sprite)) return Vector2(-1);
-    const engine::Image& img = assets->sprites.Get(sprite).image;
+    const engine::SpriteSize img = assets->sprites.Size(sprite);
     return {float(img.width), float(img.height)};
 }
 

@@ -128,18 +128,13 @@ private:
     engine::di::Container& container_;
 };
 
-// A toothed wheel, white so the image tints it.
+// A toothed wheel, white so the image tints it; drawn when first shown.
 engine::SpriteHandle GearSprite(engine::Graphics& graphics) {
-    engine::Image img = engine::SpriteLibrary::Shape(256, [](float x, float y) {
-        float dx = x - 0.5f, dy = y - 0.5f;
-        float r = std::sqrt(dx * dx + dy * dy);
-        float a = std::atan2(dy, dx);
-        float outer = std::cos(a * 10.f) > 0.f ? 0.48f : 0.40f;
-        return r < outer && r > 0.14f;
+    constexpr int kSize = 256;
+    return graphics.assets().sprites.AddDrawn(kSize, kSize, [] {
+        return engine::SpriteLibrary::FromDistance(
+            kSize, [](float x, float y) { return engine::sdf::Gear(x, y, 10, 0.48f, 0.40f, 0.14f); });
     });
-    engine::Sprite s;
-    s.image = std::move(img);
-    return graphics.assets().sprites.Add(std::move(s));
 }
 
 } // namespace

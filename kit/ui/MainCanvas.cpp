@@ -43,38 +43,31 @@ struct UiSprites {
 };
 
 // A pill switch: the track in `track`, a white knob at the left or right end.
-SpriteHandle SwitchSprite(Graphics& graphics, Rgba8 track, bool knobRight) {
-    const int w = 128, h = 64, ss = 4;
+engine::Image DrawSwitch(Rgba8 track, bool knobRight) {
+    const int w = 128, h = 64;
     engine::Image img(w, h);
     const float r = h * 0.5f;
     const float kx = knobRight ? w - r : r, kr = r - 6;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            int pill = 0, knob = 0;
-            for (int sy = 0; sy < ss; ++sy)
-                for (int sx = 0; sx < ss; ++sx) {
-                    float px = float(x) + (float(sx) + 0.5f) / float(ss), py = float(y) + (float(sy) + 0.5f) / float(ss);
-                    float cx = std::clamp(px, r, w - r);
-                    if ((px - cx) * (px - cx) + (py - r) * (py - r) <= r * r) ++pill;
-                    if ((px - kx) * (px - kx) + (py - r) * (py - r) <= kr * kr) ++knob;
-                }
-            const float n = float(ss * ss), k = float(knob) / n, a = float(pill) / n;
+            // Distances in pixels, so a pixel's coverage is half a pixel either side.
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const float a = sdf::Coverage(sdf::Disc(px, py, std::clamp(px, r, float(w) - r), r, r), 1.f);
+            const float k = sdf::Coverage(sdf::Disc(px, py, kx, r, kr), 1.f);
             auto mix = [k](uint8_t c) { return uint8_t(std::lround(c * (1 - k) + 255 * k)); };
             img.Set(x, y, {mix(track.r), mix(track.g), mix(track.b), uint8_t(std::lround(255 * a))});
         }
-    Sprite s;
-    s.image = std::move(img);
-    return graphics.assets().sprites.Add(std::move(s));
+    return img;
+}
+
+SpriteHandle SwitchSprite(Graphics& graphics, Rgba8 track, bool knobRight) {
+    return graphics.assets().sprites.AddDrawn(128, 64, [track, knobRight] { return DrawSwitch(track, knobRight); });
 }
 
 SpriteHandle GearIcon(Graphics& graphics) {
-    Sprite s;
-    s.image = SpriteLibrary::Shape(128, [](float x, float y) {
-        float dx = x - 0.5f, dy = y - 0.5f, rr = std::sqrt(dx * dx + dy * dy);
-        float outer = std::cos(std::atan2(dy, dx) * 8.f) > 0.f ? 0.48f : 0.38f;
-        return rr < outer && rr > 0.15f;
+    return graphics.assets().sprites.AddDrawn(128, 128, [] {
+        return SpriteLibrary::FromDistance(128, [](float x, float y) { return sdf::Gear(x, y, 8, 0.48f, 0.38f, 0.15f); });
     });
-    return graphics.assets().sprites.Add(std::move(s));
 }
 
 RectTransform* RectOfObj(Component* c) { return c->gameObject().GetComponent<RectTransform>(); }
