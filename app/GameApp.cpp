@@ -41,7 +41,8 @@ public:
         for (auto& hook : app_.sceneHooks_) hook(context_);
         context_.Install();
         context_.ResolveEagerAndInject();
-        app_.debugDeps_->Construct(context_.GetContainer(), scene);
+        engine::di::Inject(*app_.debugDeps_, context_.GetContainer());
+        app_.debugDeps_->FindInScene(scene);
     }
     engine::di::Container* Container() override { return &context_.GetContainer(); }
     void Initialize() override { context_.Initialize(); }

@@ -67,7 +67,7 @@ namespace {
 // The debug options reach the evolve bar through the seam they declare.
 class EvolveBarDebug final : public Game::IEvolveBarDebug {
 public:
-    explicit EvolveBarDebug(Game::EvolveProgressController* bar) { bar_.Reset(bar); }
+    void Construct(engine::di::Optional<Game::EvolveProgressController> bar) { bar_.Reset(bar); }
     bool SetEvolveLevel(int index) override {
         Game::EvolveProgressController* bar = bar_.Get();
         return bar && bar->SetEvolveLevel(index);
@@ -88,8 +88,7 @@ private:
 void RunnerSceneInstaller::InstallBindings(Container& c, SignalBus& bus) {
     DeclareRunnerSignals(bus);
     Game::BindPlayerServices(c);
-    c.BindFactory<Game::IEvolveBarDebug>(
-        [](Container& scene) { return std::make_unique<EvolveBarDebug>(scene.TryResolve<Game::EvolveProgressController>()); });
+    c.BindFactory<Game::IEvolveBarDebug>([](Container& scene) { return scene.Instantiate<EvolveBarDebug>(); });
     Game::BindPassSceneServices(c);
 }
 

@@ -179,12 +179,26 @@ int RunWindowed(const Options& o, engine::Runtime& rt, engine::Window& window, e
 
 } // namespace
 
+namespace {
+// What the summary line reports, each when the project binds it.
+struct SummarySources {
+    Trellan::LevelManager* levels = nullptr;
+    Trellan::GameManager* flow = nullptr;
+    Trellan::CurrencyManager* wallet = nullptr;
+    void Construct(engine::di::Optional<Trellan::LevelManager> l, engine::di::Optional<Trellan::GameManager> f,
+                   engine::di::Optional<Trellan::CurrencyManager> w) {
+        levels = l;
+        flow = f;
+        wallet = w;
+    }
+};
+} // namespace
+
 std::string HeadlessSummary(Trellan::GameApp& game, int frames) {
-    auto& project = game.project().GetContainer();
     std::string line = "gearrunner: ran " + std::to_string(frames) + " frames headless";
-    auto* levels = project.TryResolve<Trellan::LevelManager>();
-    auto* flow = project.TryResolve<Trellan::GameManager>();
-    auto* wallet = project.TryResolve<Trellan::CurrencyManager>();
+    SummarySources sources;
+    engine::di::Inject(sources, game.project().GetContainer());
+    auto [levels, flow, wallet] = sources;
     if (levels) line += "; level " + std::to_string(levels->GetEndlessLevelIndex());
     if (flow) line += ", " + std::string(StateName(flow->GetState()));
     if (wallet)

@@ -17,7 +17,10 @@
 // Types without the alias are default-constructed. After construction, a member
 // function Construct(...) is called when the type has one; each parameter (a
 // reference or a pointer) is resolved by its plain type, and a Container& parameter
-// receives the container itself.
+// receives the container itself. A parameter taken by value whose class declares
+// `static constexpr bool kInjectedBundle = true` is a bundle of links: it is made
+// default and gets its own Construct first (a set of optional services that many
+// components share).
 //
 // Lifecycle. Only bindings made with BindInterfacesAndSelfTo / BindInterfacesTo
 // register the IInitializable and IDisposable steps of their type (as a container
@@ -105,6 +108,7 @@ template <class R, class C, class... A> struct MemberArgs<R (C::*)(A...) const n
 template <class P> using Plain = std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<P>>>;
 template <class P> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<Optional<T>> : std::true_type {};
+template <class P> concept Bundle = std::is_class_v<P> && requires { requires P::kInjectedBundle; };
 
 template <class T> struct UniquePtrElement;
 template <class T, class D> struct UniquePtrElement<std::unique_ptr<T, D>> { using type = T; };
@@ -224,9 +228,14 @@ namespace detail {
 template <class P>
 decltype(auto) Argument(Container& c) {
     using U = Plain<P>;
-    static_assert(std::is_reference_v<P> || std::is_pointer_v<P> || IsOptional<std::remove_cv_t<P>>::value,
-                  "injected parameters are references, pointers or Optional");
-    if constexpr (IsOptional<std::remove_cv_t<P>>::value) {
+    static_assert(std::is_reference_v<P> || std::is_pointer_v<P> || IsOptional<std::remove_cv_t<P>>::value ||
+                      Bundle<std::remove_cv_t<P>>,
+                  "injected parameters are references, pointers, Optional or bundles");
+    if constexpr (Bundle<std::remove_cv_t<P>>) {
+        std::remove_cv_t<P> bundle{};
+        di::Inject(bundle, c);
+        return bundle;
+    } else if constexpr (IsOptional<std::remove_cv_t<P>>::value) {
         using O = std::remove_cv_t<P>;
         return O(c.TryResolve<typename O::element_type>());
     } else if constexpr (std::is_same_v<U, Container>) {

@@ -1,7 +1,6 @@
 #include "game/devtools/SRDependencyManager.h"
 
 #include "engine/core/Runtime.h"
-#include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
 #include "game/player/CameraManager.h"
 #include "kit/devtools/LogSender.h"
@@ -11,15 +10,23 @@
 
 namespace Game {
 
-void SRDependencyManager::Construct(engine::di::Container& container, engine::Scene& scene) {
+void SRDependencyManager::Construct(engine::di::Optional<Trellan::LevelManager> levels,
+                                    engine::di::Optional<Trellan::CurrencyManager> wallet,
+                                    engine::di::Optional<Trellan::LogSender> sender,
+                                    engine::di::Optional<engine::di::SignalBus> bus,
+                                    engine::di::Optional<Trellan::SaveManager> save,
+                                    engine::di::Optional<IEvolveBarDebug> evolveBar) {
+    LevelManager = levels;
+    CurrencyManager = wallet;
+    if (sender) LogSender = sender;
+    SignalBus = bus;
+    SaveManager = save;
+    EvolveBar = evolveBar;
+}
+
+void SRDependencyManager::FindInScene(engine::Scene& scene) {
     CameraManager = engine::Ref<::Game::CameraManager>(scene.FindObjectOfType<::Game::CameraManager>(true));
-    LevelManager = container.TryResolve<Trellan::LevelManager>();
-    CurrencyManager = container.TryResolve<Trellan::CurrencyManager>();
-    if (auto* sender = container.TryResolve<Trellan::LogSender>()) LogSender = sender;
-    SignalBus = container.TryResolve<engine::di::SignalBus>();
-    SaveManager = container.TryResolve<Trellan::SaveManager>();
     Toast = engine::Ref<Trellan::Toast>(scene.FindObjectOfType<Trellan::Toast>(true));
-    EvolveBar = container.TryResolve<IEvolveBarDebug>();
 }
 
 void SRDependencyManager::Clear() {

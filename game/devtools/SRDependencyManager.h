@@ -4,15 +4,15 @@
 // pressed while no game scene is composed finds nothing and does nothing (it says so
 // in one log line).
 #include "engine/core/Object.h"
+#include "engine/di/Container.h"
 #include "kit/devtools/Toast.h"
 
 namespace engine {
 class Scene;
 }
 namespace engine::di {
-class Container;
 class SignalBus;
-} // namespace engine::di
+}
 namespace Trellan {
 class CurrencyManager;
 class LevelManager;
@@ -35,8 +35,13 @@ public:
 
 class SRDependencyManager {
 public:
-    // Every field that has a binding in the scene's container or an object in the scene.
-    void Construct(engine::di::Container& container, engine::Scene& scene);
+    // Every field that has a binding in the scene's container (injected) ...
+    void Construct(engine::di::Optional<Trellan::LevelManager> levels,
+                   engine::di::Optional<Trellan::CurrencyManager> wallet,
+                   engine::di::Optional<Trellan::LogSender> sender, engine::di::Optional<engine::di::SignalBus> bus,
+                   engine::di::Optional<Trellan::SaveManager> save, engine::di::Optional<IEvolveBarDebug> evolveBar);
+    // ... or an object in the scene.
+    void FindInScene(engine::Scene& scene);
     // The game scene is going: nothing of it may be reached any more.
     void Clear();
 

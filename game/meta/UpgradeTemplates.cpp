@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Graphics.h"
+#include "engine/scene/MadeSprites.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -53,11 +54,7 @@ Text* Label(const char* name, RectTransform* parent, Vector2 pos, Vector2 size, 
 RectTransform* RectOf(Component* c) { return c->gameObject().GetComponent<RectTransform>(); }
 
 // A rounded frame, 9-sliced: only its edge is drawn, so a dimmed card never shows it through.
-SpriteHandle FrameSprite(Graphics& graphics) {
-    static Graphics* owner = nullptr;
-    static SpriteHandle made;
-    if (owner == &graphics) return made;
-    owner = &graphics;
+SpriteHandle DrawFrameSprite(Graphics& graphics) {
     constexpr int kSize = 64, kBorder = 24, kSs = 4;
     constexpr float kOuterR = 20, kWidth = 7;
     auto inRounded = [](float x, float y, float inset, float r) {
@@ -77,8 +74,11 @@ SpriteHandle FrameSprite(Graphics& graphics) {
                 }
             rgba[size_t((y * kSize + x) * 4 + 3)] = uint8_t(255 * covered / (kSs * kSs));
         }
-    made = graphics.assets().sprites.Create(kSize, kSize, rgba.data(), kBorder);
-    return made;
+    return graphics.assets().sprites.Create(kSize, kSize, rgba.data(), kBorder);
+}
+
+SpriteHandle FrameSprite(Runtime& runtime) {
+    return runtime.Service<MadeSprites>().Get("UpgradeFrame", DrawFrameSprite);
 }
 
 GameObject* BuildButton(Scene&, Transform* parent) {
@@ -93,7 +93,7 @@ GameObject* BuildButton(Scene&, Transform* parent) {
     button->_container = container;
 
     Image* outline = Rounded("Outline", container, {0, 0}, {300, 380}, Color::Hex(kGold));
-    outline->sprite = FrameSprite(outline->runtime().Service<Graphics>());
+    outline->sprite = FrameSprite(outline->runtime());
     outline->raycastTarget = false;
     Color clear = outline->color();
     clear.a = 0;
@@ -148,16 +148,8 @@ GameObject* BuildButton(Scene&, Transform* parent) {
 
 Prefab UpgradeButtonTemplate() { return Prefab{"UpgradeButton", &BuildButton}; }
 
-SpriteHandle UpgradeIcon(Graphics& g, const std::string& name) {
-    // Drawn once per runtime and name.
-    static Graphics* owner = nullptr;
-    static std::vector<std::pair<std::string, SpriteHandle>> made;
-    if (owner != &g) {
-        owner = &g;
-        made.clear();
-    }
-    for (auto& [n, h] : made)
-        if (n == name) return h;
+namespace {
+SpriteHandle DrawUpgradeIcon(Graphics& g, const std::string& name) {
     const float pi = 3.14159265f;
     std::function<bool(float, float)> inside;
     if (name == "Range") {
@@ -198,9 +190,14 @@ SpriteHandle UpgradeIcon(Graphics& g, const std::string& name) {
     }
     Sprite s;
     s.image = SpriteLibrary::Shape(128, inside);
-    SpriteHandle h = g.assets().sprites.Add(std::move(s));
-    made.emplace_back(name, h);
-    return h;
+    return g.assets().sprites.Add(std::move(s));
+}
+} // namespace
+
+SpriteHandle UpgradeIcon(Runtime& runtime, const std::string& name) {
+    // Drawn once per runtime and name.
+    return runtime.Service<MadeSprites>().Get("UpgradeIcon." + name,
+                                              [&name](Graphics& g) { return DrawUpgradeIcon(g, name); });
 }
 
 UpgradeCanvasMain* BuildUpgradeRow(Scene& scene) {

@@ -191,7 +191,7 @@ void UpgradeButton::SetUpgradeData(Game::UpgradeType type) {
     const std::string title = d ? d->Title : UpgradeTypeName(type);
     gameObject().SetName(title);
     if (_titleText) _titleText->SetText(title);
-    if (_iconImage && d) _iconImage->sprite = UpgradeIcon(runtime().Service<engine::Graphics>(), d->Icon);
+    if (_iconImage && d) _iconImage->sprite = UpgradeIcon(runtime(), d->Icon);
     if (_ratePanel) _ratePanel->SetActive(type == Game::UpgradeType::Evolve);
 }
 

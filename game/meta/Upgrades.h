@@ -46,6 +46,7 @@ struct SDKSettingData;
 
 namespace engine {
 class Graphics;
+class Runtime;
 }
 
 namespace Game {
@@ -247,7 +248,7 @@ private:
 // below the header and the popups); the completed panel's last step shows the end list.
 engine::Prefab UpgradeButtonTemplate();
 // The drawn icon of an upgrade kind's data ("Range", "Capacity", ...).
-engine::SpriteHandle UpgradeIcon(engine::Graphics& graphics, const std::string& name);
+engine::SpriteHandle UpgradeIcon(engine::Runtime& runtime, const std::string& name);
 UpgradeCanvasMain* BuildUpgradeRow(engine::Scene& scene);
 
 } // namespace Game

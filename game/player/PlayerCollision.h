@@ -12,10 +12,10 @@ class PlayerManager;
 
 class PlayerCollision : public engine::Component {
 public:
-    void Construct(engine::di::SignalBus& signalBus, PlayerManager& playerManager, engine::di::Container& container) {
+    void Construct(engine::di::SignalBus& signalBus, PlayerManager& playerManager, Trellan::Feedback feedback) {
         _signalBus = &signalBus;
         _playerManager = &playerManager;
-        _feedback = Trellan::Feedback::From(container);
+        _feedback = feedback;
     }
     void OnTriggerEnter(engine::Collider& other) override;
 

@@ -1,6 +1,6 @@
 #pragma once
-// A process-wide registry from a service type to its instance. Composition goes
-// through the installers; this registry is only asked, so Get normally answers null.
+// A registry from a service type to its instance, owned by whoever makes one.
+// Composition goes through the installers; the game keeps no registry of its own.
 #include <memory>
 #include <typeindex>
 #include <type_traits>
@@ -16,8 +16,6 @@ public:
 
 class Services {
 public:
-    static Services& Instance();
-
     // The service registered under M, or null.
     template <class M>
     std::shared_ptr<M> Get() const {
@@ -37,7 +35,6 @@ public:
     }
 
 private:
-    Services() = default;
     std::unordered_map<std::type_index, std::shared_ptr<IService>> services_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Sound and touch as a scene object holds them: the two managers, either of which
-// may be unbound (a test of one object), and then its effect is silent.
+// may be unbound (a test of one object), and then its effect is silent. Taken by
+// value in a Construct, it is filled from the container.
 #include "engine/di/Container.h"
 #include "kit/feedback/AudioManager.h"
 #include "kit/feedback/HapticManager.h"
@@ -11,7 +12,11 @@ struct Feedback {
     AudioManager* audio = nullptr;
     HapticManager* haptics = nullptr;
 
-    static Feedback From(engine::di::Container& c) { return {c.TryResolve<AudioManager>(), c.TryResolve<HapticManager>()}; }
+    static constexpr bool kInjectedBundle = true;
+    void Construct(engine::di::Optional<AudioManager> a, engine::di::Optional<HapticManager> h) {
+        audio = a;
+        haptics = h;
+    }
     void Vibrate(HapticType type) const {
         if (haptics) haptics->Vibrate(type);
     }

@@ -40,6 +40,12 @@ void IntegrationManager::OnIntegrationFinished(IIntegration& sender) {
 void LoadingScreenManager::Construct(GameSettingData& gameSettings) {
     _gameSettings = &gameSettings;
     Application::SetTargetFrameRate(60);
+    // The cover over everything starts opaque when the asset asks for a fade.
+    if (_fade && gameSettings.LoadingScreenData) {
+        _fade->SetColor(gameSettings.LoadingScreenData->FadeColor);
+        if (auto* group = _fade->gameObject().GetComponent<CanvasGroup>())
+            group->alpha = gameSettings.LoadingScreenData->Fade ? 1.f : 0.f;
+    }
 }
 
 void LoadingScreenManager::Start() {
@@ -151,7 +157,6 @@ void BuildLoadingScreen(engine::Scene& scene, engine::di::Container& container) 
     using namespace engine;
     using namespace engine::ui;
     scene.SetComposer(std::make_unique<LoadingSceneComposer>(container));
-    const GameSettingData* settings = container.TryResolve<GameSettingData>();
 
     Canvas* canvas = CreateCanvas("LoadingCanvas", 100, {1080, 1920}, 0.5f);
     auto* root = canvas->gameObject().GetComponent<RectTransform>();
@@ -185,14 +190,12 @@ void BuildLoadingScreen(engine::Scene& scene, engine::di::Container& container) 
     caption->SetColor(Color(0.8f, 0.84f, 0.95f, 1));
     caption->raycastTarget = false;
 
-    // The cover over everything fades away when the asset asks for a fade.
+    // The cover; the manager makes it opaque when the settings ask for a fade.
     auto* cover = CreateUI<ui::Image>("Cover", root);
     cover->gameObject().GetComponent<RectTransform>()->Stretch();
     cover->raycastTarget = false;
     auto* group = cover->gameObject().AddComponent<CanvasGroup>();
-    const bool fade = settings && settings->LoadingScreenData && settings->LoadingScreenData->Fade;
-    if (settings && settings->LoadingScreenData) cover->SetColor(settings->LoadingScreenData->FadeColor);
-    group->alpha = fade ? 1.f : 0.f;
+    group->alpha = 0.f;
     group->blocksRaycasts = false;
 
     auto* manager = scene.CreateObject("LoadingScreen")->AddComponent<LoadingScreenManager>();

@@ -155,8 +155,7 @@ struct Probe : IService {
 };
 
 TEST(Services, EmptyUntilRegistered) {
-    auto& services = Services::Instance();
-    EXPECT_EQ(&services, &Services::Instance());
+    Services services;
     EXPECT_EQ(services.Get<Probe>(), nullptr);
     auto first = std::make_shared<Probe>();
     auto second = std::make_shared<Probe>();

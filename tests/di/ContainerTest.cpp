@@ -291,3 +291,52 @@ TEST_F(ContainerTest, ConstructInjectionResolvesEachParameterByItsPlainType) {
     EXPECT_EQ(half.calls, 0);
     EXPECT_TRUE(log.Contains("Clock"));
 }
+
+namespace container_test {
+// Links many users share: each optional, filled from what the container binds.
+struct Links {
+    static constexpr bool kInjectedBundle = true;
+    Store* store = nullptr;
+    Clock* clock = nullptr;
+    void Construct(Optional<Store> s, Optional<Clock> k) {
+        store = s;
+        clock = k;
+    }
+};
+struct MoreLinks : Links {
+    Project* project = nullptr;
+    void Construct(Links base, Optional<Project> p) {
+        static_cast<Links&>(*this) = base;
+        project = p;
+    }
+};
+struct LinkUser {
+    MoreLinks links;
+    Store* store = nullptr;
+    void Construct(Store& s, MoreLinks l) {
+        store = &s;
+        links = l;
+    }
+};
+} // namespace container_test
+
+TEST_F(ContainerTest, OptionalParametersAndBundlesTakeWhatIsBoundAndNullOtherwise) {
+    Container c;
+    c.Bind<Store>();
+    LinkUser user;
+    Inject(user, c);
+    EXPECT_EQ(user.store, &c.Resolve<Store>());
+    EXPECT_EQ(user.links.store, &c.Resolve<Store>()) << "a bundle inside a bundle is filled too";
+    EXPECT_EQ(user.links.clock, nullptr);
+    EXPECT_EQ(user.links.project, nullptr);
+
+    Container project;
+    project.Bind<Project>();
+    project.Bind<Clock>();
+    Container scene(&project);
+    scene.Bind<Store>();
+    Inject(user, scene);
+    EXPECT_EQ(user.links.clock, &project.Resolve<Clock>()) << "the parent is searched";
+    EXPECT_EQ(user.links.project, &project.Resolve<Project>());
+    EXPECT_EQ(user.links.store, &scene.Resolve<Store>());
+}

@@ -40,7 +40,7 @@ TEST_F(CollectableLooksTest, PickupsBoxesAndRewardRowsReadApart) {
     endObject->transform().SetPosition({0, 0, 16});
     Game::LevelEnd* end = Game::BuildLevelEnd(*rt->activeScene(), *endObject);
     end->_levelEndSettings.Values = {{{10, 20}}};
-    end->Construct(container);
+    engine::di::Inject(*end, container);
     bus.Fire(Trellan::OnLevelCreatedSignal{false});
 
     engine::Image img;

@@ -71,9 +71,9 @@ protected:
         end->_zOffset = 6;
         end->_zRewardOffset = 4;
         end->_feverMode = fever;
-        end->Construct(container);
+        engine::di::Inject(*end, container);
         area = end->_rewardArea->GetComponent<Game::LevelEndRewardArea>();
-        area->Construct(container);
+        engine::di::Inject(*area, container);
         Frames(1);
     }
     void Create(bool calendar = false) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/Mesh.h"
+#include "engine/scene/MadeSprites.h"
 #include "engine/scene/Renderers.h"
 
 using namespace engine;
@@ -146,4 +147,28 @@ TEST(Graphics, IdleBurstsLeaveTheUpdateListUntilTheyEmit) {
     EXPECT_EQ(bursts[3]->aliveCount(), 3);
     EXPECT_EQ(bursts[7]->aliveCount(), 2);
     EXPECT_EQ(rt.updateLists().Count(0), 2u);
+}
+
+TEST(Graphics, SpritesMadeInCodeAreMadeOncePerRuntimeIntoItsOwnLibrary) {
+    // Two runtimes one after the other: the second may get its graphics at the
+    // first one's address, and must still make its own sprites.
+    for (int run = 0; run < 2; ++run) {
+        Runtime rt;
+        SpriteLibrary& sprites = rt.Service<Graphics>().assets().sprites;
+        const uint32_t before = sprites.Count();
+        int made = 0;
+        auto dot = [&made](Graphics& g) {
+            ++made;
+            Sprite s;
+            s.image = SpriteLibrary::Shape(8, [](float x, float y) { return x * x + y * y < 1; });
+            return g.assets().sprites.Add(std::move(s));
+        };
+        MadeSprites& cache = rt.Service<MadeSprites>();
+        const SpriteHandle a = cache.Get("A", dot);
+        EXPECT_EQ(cache.Get("A", dot).id, a.id);
+        EXPECT_NE(cache.Get("B", dot).id, a.id);
+        EXPECT_EQ(made, 2) << run;
+        EXPECT_EQ(sprites.Count(), before + 2) << run;
+        EXPECT_TRUE(sprites.Valid(a)) << run;
+    }
 }

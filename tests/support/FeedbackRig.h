@@ -50,7 +50,7 @@ struct FeedbackRig {
         log.Listen(rt, clips);
     }
     ~FeedbackRig() { c.Dispose(); }
-    Trellan::Feedback feedback() { return Trellan::Feedback::From(c); }
+    Trellan::Feedback feedback() { return {&audio(), &haptics()}; }
     Trellan::HapticManager& haptics() { return c.Resolve<Trellan::HapticManager>(); }
     Trellan::AudioManager& audio() { return c.Resolve<Trellan::AudioManager>(); }
     const std::vector<Trellan::AudioClipType>& sounds() const { return log.played; }

@@ -62,8 +62,8 @@ void CapacityGearPoint::SetBullet(float power) {
 }
 
 // ---- magazine -----------------------------------------------------------------
-void GearController::Construct(engine::di::SignalBus& signalBus, engine::di::Container* container) {
-    if (container) feedback = Trellan::Feedback::From(*container);
+void GearController::Construct(engine::di::SignalBus& signalBus, Trellan::Feedback sounds) {
+    feedback = sounds;
     _subs.Clear();
     _signalBus = &signalBus;
     Subscribe();

@@ -78,7 +78,7 @@ public:
     // The capacity sound; taken from the container when injected, silent without.
     Trellan::Feedback feedback;
 
-    void Construct(engine::di::SignalBus& signalBus, engine::di::Container* container);
+    void Construct(engine::di::SignalBus& signalBus, Trellan::Feedback sounds);
     void SetPlayerShooter(PlayerShooter* shooter) { _playerShooter = shooter; }
 
     void Awake() override;

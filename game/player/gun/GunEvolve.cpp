@@ -82,11 +82,10 @@ void GunEvolveTextVisualisation::LateUpdate() {
 }
 
 // ---- year keeper -------------------------------------------------------------------------
-void GunEvolveController::Construct(engine::di::SignalBus& signalBus, engine::di::Container* container) {
-    const GunEvolveSO* eras = container ? container->TryResolve<GunEvolveSO>() : nullptr;
-    Bind(signalBus, container ? container->TryResolve<EvolveProgressController>() : nullptr,
-         eras ? *eras : BuiltInEras(), container ? Feedback::From(*container) : Feedback{},
-         container ? container->TryResolve<GameManager>() : nullptr);
+void GunEvolveController::Construct(engine::di::SignalBus& signalBus, engine::di::Optional<GunEvolveSO> eras,
+                                    engine::di::Optional<EvolveProgressController> bar, Feedback feedback,
+                                    engine::di::Optional<GameManager> gameManager) {
+    Bind(signalBus, bar, eras ? *eras : BuiltInEras(), feedback, gameManager);
 }
 
 void GunEvolveController::Bind(engine::di::SignalBus& signalBus, EvolveProgressController* bar,
@@ -353,9 +352,9 @@ void EvolveProgressController::OnTweenUpdate() {
 }
 
 // ---- rate panel ------------------------------------------------------------------------------
-void EvolveIncrement::Construct(engine::di::SignalBus& signalBus, engine::di::Container* container) {
+void EvolveIncrement::Construct(engine::di::SignalBus& signalBus, engine::di::Optional<EvolveVisualRateSO> rates) {
     _signalBus = &signalBus;
-    if (container && !_evolveVisualRateSO) _evolveVisualRateSO = container->TryResolve<EvolveVisualRateSO>();
+    if (rates && !_evolveVisualRateSO) _evolveVisualRateSO = rates;
 }
 
 void EvolveIncrement::Start() {

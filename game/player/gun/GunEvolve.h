@@ -86,7 +86,9 @@ public:
     GunEvolveTextVisualisation* _gunEvolveTextVisualisation = nullptr;
     GoldGunController* _goldGun = nullptr;
 
-    void Construct(engine::di::SignalBus& signalBus, engine::di::Container* container);
+    void Construct(engine::di::SignalBus& signalBus, engine::di::Optional<GunEvolveSO> eras,
+                   engine::di::Optional<EvolveProgressController> bar, Trellan::Feedback feedback,
+                   engine::di::Optional<Trellan::GameManager> gameManager);
     // The same without a container; the bar and the game manager may be absent.
     void Bind(engine::di::SignalBus& signalBus, EvolveProgressController* bar, const GunEvolveSO& eras,
               Trellan::Feedback feedback = {}, Trellan::GameManager* gameManager = nullptr);
@@ -223,7 +225,7 @@ public:
     const GunEvolveSO* gunEvolveSO = nullptr;
 
     // The rates come from the container when it binds them.
-    void Construct(engine::di::SignalBus& signalBus, engine::di::Container* container = nullptr);
+    void Construct(engine::di::SignalBus& signalBus, engine::di::Optional<EvolveVisualRateSO> rates = {});
     void SetRates(const EvolveVisualRateSO* rates) { _evolveVisualRateSO = rates; }
     void Start() override;
     // Shown again (the upgrade row at the next level end): the saved year may have

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Graphics.h"
+#include "engine/scene/MadeSprites.h"
 #include "engine/scene/Renderers.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -199,18 +200,15 @@ EvolveItemView* Item(RectTransform* parent, const char* name, Vector2 at) {
     return view;
 }
 
-// Pointing right; drawn once per renderer.
-engine::SpriteHandle ArrowSprite(engine::Graphics& graphics) {
-    static engine::Graphics* owner = nullptr;
-    static engine::SpriteHandle made;
-    if (owner == &graphics) return made;
-    owner = &graphics;
-    engine::Sprite shape;
-    shape.image = engine::SpriteLibrary::Shape(64, [](float x, float y) {
-        return x > 0.12f && x < 0.9f && std::fabs(y - 0.5f) < 0.42f * (0.9f - x) / 0.78f;
+// Pointing right; drawn once per runtime.
+engine::SpriteHandle ArrowSprite(engine::Runtime& runtime) {
+    return runtime.Service<engine::MadeSprites>().Get("EvolveArrow", [](engine::Graphics& graphics) {
+        engine::Sprite shape;
+        shape.image = engine::SpriteLibrary::Shape(64, [](float x, float y) {
+            return x > 0.12f && x < 0.9f && std::fabs(y - 0.5f) < 0.42f * (0.9f - x) / 0.78f;
+        });
+        return graphics.assets().sprites.Add(std::move(shape));
     });
-    made = owner->assets().sprites.Add(std::move(shape));
-    return made;
 }
 
 } // namespace
@@ -281,7 +279,7 @@ EvolveIncrement* BuildEvolveRatePanel(engine::ui::RectTransform* parent, Vector2
     back->raycastTarget = false;
     auto* rect = back->gameObject().GetComponent<RectTransform>();
     auto* arrow = CreateUI<engine::ui::Image>("Arrow", rect, {0, 0}, {34, 34});
-    arrow->sprite = ArrowSprite(arrow->runtime().Service<engine::Graphics>());
+    arrow->sprite = ArrowSprite(arrow->runtime());
     arrow->SetColor(Color::Hex(0xffd23f));
     arrow->raycastTarget = false;
     auto* panel = back->gameObject().AddComponent<EvolveIncrement>();

@@ -230,7 +230,7 @@ GunRig BuildGun(engine::Scene& scene, Transform* parent, std::array<Transform*, 
 
 void BindGun(const GunRig& rig, Pooler* pooler, engine::di::SignalBus& bus, Trellan::GameManager& gameManager,
              Trellan::LevelManager* levelManager) {
-    rig.gear->Construct(bus, nullptr);
+    rig.gear->Construct(bus, rig.gear->feedback);
     rig.gearAnimation->Construct(bus, gameManager);
     rig.checker->Construct(bus);
     rig.shooter->Bind(bus, levelManager, &gameManager);

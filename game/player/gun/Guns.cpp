@@ -16,10 +16,9 @@ using namespace Trellan;
 using engine::Tweens;
 
 // ---- hand ----------------------------------------------------------------------
-void GunController::Construct(engine::di::SignalBus& signalBus, engine::di::Container* container) {
-    Bind(signalBus, container ? container->TryResolve<PlayerManager>() : nullptr,
-         container ? container->TryResolve<IEquippedCharmSource>() : nullptr,
-         container ? Feedback::From(*container) : Feedback{});
+void GunController::Construct(engine::di::SignalBus& signalBus, engine::di::Optional<PlayerManager> playerManager,
+                              engine::di::Optional<IEquippedCharmSource> charms, Feedback feedback) {
+    Bind(signalBus, playerManager, charms, feedback);
 }
 
 void GunController::Bind(engine::di::SignalBus& signalBus, PlayerManager* playerManager,

@@ -64,7 +64,8 @@ public:
     // Where a new run puts the hand back.
     engine::Vector3 _restPosition{0};
 
-    void Construct(engine::di::SignalBus& signalBus, engine::di::Container* container);
+    void Construct(engine::di::SignalBus& signalBus, engine::di::Optional<PlayerManager> playerManager,
+                   engine::di::Optional<IEquippedCharmSource> charms, Trellan::Feedback feedback);
     // The same without a container; any of the three may be absent.
     void Bind(engine::di::SignalBus& signalBus, PlayerManager* playerManager, IEquippedCharmSource* charms,
               Trellan::Feedback feedback = {});

@@ -18,10 +18,11 @@ namespace Game {
 using namespace Trellan;
 
 // ---- upgrade data checker -----------------------------------------------------
-void UpgradeDataChecker::Construct(engine::di::SignalBus& signalBus, engine::di::Container* container) {
+void UpgradeDataChecker::Construct(engine::di::SignalBus& signalBus,
+                                   engine::di::Optional<IUpgradeManager> upgradeManager) {
     _subs.Clear();
     _signalBus = &signalBus;
-    if (container) _upgradeManager = container->TryResolve<IUpgradeManager>();
+    if (upgradeManager) _upgradeManager = upgradeManager;
     Subscribe();
 }
 

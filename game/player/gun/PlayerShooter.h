@@ -52,7 +52,7 @@ struct CharmDataDivider {
 class UpgradeDataChecker : public engine::Component {
 public:
     // Injected with the scene's container, the upgrade manager comes from it when bound.
-    void Construct(engine::di::SignalBus& signalBus, engine::di::Container* container = nullptr);
+    void Construct(engine::di::SignalBus& signalBus, engine::di::Optional<IUpgradeManager> upgradeManager = {});
     void SetUpgradeManager(IUpgradeManager* upgradeManager) { _upgradeManager = upgradeManager; }
 
     void Start() override;

@@ -75,7 +75,7 @@ public:
     engine::ParticleBurst* _puffParticle = nullptr;
     engine::ParticleBurst* _hitParticle = nullptr;
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
     PickupLinks links;
 
     void SetData(float rangeX, float rangeY, int totalHit, int explodeThresh, int dropFrequence) {

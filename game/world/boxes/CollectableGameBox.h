@@ -38,7 +38,7 @@ public:
     engine::ParticleBurst* _collectMoneyParticle = nullptr;
     Trellan::TriggerListener* _triggerListener = nullptr; // the body, relays the player
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
     PickupLinks links;
 
     void SetData(float health, float money) {

@@ -24,7 +24,7 @@ public:
     // Set on the template: the touch collider, off until the money drops.
     engine::Collider* _collider = nullptr;
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
     PickupLinks links;
 
     void Start() override;

@@ -28,7 +28,7 @@ public:
     engine::GameObject* _zeroBullet = nullptr; // shown at power 0 or less
     engine::ParticleBurst* _hitParticle = nullptr;
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
     PickupLinks links;
 
     bool IsCollected() const { return _isCollected; }

@@ -30,7 +30,7 @@ public:
     engine::WorldText* _healtTMP = nullptr;
     engine::ParticleBurst* _hitParticle = nullptr;
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
     PickupLinks links;
 
     float Healt() const { return _healt; }

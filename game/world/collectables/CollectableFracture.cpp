@@ -58,10 +58,11 @@ void FracturePart::Fly() {
 }
 
 // ---- breakable -----------------------------------------------------------------
-void CollectableFracture::Construct(engine::di::Container& container) {
-    CollectableAnimated::Construct(container);
-    if (auto* cm = container.TryResolve<CameraManager>()) _cameraManager = cm;
-    if (auto* bar = container.TryResolve<IEvolveNeedle>()) _needleSource = bar;
+void CollectableFracture::Construct(PickupLinks injected, engine::di::Optional<CameraManager> cameraManager,
+                                    engine::di::Optional<IEvolveNeedle> needleSource) {
+    CollectableAnimated::Construct(injected);
+    if (cameraManager) _cameraManager = cameraManager;
+    if (needleSource) _needleSource = needleSource;
 }
 
 void CollectableFracture::Paint(engine::MeshRenderer* r, int index) const {

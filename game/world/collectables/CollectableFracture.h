@@ -73,7 +73,8 @@ public:
     engine::Transform* EvolveNeedle = nullptr;
     IEvolveNeedle* _needleSource = nullptr;
 
-    void Construct(engine::di::Container& container);
+    void Construct(PickupLinks injected, engine::di::Optional<CameraManager> cameraManager,
+                   engine::di::Optional<IEvolveNeedle> needleSource);
 
     // False (nothing changed) when materialIndex is negative or past the template's
     // material list; a template without materials keeps the index as given.

@@ -39,7 +39,7 @@ public:
     engine::WorldText* _bulletTMP = nullptr;
     engine::MeshRenderer* _renderer = nullptr;
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
     PickupLinks links;
 
     engine::GameObject* BulletTMPObj() const { return _bulletTMPObj; }

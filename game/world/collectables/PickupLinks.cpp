@@ -17,13 +17,17 @@
 
 namespace Game {
 
-void PickupLinks::From(engine::di::Container& c) {
-    if (auto* p = c.TryResolve<engine::di::SignalBus>()) signalBus = p;
-    if (auto* p = c.TryResolve<Trellan::LevelManager>()) levelManager = p;
-    if (auto* p = c.TryResolve<Trellan::CurrencyManager>()) currencyManager = p;
-    if (auto* p = c.TryResolve<Trellan::GameManager>()) gameManager = p;
-    if (auto* p = c.TryResolve<PlayerManager>()) playerManager = p;
-    feedback = Trellan::Feedback::From(c);
+void PickupLinks::Construct(engine::di::Optional<engine::di::SignalBus> bus,
+                            engine::di::Optional<Trellan::LevelManager> levels,
+                            engine::di::Optional<Trellan::CurrencyManager> wallet,
+                            engine::di::Optional<Trellan::GameManager> flow,
+                            engine::di::Optional<PlayerManager> players, Trellan::Feedback sounds) {
+    signalBus = bus;
+    levelManager = levels;
+    currencyManager = wallet;
+    gameManager = flow;
+    playerManager = players;
+    feedback = sounds;
 }
 
 PlayerBase* PickupLinks::Player() const { return playerManager ? playerManager->Player() : nullptr; }

@@ -1,6 +1,7 @@
 #pragma once
 // What the road's pickups, boxes and level-end rows reach outside themselves. Each
-// link is optional: the container fills those it has bound, tests set them directly,
+// link is optional: a Construct that takes the links by value gets those the
+// container has bound, tests set them directly,
 // and a missing one turns its effect off (no wallet: money is not paid, no bus: no
 // signal) rather than failing the object.
 #include "engine/core/Math.h"
@@ -36,8 +37,11 @@ struct PickupLinks {
     PlayerManager* playerManager = nullptr;
     Trellan::Feedback feedback; // vibration and sounds, silent when unbound
 
-    // Takes whatever the container has bound.
-    void From(engine::di::Container& container);
+    static constexpr bool kInjectedBundle = true;
+    void Construct(engine::di::Optional<engine::di::SignalBus> bus, engine::di::Optional<Trellan::LevelManager> levels,
+                   engine::di::Optional<Trellan::CurrencyManager> wallet,
+                   engine::di::Optional<Trellan::GameManager> flow, engine::di::Optional<PlayerManager> players,
+                   Trellan::Feedback sounds);
 
     PlayerBase* Player() const;
     // The magazine on the player's gun.

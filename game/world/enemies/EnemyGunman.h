@@ -43,7 +43,7 @@ public:
     engine::GameObject* _hpTextObject = nullptr;
     engine::WorldText* _hpText = nullptr;
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(EnemyLinks injected) { links = injected; }
     EnemyLinks links;
 
     void SetData(int totalHit, bool showHealtAsText);

@@ -49,11 +49,13 @@ int NonNegativeMod(int a, int b) {
     return r < 0 ? r + m : r;
 }
 
-void EnemyLinks::From(engine::di::Container& c) {
-    PickupLinks::From(c);
-    if (auto* p = c.TryResolve<CameraManager>()) cameraManager = p;
-    if (auto* p = c.TryResolve<ICalendarGameManager>()) calendarGame = p;
-    if (auto* p = c.TryResolve<ShootBlockData>()) shootBlockData = p;
+void EnemyLinks::Construct(engine::di::Container& c, PickupLinks pickups, engine::di::Optional<CameraManager> camera,
+                           engine::di::Optional<ICalendarGameManager> calendar,
+                           engine::di::Optional<ShootBlockData> blocks) {
+    static_cast<PickupLinks&>(*this) = pickups;
+    cameraManager = camera;
+    calendarGame = calendar;
+    shootBlockData = blocks;
     container = &c;
 }
 

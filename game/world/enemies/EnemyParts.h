@@ -47,7 +47,8 @@ struct EnemyLinks : PickupLinks {
     const ShootBlockData* shootBlockData = nullptr;
     engine::di::Container* container = nullptr; // injects dropped money
 
-    void From(engine::di::Container& c);
+    void Construct(engine::di::Container& c, PickupLinks pickups, engine::di::Optional<CameraManager> camera,
+                   engine::di::Optional<ICalendarGameManager> calendar, engine::di::Optional<ShootBlockData> blocks);
     // The player's knock-back and one unsaved year off.
     void ObstacleRule() const;
 };

@@ -28,7 +28,7 @@ public:
     engine::WorldText* _healtTMP = nullptr;
     Trellan::TriggerListener* _triggerListener = nullptr; // the blast
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(EnemyLinks injected) { links = injected; }
     EnemyLinks links;
 
     void SetData(int hp, int damage) {

@@ -12,8 +12,8 @@
 namespace Game {
 
 // The boss listens to its body from creation, before its first frame.
-void LevelEndBossController::Construct(engine::di::Container& container) {
-    links.From(container);
+void LevelEndBossController::Construct(EnemyLinks injected) {
+    links = injected;
     if (!_body.Listening()) _body.Listen(_triggerListener, [this] { OnBodyEnter(); });
 }
 

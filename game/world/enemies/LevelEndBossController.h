@@ -27,7 +27,7 @@ public:
     Trellan::TriggerListener* _triggerListener = nullptr;
     engine::WorldText* _hpText = nullptr;
 
-    void Construct(engine::di::Container& container);
+    void Construct(EnemyLinks injected);
     EnemyLinks links;
 
     void SetData(int totalHit) { _totalHit = totalHit; }

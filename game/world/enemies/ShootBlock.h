@@ -36,7 +36,7 @@ public:
     Trellan::TriggerListener* _triggerListener = nullptr;
     engine::MeshRenderer* _blockMeshRenderer = nullptr;
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(EnemyLinks injected) { links = injected; }
     EnemyLinks links;
 
     void SetData(int totalOnLevelPercentage) { _totalOnLevelPercentage = totalOnLevelPercentage; }

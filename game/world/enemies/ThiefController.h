@@ -48,7 +48,7 @@ public:
     engine::ParticleBurst* _hitParticle = nullptr;
     HPProgressFill* _hpProgressFill = nullptr;
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(EnemyLinks injected) { links = injected; }
     EnemyLinks links;
 
     void SetData(int totalHit, int dropFrequence) {
@@ -101,7 +101,7 @@ public:
     ThiefController* _thief = nullptr;
     engine::Transform* _characterTransform = nullptr; // the model
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
     PickupLinks links;
 
     void SetData(const Position& pos, float speed, float distance) {

@@ -53,23 +53,27 @@ Moveable* Gate::ParentMoveable() const {
     return parent ? parent->gameObject().GetComponent<Moveable>() : nullptr;
 }
 
-void Gate::Construct(engine::di::Container& container) {
+void Gate::Construct(engine::di::Container& container, engine::di::Optional<engine::di::SignalBus> signalBus,
+                     engine::di::Optional<PlayerManager> playerManager,
+                     engine::di::Optional<Trellan::LevelManager> levelManager,
+                     engine::di::Optional<PlayerShooter> playerShooter,
+                     engine::di::Optional<UpgradeDataChecker> upgradeDataChecker, Trellan::Feedback feedback) {
     _container = &container;
-    _signalBus = container.TryResolve<engine::di::SignalBus>();
-    _playerManager = container.TryResolve<PlayerManager>();
-    _levelManager = container.TryResolve<Trellan::LevelManager>();
-    _playerShooter = container.TryResolve<PlayerShooter>();
-    _upgradeDataChecker = container.TryResolve<UpgradeDataChecker>();
-    _feedback = Trellan::Feedback::From(container);
+    _signalBus = signalBus;
+    _playerManager = playerManager;
+    _levelManager = levelManager;
+    _playerShooter = playerShooter;
+    _upgradeDataChecker = upgradeDataChecker;
+    _feedback = feedback;
 }
 
 void Gate::Bind(engine::di::SignalBus* signalBus, PlayerShooter* playerShooter, UpgradeDataChecker* upgradeDataChecker,
-                engine::di::Container* container) {
+                engine::di::Container* container, Trellan::Feedback feedback) {
     _signalBus = signalBus;
     _playerShooter = playerShooter;
     _upgradeDataChecker = upgradeDataChecker;
     _container = container;
-    if (container) _feedback = Trellan::Feedback::From(*container);
+    _feedback = feedback;
 }
 
 PlayerShooter* Gate::Shooter() {
@@ -305,9 +309,7 @@ void GateLockSetter::SetLockCount(int count) {
 }
 
 // ---- lock piece ----------------------------------------------------------------
-void GateLock::Construct(engine::di::Container& container) {
-    _levelManager = container.TryResolve<Trellan::LevelManager>();
-}
+void GateLock::Construct(engine::di::Optional<Trellan::LevelManager> levelManager) { _levelManager = levelManager; }
 
 void GateLock::Throw() {
     _cts = std::make_unique<CancellationSource>();
@@ -358,8 +360,9 @@ void GatePortalCollision::OnTriggerEnter(engine::Collider& other) {
 }
 
 // ---- money changer -------------------------------------------------------------
-void GateMoneyChanger::Construct(engine::di::Container& container) {
-    Bind(container.TryResolve<engine::di::SignalBus>(), container.TryResolve<Trellan::LevelManager>());
+void GateMoneyChanger::Construct(engine::di::Optional<engine::di::SignalBus> signalBus,
+                                 engine::di::Optional<Trellan::LevelManager> levelManager) {
+    Bind(signalBus, levelManager);
 }
 
 void GateMoneyChanger::Bind(engine::di::SignalBus* signalBus, Trellan::LevelManager* levelManager) {

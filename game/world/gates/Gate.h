@@ -87,11 +87,16 @@ public:
     GateShotSetter* _gateShotSetter = nullptr;
     GateLockBar* _hpProgressFill = nullptr;
 
-    // Everything optional is looked up here; what is not bound stays absent.
-    void Construct(engine::di::Container& container);
+    // Everything is optional; what is not bound stays absent. The container makes
+    // the lock sets.
+    void Construct(engine::di::Container& container, engine::di::Optional<engine::di::SignalBus> signalBus,
+                   engine::di::Optional<PlayerManager> playerManager,
+                   engine::di::Optional<Trellan::LevelManager> levelManager,
+                   engine::di::Optional<PlayerShooter> playerShooter,
+                   engine::di::Optional<UpgradeDataChecker> upgradeDataChecker, Trellan::Feedback feedback);
     // The same without a container (tests, tools); any of them may be null.
     void Bind(engine::di::SignalBus* signalBus, PlayerShooter* playerShooter, UpgradeDataChecker* upgradeDataChecker,
-              engine::di::Container* container = nullptr);
+              engine::di::Container* container = nullptr, Trellan::Feedback feedback = {});
 
     // Type always; value for fire rate, range and stairs; multiplier for rate and
     // range; lock settings only when data.Lock; mover and gate position only when
@@ -232,7 +237,7 @@ public:
     engine::Vector2 _xForceRange{-1, 1}, _yForceRange{1, 2}, _zForceRange{1, 2};
     float _forcePower = 1;
 
-    void Construct(engine::di::Container& container);
+    void Construct(engine::di::Optional<Trellan::LevelManager> levelManager);
     void SetLevelManager(Trellan::LevelManager* levelManager) { _levelManager = levelManager; }
     void Throw();
     void OnCollisionEnter(const Trellan::Collision& collision);
@@ -269,7 +274,8 @@ class GateMoneyChanger : public engine::Component {
 public:
     engine::GameObject* _moneyTransform = nullptr; // hidden money object of the template
 
-    void Construct(engine::di::Container& container);
+    void Construct(engine::di::Optional<engine::di::SignalBus> signalBus,
+                   engine::di::Optional<Trellan::LevelManager> levelManager);
     void Bind(engine::di::SignalBus* signalBus, Trellan::LevelManager* levelManager);
     void OnEnable() override;
     void OnDisable() override;

@@ -29,9 +29,9 @@ LevelEndSettings LevelEndSettings::Default() {
 }
 
 // ---- block ---------------------------------------------------------------------
-void LevelEndObject::Construct(engine::di::Container& container) {
-    links.From(container);
-    if (auto* u = container.TryResolve<IUpgradeManager>()) _upgradeManager = u;
+void LevelEndObject::Construct(PickupLinks injected, engine::di::Optional<IUpgradeManager> upgradeManager) {
+    links = injected;
+    if (upgradeManager) _upgradeManager = upgradeManager;
 }
 
 void LevelEndObject::Start() {
@@ -155,10 +155,12 @@ void LevelEndPart::ReActivateTrigger() {
 }
 
 // ---- rows ----------------------------------------------------------------------
-void LevelEnd::Construct(engine::di::Container& container) {
-    links.From(container);
-    if (!_feverMode) _feverMode = container.TryResolve<ILevelEndFeverMode>();
-    if (!_rewardManager) _rewardManager = container.TryResolve<ILevelEndPetRewards>();
+void LevelEnd::Construct(engine::di::Container& container, PickupLinks injected,
+                         engine::di::Optional<ILevelEndFeverMode> feverMode,
+                         engine::di::Optional<ILevelEndPetRewards> rewardManager) {
+    links = injected;
+    if (!_feverMode) _feverMode = feverMode;
+    if (!_rewardManager) _rewardManager = rewardManager;
     if (links.signalBus) Bind(*links.signalBus, &container, links.gameManager);
 }
 
@@ -268,11 +270,14 @@ void LevelEnd::ShowHighScore() {
 }
 
 // ---- reward area -------------------------------------------------------------------
-void LevelEndRewardArea::Construct(engine::di::Container& container) {
-    if (!_petRewardManager) _petRewardManager = container.TryResolve<ILevelEndPetRewards>();
-    if (!_claimPopUp) _claimPopUp = container.TryResolve<IPetClaimPopup>();
-    feedback = Trellan::Feedback::From(container);
-    if (auto* bus = container.TryResolve<engine::di::SignalBus>()) Bind(*bus, container.TryResolve<Trellan::GameManager>());
+void LevelEndRewardArea::Construct(engine::di::Optional<ILevelEndPetRewards> petRewardManager,
+                                   engine::di::Optional<IPetClaimPopup> claimPopUp, Trellan::Feedback sounds,
+                                   engine::di::Optional<engine::di::SignalBus> signalBus,
+                                   engine::di::Optional<Trellan::GameManager> gameManager) {
+    if (!_petRewardManager) _petRewardManager = petRewardManager;
+    if (!_claimPopUp) _claimPopUp = claimPopUp;
+    feedback = sounds;
+    if (signalBus) Bind(*signalBus, gameManager);
 }
 
 void LevelEndRewardArea::Bind(engine::di::SignalBus& signalBus, Trellan::GameManager* gameManager) {

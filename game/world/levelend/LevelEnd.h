@@ -86,7 +86,7 @@ public:
     engine::ParticleBurst* _chestDollarParticle = nullptr;
     engine::ParticleBurst* _hitParticle = nullptr;
 
-    void Construct(engine::di::Container& container);
+    void Construct(PickupLinks injected, engine::di::Optional<IUpgradeManager> upgradeManager);
     PickupLinks links;
     IUpgradeManager* _upgradeManager = nullptr;
 
@@ -178,7 +178,9 @@ public:
     ILevelEndFeverMode* _feverMode = nullptr;
     ILevelEndPetRewards* _rewardManager = nullptr;
 
-    void Construct(engine::di::Container& container);
+    void Construct(engine::di::Container& container, PickupLinks injected,
+                   engine::di::Optional<ILevelEndFeverMode> feverMode,
+                   engine::di::Optional<ILevelEndPetRewards> rewardManager);
     PickupLinks links;
     // The same without a container: the bus it listens to, the container rows are
     // made with (may be null), and the game manager that completes the level.
@@ -225,7 +227,10 @@ public:
     IPetClaimPopup* _claimPopUp = nullptr;
     Trellan::Feedback feedback; // the player's arrival buzz
 
-    void Construct(engine::di::Container& container);
+    void Construct(engine::di::Optional<ILevelEndPetRewards> petRewardManager,
+                   engine::di::Optional<IPetClaimPopup> claimPopUp, Trellan::Feedback sounds,
+                   engine::di::Optional<engine::di::SignalBus> signalBus,
+                   engine::di::Optional<Trellan::GameManager> gameManager);
     void Bind(engine::di::SignalBus& signalBus, Trellan::GameManager* gameManager);
     void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override;

@@ -35,7 +35,7 @@ public:
     CollectableCapacity* _collectableCapacity = nullptr;
     engine::Transform* _capacityParent = nullptr; // what travels
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
     PickupLinks links;
 
     // Parks on the active station's next free gear point.

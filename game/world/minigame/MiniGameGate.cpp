@@ -91,8 +91,8 @@ void MiniGameGateCollision::OnTriggerEnter(engine::Collider& other) {
 }
 
 // ---- the gate station ------------------------------------------------------------
-void MiniGameGate::Construct(engine::di::Container& container) {
-    _links.From(container);
+void MiniGameGate::Construct(engine::di::Container& container, PickupLinks links) {
+    _links = links;
     _container = &container;
 }
 

@@ -78,7 +78,7 @@ class MiniGameGateColumnTrigger : public engine::Component {
 public:
     std::vector<MiniGameGateColumn*> _allMiniGameGateColumns; // set on the template
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
     PickupLinks links;
 
     void Start() override;
@@ -114,7 +114,7 @@ public:
     std::vector<MiniGameGateColumn*> _miniGameGateColumns;
     bool _isNextConveyor = false;
 
-    void Construct(engine::di::Container& container);
+    void Construct(engine::di::Container& container, PickupLinks links);
     void Perform(PlayerBase&) override {}
     // floor(collectValue / division) fill objects, 0.15 s apart, until every door is
     // open; a new call replaces a running fill.
@@ -151,7 +151,7 @@ public:
     float _collectOffset = 2;
     float _zOffset = 5;
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
     PickupLinks links;
 
     void Update() override;

@@ -74,8 +74,8 @@ void MiniGameStaticTypeSO::Perform(PlayerBase& player, MiniGame& miniGame) const
 
 void MiniGameMoveableTypeSO::Perform(PlayerBase& player, MiniGame&) const { player.MiniGameMoveableTypeStart(); }
 
-void MiniGame::Construct(engine::di::Container& container) {
-    _links.From(container);
+void MiniGame::Construct(PickupLinks links) {
+    _links = links;
     if (_links.signalBus) _subs.Bind(*_links.signalBus);
 }
 
@@ -125,8 +125,8 @@ void MiniGame::OnExitReached() {
 }
 
 // ---- manager -------------------------------------------------------------------
-void MiniGameManager::Construct(engine::di::Container& container) {
-    _links.From(container);
+void MiniGameManager::Construct(PickupLinks links) {
+    _links = links;
     if (_links.signalBus) _subs.Bind(*_links.signalBus);
 }
 

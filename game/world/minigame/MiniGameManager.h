@@ -100,7 +100,7 @@ public:
     Trellan::TriggerListener* _mgEnterTriggerListener = nullptr;
     Trellan::TriggerListener* _exitTriggerListener = nullptr; // the exit, relays the player
 
-    void Construct(engine::di::Container& container);
+    void Construct(PickupLinks links);
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -119,7 +119,7 @@ private:
 
 class MiniGameManager : public Trellan::MonoSingleton<MiniGameManager> {
 public:
-    void Construct(engine::di::Container& container);
+    void Construct(PickupLinks links);
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

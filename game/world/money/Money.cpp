@@ -21,9 +21,9 @@ Money* Money::Factory::Create(const engine::Prefab& prefab, engine::Transform* p
     return go ? go->GetComponentInChildren<Money>(true) : nullptr;
 }
 
-void Money::Construct(engine::di::Container& container) {
-    Bind(container.TryResolve<Trellan::CurrencyManager>(), container.TryResolve<engine::di::SignalBus>(),
-         Trellan::Feedback::From(container));
+void Money::Construct(engine::di::Optional<Trellan::CurrencyManager> currencyManager,
+                      engine::di::Optional<engine::di::SignalBus> signalBus, Trellan::Feedback feedback) {
+    Bind(currencyManager, signalBus, feedback);
 }
 
 void Money::Bind(Trellan::CurrencyManager* currencyManager, engine::di::SignalBus* signalBus, Trellan::Feedback feedback) {
@@ -68,9 +68,9 @@ std::string IncomeText(float amount) {
     return buf;
 }
 
-void MoneyCollect::Construct(engine::di::Container& container) {
-    Bind(container.TryResolve<engine::di::SignalBus>(), container.TryResolve<IUpgradeManager>(),
-         Trellan::Feedback::From(container), &container);
+void MoneyCollect::Construct(engine::di::Container& container, engine::di::Optional<engine::di::SignalBus> signalBus,
+                             engine::di::Optional<IUpgradeManager> upgradeManager, Trellan::Feedback feedback) {
+    Bind(signalBus, upgradeManager, feedback, &container);
 }
 
 void MoneyCollect::Bind(engine::di::SignalBus* signalBus, IUpgradeManager* upgradeManager, Trellan::Feedback feedback,
@@ -112,8 +112,8 @@ void MoneyCollect::StartCollectAnim(const engine::Vector3& position) {
     if (auto* pop = go->GetComponentInChildren<MoneyVisualisation>(true)) pop->_gainAmount = _currentIncome;
 }
 
-void MoneyVisualisation::Construct(engine::di::Container& container) {
-    _currencyManager = container.TryResolve<Trellan::CurrencyManager>();
+void MoneyVisualisation::Construct(engine::di::Optional<Trellan::CurrencyManager> currencyManager) {
+    _currencyManager = currencyManager;
 }
 
 void MoneyVisualisation::Start() {

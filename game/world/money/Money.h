@@ -47,7 +47,8 @@ public:
         Money* Create(const engine::Prefab& prefab, engine::Transform* parent = nullptr) const;
     };
 
-    void Construct(engine::di::Container& container);
+    void Construct(engine::di::Optional<Trellan::CurrencyManager> currencyManager,
+                   engine::di::Optional<engine::di::SignalBus> signalBus, Trellan::Feedback feedback);
     void Bind(Trellan::CurrencyManager* currencyManager, engine::di::SignalBus* signalBus, Trellan::Feedback feedback = {});
 
     void SetData(float money, bool isCollectable) {
@@ -81,7 +82,9 @@ public:
     float _incomeDefault = 0;
     std::shared_ptr<const engine::Prefab> _collectObject; // pop-up template
 
-    void Construct(engine::di::Container& container);
+    // The container injects the income pop-ups this makes.
+    void Construct(engine::di::Container& container, engine::di::Optional<engine::di::SignalBus> signalBus,
+                   engine::di::Optional<IUpgradeManager> upgradeManager, Trellan::Feedback feedback);
     void Bind(engine::di::SignalBus* signalBus, IUpgradeManager* upgradeManager, Trellan::Feedback feedback = {},
               engine::di::Container* container = nullptr);
     void Start() override;
@@ -117,7 +120,7 @@ public:
     engine::WorldText* _text = nullptr;
     engine::Transform* _camera = nullptr;
 
-    void Construct(engine::di::Container& container);
+    void Construct(engine::di::Optional<Trellan::CurrencyManager> currencyManager);
     void SetCurrencyManager(Trellan::CurrencyManager* currencyManager) { _currencyManager = currencyManager; }
     void Start() override;
     void Update() override;

@@ -9,7 +9,7 @@
 
 namespace Game {
 
-void MovingObstacleMace::Construct(engine::di::Container& container) { _links.From(container); }
+void MovingObstacleMace::Construct(PickupLinks links) { _links = links; }
 
 void MovingObstacleMace::Awake() {
     if (_doAnimation) _doAnimation->SetEnabled(false);

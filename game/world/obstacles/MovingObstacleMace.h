@@ -34,7 +34,7 @@ public:
         return {_activationDistance, _speed, _obstacleHealth, _canMove, _moveable.Get()};
     }
 
-    void Construct(engine::di::Container& container);
+    void Construct(PickupLinks links);
     // Without a container: the transform that stands for the player.
     void SetPlayer(engine::Transform* player) { _player.Reset(player); }
 

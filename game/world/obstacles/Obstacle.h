@@ -87,7 +87,7 @@ class ObstacleCollision : public engine::Component {
 public:
     PickupLinks links;
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
     Game::Obstacle* Obstacle();

@@ -28,7 +28,7 @@ engine::SpriteHandle BandStripes(engine::Scene& scene);
 class Slower : public engine::Component {
 public:
     PickupLinks links;
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
     void PlayerEntered();
     void PlayerLeft();
 };

@@ -33,7 +33,7 @@ public:
     JumperTypes Type() const { return _type; }
     void SetType(JumperTypes type) { _type = type; }
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
     void Start() override;
     void OnDestroy() override;
 

@@ -61,7 +61,7 @@ public:
     Trellan::TriggerListener* _triggerListener = nullptr; // the body, for the player
     std::shared_ptr<const engine::AnimationCurve> EaseTry;
 
-    void Construct(engine::di::Container& container) { links.From(container); }
+    void Construct(PickupLinks injected) { links = injected; }
 
     // Called by the loader once the carried record is built under the top point.
     void SetData(engine::GameObject* createdObj, LevelObjectTypes type) {

@@ -81,9 +81,11 @@ void MultiplyRotate::Update() {
 }
 
 // ---- turret --------------------------------------------------------------------
-void MultiplyBullet::Construct(engine::di::Container& container) {
-    Bind(container.TryResolve<IGunLevelSource>(), container.TryResolve<IPetShooter>());
-    if (!_petProjectilePool) _petProjectilePool = container.TryResolve<PetProjectilePool>();
+void MultiplyBullet::Construct(engine::di::Optional<IGunLevelSource> gunLevel,
+                               engine::di::Optional<IPetShooter> petShooter,
+                               engine::di::Optional<PetProjectilePool> petProjectilePool) {
+    Bind(gunLevel, petShooter);
+    if (!_petProjectilePool) _petProjectilePool = petProjectilePool;
 }
 
 int MultiplyBullet::GunLevel() const { return _gunLevel ? _gunLevel->GetGunLevel() : 0; }
@@ -176,7 +178,7 @@ void MultiplyBullet::SplitPet(engine::GameObject& projectile, IPetProjectile& pe
 }
 
 // ---- trigger -------------------------------------------------------------------
-void MultiplyBulletCollision::Construct(engine::di::Container& container) { _feedback = Trellan::Feedback::From(container); }
+void MultiplyBulletCollision::Construct(Trellan::Feedback feedback) { _feedback = feedback; }
 
 void MultiplyBulletCollision::Awake() { _tagged.reserve(kTrackedCapacity); }
 

@@ -99,7 +99,8 @@ public:
     MultiplyBulletAnimation* _multiplyBulletAnimation = nullptr;
     MultiplyRotate* _multiplyRotate = nullptr;
 
-    void Construct(engine::di::Container& container);
+    void Construct(engine::di::Optional<IGunLevelSource> gunLevel, engine::di::Optional<IPetShooter> petShooter,
+                   engine::di::Optional<PetProjectilePool> petProjectilePool);
     // Without a container; either may be null.
     void Bind(IGunLevelSource* gunLevel, IPetShooter* petShooter) {
         _gunLevel = gunLevel;
@@ -139,7 +140,7 @@ class MultiplyBulletCollision : public engine::Component {
 public:
     static constexpr size_t kTrackedCapacity = 64;
 
-    void Construct(engine::di::Container& container);
+    void Construct(Trellan::Feedback feedback);
     void Awake() override;
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
