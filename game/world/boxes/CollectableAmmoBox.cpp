@@ -12,6 +12,7 @@
 #include "game/world/boxes/CollectableGameBox.h"
 #include "kit/common/RunnerUtilities.h"
 #include "kit/components/TriggerListener.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -144,6 +145,38 @@ void CollectableAmmoBox::DestroyBox() {
         _puffParticle->Emit(20);
     }
     DestroyScale(gameObject(), 0.2f);
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(CollectableAmmoBox)
+GR_ROAD_RECORD(AmmoBoxSL)
+
+void AmmoBoxSL::VisitFields(FieldVisitor& v) {
+    v.Float("PowerRandomRangeX", PowerRandomRangeX);
+    v.Float("PowerRandomRangeY", PowerRandomRangeY);
+    v.Int("TotalHit", TotalHit);
+    v.Int("ExplodeCountThreshold", ExplodeCountThreshold);
+    v.Int("AmmoDropFrequence", AmmoDropFrequence);
+}
+void AmmoBoxSL::OnSave() {
+    CollectableAmmoBoxData d = OnMarker<CollectableAmmoBox>(Marker()).GetData();
+    PowerRandomRangeX = d.rangeX;
+    PowerRandomRangeY = d.rangeY;
+    TotalHit = d.totalHit;
+    ExplodeCountThreshold = d.explodeThresh;
+    AmmoDropFrequence = d.dropFrequence;
+}
+void AmmoBoxSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<CollectableAmmoBox>(*this, obj).SetData(PowerRandomRangeX, PowerRandomRangeY, TotalHit,
+                                                    ExplodeCountThreshold, AmmoDropFrequence);
 }
 
 } // namespace Game

@@ -12,6 +12,7 @@
 #include "game/player/gun/ShooterObject.h"
 #include "game/world/boxes/LevelEndMoney.h"
 #include "kit/components/TriggerListener.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -102,6 +103,31 @@ void CollectableGameBoxCollision::OnTriggerEnter(engine::Collider& other) {
     if (!box || box->Broken()) return;
     TakeProjectile(other, gameObject().GetComponent<engine::Collider>(),
                    [box](float power, const engine::Vector3& at) { box->RemoveObjectValue(power, at); });
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(CollectableGameBox)
+GR_ROAD_RECORD(CollectableGameBoxSL)
+
+void CollectableGameBoxSL::VisitFields(FieldVisitor& v) {
+    v.Float("Health", Health);
+    v.Float("Money", Money);
+}
+void CollectableGameBoxSL::OnSave() {
+    auto [health, money] = OnMarker<CollectableGameBox>(Marker()).GetData();
+    Health = health;
+    Money = money;
+}
+void CollectableGameBoxSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<CollectableGameBox>(*this, obj).SetData(Health, Money);
 }
 
 } // namespace Game

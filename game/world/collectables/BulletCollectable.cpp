@@ -11,6 +11,7 @@
 #include "game/player/gun/GearController.h"
 #include "kit/common/ComponentExtension.h"
 #include "kit/shell/Signals.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -97,6 +98,25 @@ void BulletCollectable::LandInSlot(engine::Ref<CapacityGearPoint> slotRef) {
     Tweens::LocalJump(self, engine::Vector3(0), 5, 1, 0.6f).SetEase(engine::Ease::InOutCubic).OnComplete([this] {
         DestroyScale(gameObject(), 0.15f);
     });
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(BulletCollectable)
+GR_ROAD_RECORD(CollectableBulletSL)
+
+void CollectableBulletSL::VisitFields(FieldVisitor& v) { v.Float("PowerValue", PowerValue); }
+void CollectableBulletSL::OnSave() { PowerValue = OnMarker<BulletCollectable>(Marker()).GetPower(); }
+void CollectableBulletSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<BulletCollectable>(*this, obj).SetPower(PowerValue);
+    SaveableLevelObject::OnSetTransform(obj, true);
 }
 
 } // namespace Game

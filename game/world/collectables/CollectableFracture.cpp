@@ -15,6 +15,7 @@
 #include "game/player/CameraManager.h"
 #include "game/player/gun/GearController.h"
 #include "kit/common/ComponentExtension.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -189,6 +190,45 @@ void CollectableFracture::LayerEnd() {
             .OnComplete(refill);
     else
         refill();
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(CollectableFracture)
+GR_ROAD_RECORD(CollectableFractureSL)
+
+void CollectableFractureSL::VisitFields(FieldVisitor& v) {
+    v.Float("Health", Health);
+    v.Int("FractureCount", FractureCount);
+    v.Float("EvolveValPerCube", EvolveValPerCube);
+    v.Int("MaterialIndex", MaterialIndex);
+    v.Transform("ParentTransform", ParentTransform);
+}
+void CollectableFractureSL::OnSave() {
+    GameObject& marker = Marker();
+    CollectableFracture* f = marker.GetComponent<CollectableFracture>();
+    if (!f) throw LevelSaveError("no CollectableFracture on the marked object");
+    CollectableFractureDatas d = f->GetDatas();
+    Health = d.healt;
+    FractureCount = d.fractureCount;
+    EvolveValPerCube = d.evolveValuePerCube;
+    MaterialIndex = d.materialIndex;
+    ParentTransform = WorldPlacement(ParentOf(marker));
+}
+void CollectableFractureSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    CollectableFracture& f = OnBuilt<CollectableFracture>(*this, obj);
+    if (!f.SetDatas(Health, FractureCount, EvolveValPerCube, MaterialIndex))
+        throw LevelLoadError(std::string(ClassName()) + ": MaterialIndex " + std::to_string(MaterialIndex) +
+                             " is out of range (the template has " + std::to_string(f.Materials().size()) +
+                             " materials)");
+    ApplyWorldPlacement(obj.transform(), ParentTransform);
 }
 
 } // namespace Game

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -35,6 +36,44 @@ void CollectableRuloController::EventActivateBullet() {
         if (b->BulletTMPObj()) b->BulletTMPObj()->SetActive(true);
     }
     ++_activateIndex;
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(CollectableRuloController)
+GR_ROAD_FAMILY(Cylinders, CollectableRuloController, Type)
+GR_ROAD_VARIANT(Collectable_Cylinder_10, CollectableRuloTypes::Rulo_10)
+GR_ROAD_VARIANT(Collectable_Cylinder_20, CollectableRuloTypes::Rulo_20)
+GR_ROAD_VARIANT(Collectable_Cylinder_50, CollectableRuloTypes::Rulo_50)
+GR_ROAD_RECORD(CollectableCylinderSL)
+
+void CollectableCylinderSL::VisitFields(FieldVisitor& v) {
+    v.Float("Health", Health);
+    v.Int("BulletPower", BulletPower);
+    v.Bool("StaticBullet", StaticBullet);
+    v.Int("CollectableType", CollectableType);
+    v.Transform("ParentVariables", ParentVariables);
+}
+void CollectableCylinderSL::OnSave() {
+    CollectableRuloController& c = OnMarker<CollectableRuloController>(Marker());
+    CollectableRuloDatas d = c.GetDatas();
+    BulletPower = d.bulletPower;
+    StaticBullet = d.staticBullets;
+    Health = d.healt;
+    CollectableType = static_cast<int>(d.type);
+    ParentVariables = WorldPlacement(ParentOf(c.gameObject()));
+}
+void CollectableCylinderSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<CollectableRuloController>(*this, obj)
+        .SetDatas(BulletPower, StaticBullet, Health, static_cast<CollectableRuloTypes>(CollectableType));
+    ApplyWorldPlacement(obj.transform(), ParentVariables);
 }
 
 } // namespace Game

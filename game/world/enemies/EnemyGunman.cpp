@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "game/world/money/Money.h"
 #include "kit/shell/Signals.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -97,6 +98,31 @@ void EnemyGunman::OnBodyEnter() {
     links.VibrateLight();
     links.ObstacleRule();
     _body.Stop(); // one knock-back per gunman
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(EnemyGunman)
+GR_ROAD_RECORD(EnemyGunmanSL)
+
+void EnemyGunmanSL::VisitFields(FieldVisitor& v) {
+    v.Int("TotalHit", TotalHit);
+    v.Bool("ShowHealtAsText", ShowHealtAsText);
+}
+void EnemyGunmanSL::OnSave() {
+    EnemyGunman& g = OnMarker<EnemyGunman>(Marker());
+    TotalHit = g.GetTotalHit();
+    ShowHealtAsText = g.ShowHealtAsText();
+}
+void EnemyGunmanSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<EnemyGunman>(*this, obj).SetData(TotalHit, ShowHealtAsText);
 }
 
 } // namespace Game

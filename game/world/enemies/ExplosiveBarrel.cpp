@@ -9,6 +9,7 @@
 #include "game/player/CameraManager.h"
 #include "game/world/platforms/RiserPlatform.h"
 #include "kit/components/TriggerListener.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -71,6 +72,31 @@ void ExplosiveBarrel::Explode() {
     }
     StopListening();
     DisableScale(gameObject(), kShrinkTime);
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(ExplosiveBarrel)
+GR_ROAD_RECORD(ExplosiveBarrelSL)
+
+void ExplosiveBarrelSL::VisitFields(FieldVisitor& v) {
+    v.Int("Health", Health);
+    v.Int("Damage", Damage);
+}
+void ExplosiveBarrelSL::OnSave() {
+    auto [hp, damage] = OnMarker<ExplosiveBarrel>(Marker()).GetData();
+    Health = hp;
+    Damage = damage;
+}
+void ExplosiveBarrelSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<ExplosiveBarrel>(*this, obj).SetData(Health, Damage);
 }
 
 } // namespace Game

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "game/world/calendar/ICalendarGameManager.h"
 #include "kit/shell/Signals.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -48,6 +49,24 @@ void LevelEndBossController::OnBodyEnter() {
     _body.Stop();
     _touched = true;
     if (links.calendarGame) links.calendarGame->HardFail();
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(LevelEndBossController)
+GR_ROAD_RECORD(LevelEndBossSL)
+
+void LevelEndBossSL::VisitFields(FieldVisitor& v) { v.Int("TotalHit", TotalHit); }
+void LevelEndBossSL::OnSave() { TotalHit = OnMarker<LevelEndBossController>(Marker()).TotalHit(); }
+void LevelEndBossSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<LevelEndBossController>(*this, obj).SetData(TotalHit);
 }
 
 } // namespace Game

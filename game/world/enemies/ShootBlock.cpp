@@ -10,6 +10,7 @@
 #include "game/world/enemies/ShootBlockData.h"
 #include "game/world/money/Money.h"
 #include "kit/shell/LevelManager.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -102,6 +103,24 @@ void ShootBlock::OnBodyEnter() {
     links.VibrateLight();
     links.ObstacleRule();
     _body.Stop(); // one knock-back per block
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(ShootBlock)
+GR_ROAD_RECORD(ShootBlockSL)
+
+void ShootBlockSL::VisitFields(FieldVisitor& v) { v.Int("TotalOnLevelPercentage", TotalOnLevelPercentage); }
+void ShootBlockSL::OnSave() { TotalOnLevelPercentage = OnMarker<ShootBlock>(Marker()).GetData(); }
+void ShootBlockSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<ShootBlock>(*this, obj).SetData(TotalOnLevelPercentage);
 }
 
 } // namespace Game

@@ -12,6 +12,7 @@
 #include "game/player/PlayerBase.h"
 #include "game/player/gun/PlayerShooter.h"
 #include "game/world/money/Money.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -121,6 +122,40 @@ void ThiefMovement::Run() {
                          if (_thief) _thief->ChangeState(ThiefStates::Idle);
                          if (_characterTransform) _characterTransform->SetLocalEulerAngles({0, -180.f, 0});
                      });
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(ThiefController)
+GR_ROAD_RECORD(ThiefSL)
+
+void ThiefSL::VisitFields(FieldVisitor& v) {
+    v.Int("TotalHit", TotalHit);
+    v.Int("MoneyDropFrequence", MoneyDropFrequence);
+    v.Point("MoveEndPosition", MoveEndPosition);
+    v.Float("MoveSpeed", MoveSpeed);
+    v.Float("MoveDistance", MoveDistance);
+}
+void ThiefSL::OnSave() {
+    GameObject& marker = Marker();
+    auto [totalHit, drop] = OnMarker<ThiefController>(marker).GetData();
+    TotalHit = totalHit;
+    MoneyDropFrequence = drop;
+    ThiefMovementData m = OnMarker<ThiefMovement>(marker).GetData();
+    MoveEndPosition = m.endPosition;
+    MoveSpeed = m.speed;
+    MoveDistance = m.distance;
+}
+void ThiefSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<ThiefController>(*this, obj).SetData(TotalHit, MoneyDropFrequence);
+    OnBuilt<ThiefMovement>(*this, obj).SetData(MoveEndPosition, MoveSpeed, MoveDistance);
 }
 
 } // namespace Game

@@ -20,6 +20,8 @@
 #include "kit/components/SceneComponents.h"
 #include "kit/shell/LevelManager.h"
 #include "kit/shell/Signals.h"
+#include "game/world/levelfile/RoadKindParts.h"
+#include "game/world/stairs/StairsController.h"
 
 namespace Game {
 
@@ -384,6 +386,98 @@ void GateMoneyChanger::ChangeToMoney() {
         _moneyTransform = nullptr; // it lives with the level from now on
     }
     gameObject().SetActive(false);
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(Gate)
+GR_ROAD_FAMILY(Gates, Gate, GateType)
+GR_ROAD_VARIANT(Gate_FireRate, GateType::Fire_Rate)
+GR_ROAD_VARIANT(Gate_FireRange, GateType::Fire_Range)
+GR_ROAD_VARIANT(Gate_Stairs, GateType::Stairs)
+GR_ROAD_VARIANT(Gate_DoubleGun, GateType::Double_Gun)
+GR_ROAD_VARIANT(Gate_DoubleShoot, GateType::Double_Shoot)
+GR_ROAD_VARIANT(Gate_TripleShoot, GateType::Triple_Shoot)
+GR_ROAD_VARIANT(Gate_Gold, GateType::Gold_Gun)
+GR_ROAD_RECORD(GateSL)
+GR_ROAD_RECORD(GateStairSL)
+
+namespace {
+
+GateData MakeGateData(GameObject& marker) {
+    Gate& gate = OnMarker<Gate>(marker);
+    Moveable* mover = gate.ParentMoveable();
+    if (!mover) throw LevelSaveError("the gate's parent object carries no Moveable");
+    GateData d;
+    d.GateType = gate.GateType();
+    const bool valueGate = d.GateType == GateType::Fire_Rate || d.GateType == GateType::Fire_Range;
+    d.Value = (valueGate || d.GateType == GateType::Stairs) ? gate.Value() : 0.f;
+    d.MultiplierValue = valueGate ? gate.MultiplierValue() : 0;
+    d.Lock = gate.Lock;
+    d.LockType = gate.Lock ? gate.LockType() : GateLockTypes::None;
+    d.LockCount = gate.Lock ? gate.LockCount() : 0;
+    d.MoveableActiveness = mover->enabled();
+    if (d.MoveableActiveness)
+        d.MoveableVariables = MoveableVariables{mover->MoveableType(), FromVector<Position>(mover->EndPosition()), 0, 0};
+    d.MoveablePosition = FromVector<Position>(mover->transform().position());
+    d.GateModelPosition = FromVector<Position>(gate.transform().position());
+    return d;
+}
+
+const GateData& RequireGateData(const SaveableLevelObject& r, const std::optional<GateData>& data) {
+    if (!data) throw LevelLoadError(std::string(r.ClassName()) + ": the gate record has no Data");
+    if (data->MoveableActiveness && !data->MoveableVariables)
+        throw LevelLoadError(std::string(r.ClassName()) + ": MoveableActiveness is true but MoveableVariables is null");
+    return *data;
+}
+
+void PlaceGate(const SaveableLevelObject& r, const std::optional<GateData>& data, GameObject& obj) {
+    obj.transform().SetPosition(ToVector(RequireGateData(r, data).MoveablePosition));
+}
+
+void ApplyGate(const SaveableLevelObject& r, const std::optional<GateData>& data, GameObject& obj) {
+    const GateData& d = RequireGateData(r, data);
+    OnBuilt<Gate>(r, obj, true).SetData(d);
+}
+
+void VisitGateData(FieldVisitor& v, std::optional<GateData>& data) { v.Gate("Data", data); }
+
+} // namespace
+
+void GateSL::VisitFields(FieldVisitor& v) { VisitGateData(v, Data); }
+void GateSL::OnSave() { Data = MakeGateData(Marker()); }
+void GateSL::OnSetTransform(GameObject& obj, bool) { PlaceGate(*this, Data, obj); }
+void GateSL::OnLoad(ILevelObjectFactory&, GameObject& obj) { ApplyGate(*this, Data, obj); }
+
+void GateStairSL::VisitFields(FieldVisitor& v) {
+    v.RecordList("SaveableLevelObjects", SaveableLevelObjects);
+    VisitGateData(v, Data);
+}
+void GateStairSL::OnSave() {
+    GameObject& marker = Marker();
+    Data = MakeGateData(marker);
+    Transform* parent = marker.transform().parent();
+    GameObject& root = parent ? parent->gameObject() : marker;
+    std::vector<SaveableLevelObjectMono*> markers;
+    SaveableLevelObjectMono::CollectMarkers(root, false, true, markers);
+    // The stairs gate's own marker is never one of its pickups.
+    const SaveableLevelObjectMono* own = LevelObjectMono.Get();
+    for (SaveableLevelObjectMono* m : markers)
+        if (m != own)
+            if (auto r = m->Save()) SaveableLevelObjects.push_back(std::move(r));
+}
+void GateStairSL::OnSetTransform(GameObject& obj, bool) { PlaceGate(*this, Data, obj); }
+void GateStairSL::OnLoad(ILevelObjectFactory& factory, GameObject& obj) {
+    ApplyGate(*this, Data, obj);
+    if (SaveableLevelObjects.empty()) return;
+    LoadNestedUnder(factory, OnBuilt<StairsController>(*this, obj).CollectableHolderTransform());
 }
 
 } // namespace Game

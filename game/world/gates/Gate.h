@@ -18,6 +18,7 @@
 #include "kit/feedback/Feedback.h"
 #include "game/world/levelfile/LevelTypes.h"
 #include "kit/components/Event.h"
+#include "game/world/levelfile/LevelRecords.h"
 
 namespace engine {
 class Collider;
@@ -279,6 +280,31 @@ private:
     engine::di::SignalBus* _signalBus = nullptr;
     engine::di::Subscriptions _subs;
     Trellan::LevelManager* _levelManager = nullptr;
+};
+
+} // namespace Game
+
+namespace Game {
+
+// Gate placement: world position from Data.MoveablePosition, template rotation and scale.
+class GateSL final : public SaveableLevelObject {
+public:
+    std::optional<GateData> Data;
+    std::string_view ClassName() const override { return "GateSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
+    void OnSetTransform(engine::GameObject& obj, bool isTransformSet) override;
+};
+
+class GateStairSL final : public NestedRecordHolder {
+public:
+    std::optional<GateData> Data;
+    std::string_view ClassName() const override { return "GateStairSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory& factory, engine::GameObject& obj) override;
+    void OnSetTransform(engine::GameObject& obj, bool isTransformSet) override;
 };
 
 } // namespace Game

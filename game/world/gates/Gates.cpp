@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/world/gates/Gate.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -26,5 +27,24 @@ void Gates::OnInteraction() {
         if (gate && !gate->GetTriggered()) gate->DisableGate();
     }
 }
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(Gates)
+GR_ROAD_RECORD(GatesSL)
+
+void GatesSL::VisitFields(FieldVisitor& v) {
+    v.GateList("GateSLList", GateSLList);
+    v.RecordList("SaveableLevelObjects", SaveableLevelObjects);
+}
+void GatesSL::OnSave() { SaveNestedUnder(Marker(), 1); }
+void GatesSL::OnLoad(ILevelObjectFactory& factory, GameObject& obj) { LoadNestedUnder(factory, obj.transform()); }
 
 } // namespace Game

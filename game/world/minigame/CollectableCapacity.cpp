@@ -11,6 +11,7 @@
 #include "game/player/PlayerBase.h"
 #include "game/world/minigame/MiniGameManager.h"
 #include "kit/shell/Signals.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -162,6 +163,33 @@ void CapacityGearMovement::MoveToHand(int, bool lastOne) {
         DestroyScale(travelling.gameObject(), 0.15f);
         if (lastOne && station) station->LastInHand();
     });
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(CollectableCapacity)
+GR_ROAD_RECORD(CollectableCapacitySL)
+
+void CollectableCapacitySL::VisitFields(FieldVisitor& v) {
+    v.Float("Healt", Healt);
+    v.Transform("Position", Position);
+}
+void CollectableCapacitySL::OnSave() {
+    CollectableCapacity& c = OnMarker<CollectableCapacity>(Marker());
+    Healt = c.Healt();
+    TransformVariables = WorldPlacement(c.RootTransform());
+}
+void CollectableCapacitySL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    CollectableCapacity& c = OnBuilt<CollectableCapacity>(*this, obj);
+    c.SetHealt(Healt);
+    ApplyWorldPlacement(c.RootTransform(), TransformVariables);
 }
 
 } // namespace Game

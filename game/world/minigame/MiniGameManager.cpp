@@ -15,6 +15,7 @@
 #include "game/world/minigame/CollectableCapacity.h"
 #include "kit/components/TriggerListener.h"
 #include "kit/shell/Signals.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -188,6 +189,43 @@ void MiniGameManager::OnMiniGameExit() {
         std::erase_if(_miniGames, [active](const auto& r) { return r.Get() == active || !r.Get(); });
     }
     PickNearest();
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(MiniGameManager)
+GR_ROAD_RECORD(MiniGameManagerSL)
+
+void MiniGameManagerSL::VisitFields(FieldVisitor& v) {
+    v.Int("Count", Count);
+    v.TransformList("MGTransformVariables", MGTransformVariables);
+}
+void MiniGameManagerSL::OnSave() {
+    std::vector<MiniGame*> games = Marker().GetComponentsInChildren<MiniGame>();
+    Count = int(games.size());
+    MGTransformVariables.clear();
+    // All three world angles are kept, so a turned station reads back as it stood.
+    for (MiniGame* g : games) MGTransformVariables.push_back(WorldPlacement(g->transform()));
+}
+void MiniGameManagerSL::OnLoad(ILevelObjectFactory& factory, GameObject& obj) {
+    if (Count < 0 || size_t(Count) > MGTransformVariables.size())
+        throw LevelLoadError(std::string(ClassName()) + ": Count " + std::to_string(Count) + " does not match the " +
+                             std::to_string(MGTransformVariables.size()) + " MGTransformVariables");
+    if (Count == 0) return;
+    const engine::Prefab* prefab = factory.GetPrefab(LevelObjectTypes::MiniGamePrefab);
+    if (!prefab || !*prefab) throw LevelLoadError(std::string(ClassName()) + ": no template for kind 17 MiniGamePrefab");
+    for (int i = 0; i < Count; ++i) {
+        GameObject* copy = factory.Instantiate(*prefab, &obj.transform());
+        if (!copy) throw LevelLoadError(std::string(ClassName()) + ": the template of kind 17 made no object");
+        ApplyWorldPlacement(copy->transform(), MGTransformVariables[size_t(i)]);
+    }
 }
 
 } // namespace Game

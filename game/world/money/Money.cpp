@@ -12,6 +12,7 @@
 #include "game/player/gun/GunSeams.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/Signals.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -144,5 +145,30 @@ void MoneyVisualisation::Update() {
 
 // Deactivated at the end of its rise: it is not needed again.
 void MoneyVisualisation::OnDisable() { engine::Destroy(&gameObject()); }
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(Money)
+GR_ROAD_RECORD(MoneySL)
+
+void MoneySL::VisitFields(FieldVisitor& v) {
+    v.Float("RewardedMoney", RewardedMoney);
+    v.Bool("IsCollectable", IsCollectable);
+}
+void MoneySL::OnSave() {
+    auto [money, collectable] = OnMarker<Game::Money>(Marker()).GetData();
+    RewardedMoney = money;
+    IsCollectable = collectable;
+}
+void MoneySL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<Game::Money>(*this, obj).SetData(RewardedMoney, IsCollectable);
+}
 
 } // namespace Game

@@ -13,6 +13,7 @@
 #include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
 #include "kit/feedback/Feedback.h"
+#include "game/world/levelfile/LevelRecords.h"
 
 namespace engine {
 class Collider;
@@ -129,5 +130,19 @@ private:
 
 // "+$12.50": the pop-up's text for an amount.
 std::string IncomeText(float amount);
+
+} // namespace Game
+
+namespace Game {
+
+class MoneySL final : public SaveableLevelObject {
+public:
+    float RewardedMoney = 0;
+    bool IsCollectable = false;
+    std::string_view ClassName() const override { return "MoneySL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
+};
 
 } // namespace Game

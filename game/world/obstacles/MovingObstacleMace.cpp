@@ -6,6 +6,7 @@
 #include "engine/di/Container.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/gun/PlayerShooter.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -34,6 +35,42 @@ void MovingObstacleMace::Update() {
         if (_doAnimation) _doAnimation->SetEnabled(true);
     }
     transform().Translate(engine::Vector3(0, 0, -_speed * engine::Time::deltaTime()), /*worldSpace=*/true);
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(MovingObstacleMace)
+GR_ROAD_VARIANT(Obstacle_MovingMace, ObstacleTypes::Mace)
+GR_ROAD_RECORD(MovingObstacleMaceSL)
+
+void MovingObstacleMaceSL::VisitFields(FieldVisitor& v) {
+    v.Float("Distance", Distance);
+    v.Float("Speed", Speed);
+    v.Int("Health", Health);
+    v.Bool("CanMove", CanMove);
+    v.Point("MoveableEndPosition", MoveableEndPosition);
+    v.Float("MoveableSpeed", MoveableSpeed);
+    v.Float("MoveableDistance", MoveableDistance);
+}
+void MovingObstacleMaceSL::OnSave() {
+    MovingObstacleMaceData d = OnMarker<MovingObstacleMace>(Marker()).GetData();
+    Distance = d.activationDistance;
+    Speed = d.speed;
+    Health = d.health;
+    CanMove = d.canMove;
+    SaveMoveable(d.moveable, MoveableEndPosition, MoveableSpeed, MoveableDistance);
+}
+void MovingObstacleMaceSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    MovingObstacleMace& m = OnBuilt<MovingObstacleMace>(*this, obj);
+    m.SetData(Distance, Speed, Health, CanMove);
+    LoadMoveable(m.Moveable(), MoveableEndPosition, MoveableSpeed, MoveableDistance);
 }
 
 } // namespace Game

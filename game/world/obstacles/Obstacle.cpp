@@ -12,6 +12,8 @@
 #include "game/player/PlayerBase.h"
 #include "game/player/gun/IHit.h"
 #include "kit/shell/Signals.h"
+#include "game/world/levelfile/RoadKindParts.h"
+#include "game/world/obstacles/MovingObstacleMace.h"
 
 namespace Game {
 
@@ -89,6 +91,52 @@ void ObstacleCollision::OnTriggerEnter(engine::Collider& other) {
     const engine::Vector3 at = own ? own->ClosestPoint(other.transform().position()) : other.transform().position();
     p->Destroy();
     obstacle->PlayHitParticle(at);
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+// A moving mace is an obstacle too; it is written as its own kind.
+bool CarriesStandingObstacle(const GameObject& g);
+bool CarriesStandingObstacle(const GameObject& g) {
+    return g.GetComponent<Obstacle>() && !g.GetComponent<MovingObstacleMace>();
+}
+GR_ROAD_FAMILY(Obstacles, Obstacle, ObstacleType)
+GR_ROAD_VARIANT(Obstacle_Hammer, ObstacleTypes::Hammer)
+GR_ROAD_VARIANT(Obstacle_Tolvek, ObstacleTypes::Tolvek)
+GR_ROAD_VARIANT(Obstacle_Guillotine, ObstacleTypes::Guillotine)
+GR_ROAD_VARIANT(Obstacle_Mace, ObstacleTypes::Mace)
+GR_ROAD_VARIANT(Obstacle_PressMachine, ObstacleTypes::PressMachine)
+GR_ROAD_VARIANT(Obstacle_Saw, ObstacleTypes::Saw)
+GR_ROAD_VARIANT(Obstacle_Saw2, ObstacleTypes::Saw2)
+GR_ROAD_VARIANT(Obstacle_Spike, ObstacleTypes::Spike)
+GR_ROAD_VARIANT(Obstacle_Weight, ObstacleTypes::Weight)
+GR_ROAD_VARIANT(Obstacle_WreckingBall, ObstacleTypes::WreckingBall)
+GR_ROAD_RECORD(ObstacleSL)
+
+void ObstacleSL::VisitFields(FieldVisitor& v) {
+    v.Int("Health", Health);
+    v.Bool("CanMove", CanMove);
+    v.Point("MoveableEndPosition", MoveableEndPosition);
+    v.Float("MoveableSpeed", MoveableSpeed);
+    v.Float("MoveableDistance", MoveableDistance);
+}
+void ObstacleSL::OnSave() {
+    ObstacleData d = OnMarker<Obstacle>(Marker()).GetData();
+    Health = d.health;
+    CanMove = d.canMove;
+    SaveMoveable(d.moveable, MoveableEndPosition, MoveableSpeed, MoveableDistance);
+}
+void ObstacleSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    Obstacle& o = OnBuilt<Obstacle>(*this, obj);
+    o.SetData(Health, CanMove);
+    LoadMoveable(o.Moveable(), MoveableEndPosition, MoveableSpeed, MoveableDistance);
 }
 
 } // namespace Game

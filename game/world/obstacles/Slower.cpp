@@ -13,6 +13,7 @@
 #include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
 #include "game/player/PlayerBase.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -81,5 +82,27 @@ void ConveyorMove::Update() {
     _bandMaterial->SetVector("_Offset", {-0.2f, 0, -_offset, 0});
     _bandMaterial->SetMainTextureOffset({0, -_offset});
 }
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(Slower)
+GR_ROAD_RECORD(SlowerSL)
+
+void SlowerSL::VisitFields(FieldVisitor& v) { v.Transform("ParentVariables", ParentVariables); }
+void SlowerSL::OnSave() { ParentVariables = WorldPlacement(ParentOf(Marker())); }
+void SlowerSL::OnSetTransform(GameObject& obj, bool) {
+    Transform& band = OnBuilt<Slower>(*this, obj).transform();
+    band.SetLocalPosition(ToVector(TransformVariables.Position));
+    band.SetEulerAngles(ToVector(TransformVariables.Rotation));
+    band.SetLocalScale(ToVector(TransformVariables.Scale));
+}
+void SlowerSL::OnLoad(ILevelObjectFactory&, GameObject& obj) { ApplyWorldPlacement(obj.transform(), ParentVariables); }
 
 } // namespace Game

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "game/player/PlayerBase.h"
 #include "kit/components/TriggerListener.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -26,5 +27,32 @@ void Jumper::Jump() {
     player->JumpTo({pad.x, 0, pad.z + _jumpDistance});
     if (_animator) _animator->SetTrigger("Jump");
 }
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(Jumper)
+GR_ROAD_FAMILY(Jumpers, Jumper, Type)
+GR_ROAD_VARIANT(Jumper, JumperTypes::Jumper)
+GR_ROAD_VARIANT(Jumper1, JumperTypes::Jumper1)
+GR_ROAD_VARIANT(Jumper2, JumperTypes::Jumper2)
+GR_ROAD_RECORD(JumperSL)
+
+void JumperSL::VisitFields(FieldVisitor& v) {
+    v.Float("JumpDistance", JumpDistance);
+    v.Int("JumperType", JumperType);
+}
+void JumperSL::OnSave() {
+    auto [distance, type] = OnMarker<Jumper>(Marker()).GetData();
+    JumpDistance = distance;
+    JumperType = static_cast<int>(type);
+}
+void JumperSL::OnLoad(ILevelObjectFactory&, GameObject& obj) { OnBuilt<Jumper>(*this, obj).SetData(JumpDistance); }
 
 } // namespace Game

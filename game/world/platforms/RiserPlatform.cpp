@@ -12,6 +12,7 @@
 #include "game/world/collectables/CollectableRuloController.h"
 #include "game/world/gates/Gate.h"
 #include "game/world/obstacles/Obstacle.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -121,6 +122,41 @@ void RiserPlatform::SetCarriedInteractable(bool value) {
     } else if (kind == 15) {
         if (auto* b = carried->GetComponentInChildren<BulletCollectable>(true)) b->SetInteractable(value);
     }
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(RiserPlatform)
+GR_ROAD_RECORD(RiserPlatformSL)
+
+void RiserPlatformSL::VisitFields(FieldVisitor& v) {
+    v.Int("PlatformType", PlatformType);
+    v.Record("SaveableLevelObject", SaveableLevelObject);
+}
+void RiserPlatformSL::OnSave() {
+    GameObject& marker = Marker();
+    PlatformType = static_cast<int>(OnMarker<RiserPlatform>(marker).PlatformType());
+    std::vector<SaveableLevelObjectMono*> markers;
+    SaveableLevelObjectMono::CollectMarkers(marker, false, false, markers);
+    if (markers.empty()) throw LevelSaveError("the riser platform carries no marked object");
+    SaveableLevelObject = markers.front()->Save();
+}
+void RiserPlatformSL::OnLoad(ILevelObjectFactory& factory, GameObject& obj) {
+    if (!SaveableLevelObject)
+        throw LevelLoadError(std::string(ClassName()) + ": the riser record has no SaveableLevelObject");
+    RiserPlatform& riser = OnBuilt<RiserPlatform>(*this, obj);
+    GameObject& carried = SaveableLevelObject->Load(factory, &riser.PlatformTopPoint());
+    riser.SetData(&carried, static_cast<LevelObjectTypes>(PlatformType));
+}
+void RiserPlatformSL::CollectNested(std::vector<const Game::SaveableLevelObject*>& out) const {
+    if (SaveableLevelObject) out.push_back(SaveableLevelObject.get());
 }
 
 } // namespace Game

@@ -15,6 +15,7 @@
 #include "game/player/gun/Pools.h"
 #include "game/player/gun/ShooterObject.h"
 #include "kit/common/RunnerUtilities.h"
+#include "game/world/levelfile/RoadKindParts.h"
 
 namespace Game {
 
@@ -243,5 +244,23 @@ void MultiplyBulletCollision::OnDisable() {
             go->SetTag(kShooterTag);
     _tagged.clear();
 }
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(MultiplyBullet)
+GR_ROAD_FAMILY(Turrets, MultiplyBullet, MultiplyType)
+GR_ROAD_VARIANT(DoubleGateGun, MultiplyBulletGunTypes::Double)
+GR_ROAD_VARIANT(MultiGearGun, MultiplyBulletGunTypes::MultiGear)
+GR_ROAD_VARIANT(DoubleGateGunCross, MultiplyBulletGunTypes::Double_Cross)
+GR_ROAD_RECORD(MultiplyBulletSL)
+
+
 
 } // namespace Game

@@ -11,6 +11,7 @@
 #include "kit/feedback/Feedback.h"
 #include "kit/components/Cooldown.h"
 #include "kit/shell/Types.h"
+#include "game/world/levelfile/LevelRecords.h"
 
 namespace engine {
 class Animator;
@@ -165,6 +166,15 @@ private:
     };
     std::vector<Tagged> _tagged;
     Trellan::Feedback _feedback;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class MultiplyBulletSL final : public PlainRecord {
+public:
+    std::string_view ClassName() const override { return "MultiplyBulletSL"; }
 };
 
 } // namespace Game
