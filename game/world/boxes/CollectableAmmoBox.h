@@ -10,8 +10,8 @@
 #include "engine/tween/Tween.h"
 #include "game/world/collectables/CollectableRuloBullet.h"
 #include "game/world/collectables/PickupLinks.h"
-#include "kit/components/Event.h"
 #include "game/world/levelfile/LevelRecords.h"
+#include "kit/components/Event.h"
 
 namespace engine {
 class Animator;

@@ -8,9 +8,9 @@
 #include "engine/core/Math.h"
 #include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
-#include "kit/components/Event.h"
 #include "game/world/collectables/PickupLinks.h"
 #include "game/world/levelfile/LevelRecords.h"
+#include "kit/components/Event.h"
 
 namespace engine {
 class Collider;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-
 #include "game/GlobalVariables.h"
 #include "game/world/collectables/CollectableAnimated.h"
 #include "game/world/collectables/CollectableRuloBullet.h"

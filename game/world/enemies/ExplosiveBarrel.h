@@ -10,8 +10,8 @@
 #include "game/GlobalVariables.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/enemies/EnemyParts.h"
-#include "kit/components/Event.h"
 #include "game/world/levelfile/LevelRecords.h"
+#include "kit/components/Event.h"
 
 namespace Trellan {
 class TriggerListener;

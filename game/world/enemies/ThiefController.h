@@ -13,8 +13,8 @@
 #include "game/GlobalVariables.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/enemies/EnemyParts.h"
-#include "game/world/levelfile/LevelTypes.h"
 #include "game/world/levelfile/LevelRecords.h"
+#include "game/world/levelfile/LevelTypes.h"
 
 namespace engine {
 class Animator;

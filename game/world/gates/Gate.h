@@ -15,10 +15,10 @@
 #include "engine/di/Inject.h"
 #include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
-#include "kit/feedback/Feedback.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "game/world/levelfile/LevelTypes.h"
 #include "kit/components/Event.h"
-#include "game/world/levelfile/LevelRecords.h"
+#include "kit/feedback/Feedback.h"
 
 namespace engine {
 class Collider;
@@ -285,6 +285,11 @@ private:
 } // namespace Game
 
 namespace Game {
+
+// The lock set of a kind: the pieces that hang on a locked gate.
+std::shared_ptr<const engine::Prefab> GateLockSetTemplate(GateLockTypes type);
+// The title a gate of this kind shows.
+const char* GateTitle(GateType type);
 
 // Gate placement: world position from Data.MoveablePosition, template rotation and scale.
 class GateSL final : public SaveableLevelObject {

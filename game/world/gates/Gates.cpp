@@ -1,6 +1,12 @@
 #include "game/world/gates/Gates.h"
 
+#include <string>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/world/gates/Gate.h"
 #include "game/world/levelfile/RoadKindParts.h"
 
@@ -46,5 +52,18 @@ void GatesSL::VisitFields(FieldVisitor& v) {
 }
 void GatesSL::OnSave() { SaveNestedUnder(Marker(), 1); }
 void GatesSL::OnLoad(ILevelObjectFactory& factory, GameObject& obj) { LoadNestedUnder(factory, obj.transform()); }
+
+// ---- the template ----------------------------------------------------------------
+
+namespace {
+using Tags = Game::GlobalVariables;
+using namespace parts;
+} // namespace
+
+GameObject* BuildGates(Scene& s, Transform* p, const RoadKind&) {
+    GameObject* go = Node(s, p, "Gates");
+    go->AddComponent<Gates>();
+    return go;
+}
 
 } // namespace Game

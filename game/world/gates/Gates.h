@@ -5,8 +5,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "kit/components/Event.h"
 #include "game/world/levelfile/LevelRecords.h"
+#include "kit/components/Event.h"
 
 namespace Game {
 

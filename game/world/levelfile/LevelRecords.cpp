@@ -2,10 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <string>
-
-#include <cxxabi.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -11,9 +11,9 @@
 #include "engine/di/Inject.h"
 #include "engine/di/Subscriptions.h"
 #include "game/world/collectables/PickupLinks.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "kit/common/MonoSingleton.h"
 #include "kit/components/Event.h"
-#include "game/world/levelfile/LevelRecords.h"
 
 namespace engine {
 class ParticleBurst;

@@ -12,8 +12,8 @@
 #include "engine/di/Inject.h"
 #include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
-#include "kit/feedback/Feedback.h"
 #include "game/world/levelfile/LevelRecords.h"
+#include "kit/feedback/Feedback.h"
 
 namespace engine {
 class Collider;
@@ -134,6 +134,9 @@ std::string IncomeText(float amount);
 } // namespace Game
 
 namespace Game {
+
+// The dollar alone, for droppers that make their own money.
+std::shared_ptr<const engine::Prefab> MoneyDollarTemplate();
 
 class MoneySL final : public SaveableLevelObject {
 public:

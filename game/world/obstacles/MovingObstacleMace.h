@@ -2,8 +2,8 @@
 // A mace that starts rolling toward the player once the player is within its
 // activation distance along the road, and keeps rolling after the player passed.
 #include "engine/di/Inject.h"
-#include "game/world/obstacles/Obstacle.h"
 #include "game/world/levelfile/LevelRecords.h"
+#include "game/world/obstacles/Obstacle.h"
 
 namespace engine::di {
 class Container;

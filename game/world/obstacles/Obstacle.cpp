@@ -1,5 +1,7 @@
 #include "game/world/obstacles/Obstacle.h"
 
+#include <string>
+
 #include "engine/core/Async.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -9,11 +11,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/gun/IHit.h"
-#include "kit/shell/Signals.h"
 #include "game/world/levelfile/RoadKindParts.h"
+#include "game/world/levelfile/RoadTemplates.h"
 #include "game/world/obstacles/MovingObstacleMace.h"
+#include "kit/shell/Signals.h"
 
 namespace Game {
 
@@ -137,6 +141,57 @@ void ObstacleSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
     Obstacle& o = OnBuilt<Obstacle>(*this, obj);
     o.SetData(Health, CanMove);
     LoadMoveable(o.Moveable(), MoveableEndPosition, MoveableSpeed, MoveableDistance);
+}
+
+// ---- the template ----------------------------------------------------------------
+// A grey body with a red hazard cap; the saws spin their blade.
+
+namespace {
+
+using Tags = Game::GlobalVariables;
+using namespace parts;
+
+// An obstacle's mesh and size by its type.
+Look ObstacleLook(ObstacleTypes type) {
+    switch (type) {
+    case ObstacleTypes::Hammer: return {BuiltinMesh::Cube, kObstacleColor, {1.f, 2.f, 1.f}};
+    case ObstacleTypes::Tolvek: return {BuiltinMesh::Cylinder, kObstacleColor, {1.2f, 1.2f, 1.2f}};
+    case ObstacleTypes::Guillotine: return {BuiltinMesh::Cube, kObstacleColor, {2.f, 0.3f, 0.3f}};
+    case ObstacleTypes::Mace: return {BuiltinMesh::Sphere, kObstacleColor, {1.f, 1.f, 1.f}};
+    case ObstacleTypes::PressMachine: return {BuiltinMesh::Cube, kObstacleColor, {2.f, 1.f, 2.f}};
+    case ObstacleTypes::Saw: return {BuiltinMesh::Gear, kObstacleColor, {1.5f, 0.2f, 1.5f}};
+    case ObstacleTypes::Saw2: return {BuiltinMesh::Gear, kObstacleColor, {2.f, 0.2f, 2.f}};
+    case ObstacleTypes::Spike: return {BuiltinMesh::Cube, kObstacleColor, {2.f, 0.3f, 1.f}};
+    case ObstacleTypes::Weight: return {BuiltinMesh::Cube, kObstacleColor, {1.2f, 1.2f, 1.2f}};
+    default: return {BuiltinMesh::Sphere, kObstacleColor, {1.5f, 1.5f, 1.5f}}; // the wrecking ball
+    }
+}
+
+// Every obstacle: its body, a red hazard cap on top, a burst for contacts and stopped
+// shots; the saws spin their blade.
+GameObject* ObstacleBody(Scene& s, Transform* p, const std::string& name, const Look& look) {
+    GameObject* go = Body(s, p, name, look, "");
+    Part(s, &go->transform(), "Hazard", BuiltinMesh::Cube, {look.size.x * 0.9f, 0.12f, look.size.z * 0.9f},
+         Material(kHazardColor, Shade(kHazardColor, 0.3f)), {0, look.size.y * 0.5f + 0.06f, 0});
+    go->AddComponent<ObstacleCollision>();
+    return go;
+}
+
+} // namespace
+
+GameObject* BuildObstacle(Scene& s, Transform* p, const RoadKind& kind) {
+    const auto type = static_cast<ObstacleTypes>(kind.variant);
+    GameObject* go = ObstacleBody(s, p, std::string(kind.name), ObstacleLook(type));
+    auto* obstacle = go->AddComponent<Obstacle>();
+    obstacle->SetObstacleType(type);
+    obstacle->_hitParticle = AddBurst(s, &go->transform(), kHazardColor);
+    if (type == ObstacleTypes::Saw || type == ObstacleTypes::Saw2) {
+        const Look look = ObstacleLook(type);
+        GameObject* blade = Part(s, &go->transform(), "Blade", BuiltinMesh::Gear,
+                                 {look.size.x * 0.8f, 0.25f, look.size.z * 0.8f}, Material(Shade(kObstacleColor, 1.4f)));
+        Spin(*blade, {0, 360.f, 0});
+    }
+    return go;
 }
 
 } // namespace Game

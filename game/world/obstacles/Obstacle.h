@@ -8,8 +8,8 @@
 #include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
 #include "game/world/collectables/PickupLinks.h"
-#include "game/world/movers/Moveable.h"
 #include "game/world/levelfile/LevelRecords.h"
+#include "game/world/movers/Moveable.h"
 
 namespace engine {
 class Collider;

@@ -2,16 +2,18 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Graphics.h"
-#include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/player/PlayerBase.h"
 #include "game/world/levelfile/RoadKindParts.h"
 
@@ -104,5 +106,36 @@ void SlowerSL::OnSetTransform(GameObject& obj, bool) {
     band.SetLocalScale(ToVector(TransformVariables.Scale));
 }
 void SlowerSL::OnLoad(ILevelObjectFactory&, GameObject& obj) { ApplyWorldPlacement(obj.transform(), ParentVariables); }
+
+// ---- the template ----------------------------------------------------------------
+
+namespace {
+
+using Tags = Game::GlobalVariables;
+using namespace parts;
+
+const Color kSlowerColor{0.3f, 0.35f, 0.85f, 1.f};
+
+void UseStripes(Scene& s, engine::MeshRenderer& r, engine::Vector2 tiling) {
+    engine::MaterialAsset& m = r.material();
+    m.params.texture = BandStripes(s);
+    m.params.textureTiling = tiling;
+}
+
+} // namespace
+
+// The band is placed inside its holder by the record's envelope; its stripes
+// scroll toward the player.
+GameObject* BuildSlower(Scene& s, Transform* p, const RoadKind& kind) {
+    GameObject* holder = Node(s, p, std::string(kind.name));
+    GameObject* band = Body(s, &holder->transform(), std::string(kind.name) + "_Body",
+                            {BuiltinMesh::Cube, Color{kSlowerColor.r, kSlowerColor.g, kSlowerColor.b, 0.85f}, {3.f, 0.06f, 2.f}},
+                            "");
+    band->AddComponent<Slower>();
+    band->AddComponent<SlowerCollision>();
+    if (auto* r = band->GetComponent<engine::MeshRenderer>()) UseStripes(s, *r, {1.f, 2.f});
+    band->AddComponent<SlowerMove>()->_bandSpeed = 0.8f;
+    return holder;
+}
 
 } // namespace Game

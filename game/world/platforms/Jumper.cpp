@@ -1,11 +1,17 @@
 #include "game/world/platforms/Jumper.h"
 
+#include <string>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/player/PlayerBase.h"
-#include "kit/components/TriggerListener.h"
 #include "game/world/levelfile/RoadKindParts.h"
+#include "kit/components/TriggerListener.h"
 
 namespace Game {
 
@@ -54,5 +60,31 @@ void JumperSL::OnSave() {
     JumperType = static_cast<int>(type);
 }
 void JumperSL::OnLoad(ILevelObjectFactory&, GameObject& obj) { OnBuilt<Jumper>(*this, obj).SetData(JumpDistance); }
+
+// ---- the template ----------------------------------------------------------------
+
+namespace {
+
+using Tags = Game::GlobalVariables;
+using namespace parts;
+
+const Color kJumperColor{1.f, 0.55f, 0.1f, 1.f};
+
+} // namespace
+
+// A ramp in the jump pads' orange with a white arrow down its middle; the longer
+// kinds are longer ramps.
+GameObject* BuildJumper(Scene& s, Transform* p, const RoadKind& kind) {
+    const auto type = static_cast<JumperTypes>(kind.variant);
+    const float length = type == JumperTypes::Jumper2 ? 4.f : type == JumperTypes::Jumper1 ? 3.f : 2.f;
+    GameObject* go = Body(s, p, std::string(kind.name), {BuiltinMesh::Cube, kJumperColor, {2.f, 0.5f, length}}, "");
+    Part(s, &go->transform(), "Arrow", BuiltinMesh::Cube, {0.4f, 0.05f, length * 0.7f}, Material(Color{1, 1, 1, 1}),
+         {0, 0.27f, 0});
+    auto* listener = ListenFor(*go, {Tags::TagPlayer});
+    auto* jumper = go->AddComponent<Jumper>();
+    jumper->SetType(type);
+    jumper->_triggerListener = listener;
+    return go;
+}
 
 } // namespace Game

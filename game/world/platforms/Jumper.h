@@ -6,10 +6,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/di/Inject.h"
-#include "kit/components/Event.h"
-#include "kit/components/TriggerListener.h"
 #include "game/world/collectables/PickupLinks.h"
 #include "game/world/levelfile/LevelRecords.h"
+#include "kit/components/Event.h"
+#include "kit/components/TriggerListener.h"
 
 namespace engine {
 class Animator;

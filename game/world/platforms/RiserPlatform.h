@@ -15,10 +15,10 @@
 #include "game/GlobalVariables.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/collectables/PickupLinks.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "game/world/levelfile/LevelTypes.h"
 #include "kit/components/Event.h"
 #include "kit/components/TriggerListener.h"
-#include "game/world/levelfile/LevelRecords.h"
 
 namespace engine {
 class MeshRenderer;

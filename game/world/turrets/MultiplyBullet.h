@@ -8,10 +8,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/di/Inject.h"
-#include "kit/feedback/Feedback.h"
-#include "kit/components/Cooldown.h"
-#include "kit/shell/Types.h"
 #include "game/world/levelfile/LevelRecords.h"
+#include "kit/components/Cooldown.h"
+#include "kit/feedback/Feedback.h"
+#include "kit/shell/Types.h"
 
 namespace engine {
 class Animator;
