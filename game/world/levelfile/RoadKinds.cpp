@@ -1,6 +1,7 @@
 #include "game/world/levelfile/RoadKinds.h"
 
 #include <cstddef>
+#include <iterator>
 #include <type_traits>
 
 namespace Game {
