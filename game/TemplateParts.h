@@ -32,7 +32,13 @@ namespace Game::parts {
 
 using engine::BuiltinMesh;
 using engine::Color;
+using engine::GameObject;
+using engine::Scene;
+using engine::Transform;
 using engine::Vector3;
+
+// The labels' white.
+inline constexpr Color kLabelColor{1.f, 1.f, 1.f, 1.f};
 
 // A plain object at local `at`.
 engine::GameObject* Node(engine::Scene& s, engine::Transform* parent, std::string name, Vector3 at = Vector3(0));

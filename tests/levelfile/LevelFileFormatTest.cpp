@@ -8,9 +8,16 @@
 #include <random>
 #include <string>
 
+#include "game/world/collectables/BulletCollectable.h"
+#include "game/world/collectables/CollectableRuloController.h"
+#include "game/world/gates/Gate.h"
+#include "game/world/gates/Gates.h"
 #include "game/world/levelfile/LevelFileReader.h"
 #include "game/world/levelfile/LevelFileWriter.h"
-#include "game/world/levelfile/LevelRecords.h"
+#include "game/world/minigame/MiniGameManager.h"
+#include "game/world/platforms/Jumper.h"
+#include "game/world/platforms/RiserPlatform.h"
+#include "game/world/platforms/RotatingPlatform.h"
 
 using namespace Game;
 using K = LevelObjectTypes;

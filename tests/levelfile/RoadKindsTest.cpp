@@ -13,6 +13,58 @@
 #include "game/world/levelfile/RoadKinds.h"
 #include "game/world/levelfile/SaveableLevelObjectMono.h"
 
+// The numbers shipped level files store: a kind keeps its number for good.
+#define GR_STORED(kind, number) \
+    static_assert(static_cast<int>(Game::LevelObjectTypes::kind) == number, #kind " changed its stored number");
+GR_STORED(None, 0)
+GR_STORED(Gates, 1)
+GR_STORED(Gate_FireRate, 2)
+GR_STORED(Gate_FireRange, 3)
+GR_STORED(Gate_Stairs, 4)
+GR_STORED(Gate_DoubleGun, 5)
+GR_STORED(Gate_DoubleShoot, 6)
+GR_STORED(Gate_TripleShoot, 7)
+GR_STORED(Gate_Gold, 8)
+GR_STORED(EnemyGun, 9)
+GR_STORED(Collectable_Cylinder_10, 10)
+GR_STORED(Collectable_Cylinder_20, 11)
+GR_STORED(Collectable_Cylinder_50, 12)
+GR_STORED(Collectable_Capacity, 13)
+GR_STORED(Collectable_Fracture, 14)
+GR_STORED(Collectable_Bullet, 15)
+GR_STORED(MiniGameManager, 16)
+GR_STORED(MiniGamePrefab, 17)
+GR_STORED(Barrel, 18)
+GR_STORED(AmmoBox, 19)
+GR_STORED(Thief, 20)
+GR_STORED(DoubleGateGun, 21)
+GR_STORED(MultiGearGun, 22)
+GR_STORED(DoubleGateGunCross, 23)
+GR_STORED(ShootBlock, 24)
+GR_STORED(CollectableGameBox, 25)
+GR_STORED(Obstacle_Hammer, 26)
+GR_STORED(Obstacle_Tolvek, 27)
+GR_STORED(Obstacle_Guillotine, 28)
+GR_STORED(Obstacle_Mace, 29)
+GR_STORED(Obstacle_PressMachine, 30)
+GR_STORED(Obstacle_Saw, 31)
+GR_STORED(Obstacle_Saw2, 32)
+GR_STORED(Obstacle_Slower, 33)
+GR_STORED(Obstacle_Spike, 34)
+GR_STORED(Obstacle_Weight, 35)
+GR_STORED(Obstacle_WreckingBall, 36)
+GR_STORED(CenteredRotatingPlatform, 37)
+GR_STORED(RiserPlatform, 38)
+GR_STORED(Jumper, 39)
+GR_STORED(Jumper1, 40)
+GR_STORED(Jumper2, 41)
+GR_STORED(RotatingPlatform, 42)
+GR_STORED(Obstacle_MovingMace, 43)
+GR_STORED(MoneyDollar, 44)
+GR_STORED(CalendarLevelEnd, 45)
+GR_STORED(LevelEndBoss, 46)
+#undef GR_STORED
+
 namespace {
 
 using Game::RoadKind;

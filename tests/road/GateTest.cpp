@@ -7,9 +7,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
 #include "game/world/gates/Gate.h"
-#include "game/world/gates/GateTemplates.h"
 #include "game/world/gates/Gates.h"
-#include "game/world/money/MoneyTemplates.h"
+#include "game/world/money/Money.h"
 #include "tests/road/RoadFixture.h"
 
 namespace {

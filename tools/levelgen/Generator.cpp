@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "game/world/Road.h"
+#include "game/world/gates/Gates.h"
 #include "tools/levelgen/LevelDesign.h"
 
 namespace levelgen {

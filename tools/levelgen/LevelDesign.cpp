@@ -3,6 +3,30 @@
 #include <memory>
 #include <utility>
 
+#include "game/world/boxes/CollectableAmmoBox.h"
+#include "game/world/boxes/CollectableGameBox.h"
+#include "game/world/calendar/CalendarLevelEnd.h"
+#include "game/world/collectables/BulletCollectable.h"
+#include "game/world/collectables/CollectableFracture.h"
+#include "game/world/collectables/CollectableRuloController.h"
+#include "game/world/enemies/EnemyGunman.h"
+#include "game/world/enemies/ExplosiveBarrel.h"
+#include "game/world/enemies/LevelEndBossController.h"
+#include "game/world/enemies/ShootBlock.h"
+#include "game/world/enemies/ThiefController.h"
+#include "game/world/gates/Gate.h"
+#include "game/world/gates/Gates.h"
+#include "game/world/minigame/CollectableCapacity.h"
+#include "game/world/minigame/MiniGameManager.h"
+#include "game/world/money/Money.h"
+#include "game/world/obstacles/MovingObstacleMace.h"
+#include "game/world/obstacles/Obstacle.h"
+#include "game/world/obstacles/Slower.h"
+#include "game/world/platforms/Jumper.h"
+#include "game/world/platforms/RiserPlatform.h"
+#include "game/world/platforms/RotatingPlatform.h"
+#include "game/world/turrets/MultiplyBullet.h"
+
 namespace levelgen {
 
 namespace {

@@ -2,14 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/world/boxes/CollectableGameBox.h"
+#include "game/world/collectables/CollectableTemplates.h"
+#include "game/world/levelfile/RoadKindParts.h"
 #include "kit/common/RunnerUtilities.h"
 #include "kit/components/TriggerListener.h"
 
@@ -144,6 +152,98 @@ void CollectableAmmoBox::DestroyBox() {
         _puffParticle->Emit(20);
     }
     DestroyScale(gameObject(), 0.2f);
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(CollectableAmmoBox)
+GR_ROAD_RECORD(AmmoBoxSL)
+
+void AmmoBoxSL::VisitFields(FieldVisitor& v) {
+    v.Float("PowerRandomRangeX", PowerRandomRangeX);
+    v.Float("PowerRandomRangeY", PowerRandomRangeY);
+    v.Int("TotalHit", TotalHit);
+    v.Int("ExplodeCountThreshold", ExplodeCountThreshold);
+    v.Int("AmmoDropFrequence", AmmoDropFrequence);
+}
+void AmmoBoxSL::OnSave() {
+    CollectableAmmoBoxData d = OnMarker<CollectableAmmoBox>(Marker()).GetData();
+    PowerRandomRangeX = d.rangeX;
+    PowerRandomRangeY = d.rangeY;
+    TotalHit = d.totalHit;
+    ExplodeCountThreshold = d.explodeThresh;
+    AmmoDropFrequence = d.dropFrequence;
+}
+void AmmoBoxSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<CollectableAmmoBox>(*this, obj).SetData(PowerRandomRangeX, PowerRandomRangeY, TotalHit,
+                                                    ExplodeCountThreshold, AmmoDropFrequence);
+}
+
+// ---- the template ----------------------------------------------------------------
+// A brown box that throws capsules.
+
+namespace {
+
+using Tags = Game::GlobalVariables;
+using namespace parts;
+
+const Color kAmmoBoxColor{0.6f, 0.38f, 0.18f, 1.f};
+
+std::shared_ptr<const engine::AnimatorController> AmmoBoxClip() {
+    auto c = std::make_shared<engine::AnimatorController>("AmmoBox");
+    for (const char* t : {"Idle", "Open", "Death"}) c->AddTrigger(t);
+    auto& base = c->AddLayer("Base");
+    base.AddState("Idle", 1.f, true);
+    base.AddState("Open", 0.35f).AddEvent(1.f, AmmoBoxAnimations::kOpenedEvent);
+    base.AddState("Opened", 1.f, true);
+    base.AddState("Death", 0.3f).AddEvent(1.f, AmmoBoxAnimations::kDestroyEvent);
+    base.AddTransition("Any", "Idle").If("Idle");
+    base.AddTransition("Any", "Open").If("Open").NoSelf();
+    base.AddTransition("Open", "Opened").ExitTime(1.f);
+    base.AddTransition("Any", "Death").If("Death").NoSelf();
+    return c;
+}
+
+GameObject* BuildAmmoBox(Scene& s, Transform* parent, const std::shared_ptr<const engine::AnimatorController>& clip) {
+    GameObject* go = Node(s, parent, "AmmoBox");
+    AddStandingMesh(*go, BuiltinMesh::Cube, {1.4f, 1.f, 1.f}, kAmmoBoxColor);
+    AddStandingTrigger(*go, {1.4f, 1.f, 1.f});
+    auto* listener = ListenFor(*go, {Tags::TagShooterObject});
+    auto* box = go->AddComponent<CollectableAmmoBox>();
+    box->_triggerListener = listener;
+    auto* anims = go->AddComponent<AmmoBoxAnimations>();
+    auto* animator = go->AddComponent<engine::Animator>();
+    animator->SetController(clip);
+    anims->_animator = animator;
+    box->_ammoBoxAnimations = anims;
+    GameObject* lid = Node(s, &go->transform(), "Lid", {0, 1.f, 0});
+    AddStandingMesh(*lid, BuiltinMesh::Cube, {1.5f, 0.15f, 1.1f}, {0.4f, 0.25f, 0.1f, 1.f});
+    box->_healtTMP = Label(s, &go->transform(), "Label", {0, 1.7f, 0}, 0.5f, kLabelColor);
+    box->_materials = SharedBulletLooks();
+    box->_openingParticle = AddBurst(s, &go->transform(), {1.f, 0.9f, 0.5f, 1.f}, "Opening");
+    box->_openedParticle = AddBurst(s, &go->transform(), {1.f, 0.8f, 0.2f, 1.f}, "Opened");
+    box->_puffParticle = AddBurst(s, &go->transform(), {0.8f, 0.8f, 0.8f, 1.f}, "Puff");
+    box->_hitParticle = AddBurst(s, &go->transform(), kLabelColor, "Hit");
+    for (int i = 0; i < 16; ++i) {
+        CollectableRuloBullet* b = AddWaitingBullet(s, &go->transform(), {0, 0.3f, 0}, 1);
+        b->gameObject().SetActive(false);
+        box->_collectableBullet.push_back(b);
+    }
+    return go;
+}
+
+} // namespace
+
+GameObject* BuildAmmoBox(Scene& s, Transform* p, const RoadKind&) {
+    static const auto clip = AmmoBoxClip(); // shared by every copy
+    return BuildAmmoBox(s, p, clip);
 }
 
 } // namespace Game

@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "game/world/collectables/CollectableRuloBullet.h"
 #include "game/world/collectables/PickupLinks.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "kit/components/Event.h"
 
 namespace engine {
@@ -118,6 +119,23 @@ private:
     int _remaining = 0;
     engine::TweenHandle _jumpTween;
     Trellan::EventToken _hitToken = 0;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class AmmoBoxSL final : public SaveableLevelObject {
+public:
+    float PowerRandomRangeX = 0;
+    float PowerRandomRangeY = 0;
+    int TotalHit = 0;
+    int ExplodeCountThreshold = 0;
+    int AmmoDropFrequence = 0;
+    std::string_view ClassName() const override { return "AmmoBoxSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
 };
 
 } // namespace Game

@@ -1,16 +1,20 @@
 #include "game/world/boxes/CollectableGameBox.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/gun/IHit.h"
 #include "game/player/gun/ShooterObject.h"
 #include "game/world/boxes/LevelEndMoney.h"
+#include "game/world/levelfile/RoadKindParts.h"
 #include "kit/components/TriggerListener.h"
 
 namespace Game {
@@ -103,5 +107,66 @@ void CollectableGameBoxCollision::OnTriggerEnter(engine::Collider& other) {
     TakeProjectile(other, gameObject().GetComponent<engine::Collider>(),
                    [box](float power, const engine::Vector3& at) { box->RemoveObjectValue(power, at); });
 }
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(CollectableGameBox)
+GR_ROAD_RECORD(CollectableGameBoxSL)
+
+void CollectableGameBoxSL::VisitFields(FieldVisitor& v) {
+    v.Float("Health", Health);
+    v.Float("Money", Money);
+}
+void CollectableGameBoxSL::OnSave() {
+    auto [health, money] = OnMarker<CollectableGameBox>(Marker()).GetData();
+    Health = health;
+    Money = money;
+}
+void CollectableGameBoxSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<CollectableGameBox>(*this, obj).SetData(Health, Money);
+}
+
+// ---- the template ----------------------------------------------------------------
+// A green box with its money (a flat bill) inside.
+
+namespace {
+
+using Tags = Game::GlobalVariables;
+using namespace parts;
+
+const Color kMoneyBoxColor{0.2f, 0.62f, 0.3f, 1.f};
+const Color kMoneyColor{0.45f, 1.f, 0.45f, 1.f};
+
+GameObject* BuildMoneyBox(Scene& s, Transform* parent) {
+    GameObject* go = Node(s, parent, "CollectableGameBox");
+    AddStandingMesh(*go, BuiltinMesh::Cube, Vector3(1.2f), kMoneyBoxColor);
+    AddStandingTrigger(*go, Vector3(1.2f));
+    auto* listener = ListenFor(*go, {Tags::TagPlayer});
+    auto* box = go->AddComponent<CollectableGameBox>();
+    box->_triggerListener = listener;
+    go->AddComponent<CollectableGameBoxCollision>()->_collectableGameBox = box;
+    box->_countText = Label(s, &go->transform(), "Label", {0, 1.8f, 0}, 0.5f, kLabelColor);
+    box->_hitParticle = AddBurst(s, &go->transform(), kLabelColor, "Hit");
+    box->_explodeCubeParticle = AddBurst(s, &go->transform(), kMoneyBoxColor, "Explode");
+    box->_collectMoneyParticle = AddBurst(s, &go->transform(), kMoneyColor, "Collect");
+    GameObject* money = Node(s, &go->transform(), "LevelEndMoney", {0, 0.5f, 0});
+    money->SetTag(std::string(Tags::TagLevelEndMoney));
+    AddStandingMesh(*money, BuiltinMesh::Cube, {0.8f, 0.08f, 0.4f}, kMoneyColor);
+    auto* m = money->AddComponent<LevelEndMoney>();
+    m->_collider = AddStandingTrigger(*money, {1.f, 0.6f, 0.8f}, false);
+    box->_levelEndMoney = m;
+    return go;
+}
+
+} // namespace
+
+GameObject* BuildMoneyBox(Scene& s, Transform* p, const RoadKind&) { return BuildMoneyBox(s, p); }
 
 } // namespace Game

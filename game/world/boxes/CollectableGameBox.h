@@ -8,8 +8,9 @@
 #include "engine/core/Math.h"
 #include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
-#include "kit/components/Event.h"
 #include "game/world/collectables/PickupLinks.h"
+#include "game/world/levelfile/LevelRecords.h"
+#include "kit/components/Event.h"
 
 namespace engine {
 class Collider;
@@ -81,5 +82,19 @@ bool TakeProjectile(engine::Collider& other, const engine::Collider* hitCollider
 
 // The short pulse boxes and blocks play when shot.
 engine::Sequence PulseScale(engine::Transform& t, const engine::Vector3& startScale, float multiplier, float duration);
+
+} // namespace Game
+
+namespace Game {
+
+class CollectableGameBoxSL final : public SaveableLevelObject {
+public:
+    float Health = 0;
+    float Money = 0;
+    std::string_view ClassName() const override { return "CollectableGameBoxSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
+};
 
 } // namespace Game

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/di/SignalBus.h"
 #include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/gun/GearController.h"
+#include "game/world/levelfile/RoadKindParts.h"
 #include "kit/common/ComponentExtension.h"
 #include "kit/shell/Signals.h"
 
@@ -98,5 +103,55 @@ void BulletCollectable::LandInSlot(engine::Ref<CapacityGearPoint> slotRef) {
         DestroyScale(gameObject(), 0.15f);
     });
 }
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(BulletCollectable)
+GR_ROAD_RECORD(CollectableBulletSL)
+
+void CollectableBulletSL::VisitFields(FieldVisitor& v) { v.Float("PowerValue", PowerValue); }
+void CollectableBulletSL::OnSave() { PowerValue = OnMarker<BulletCollectable>(Marker()).GetPower(); }
+void CollectableBulletSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<BulletCollectable>(*this, obj).SetPower(PowerValue);
+    SaveableLevelObject::OnSetTransform(obj, true);
+}
+
+// ---- the template ----------------------------------------------------------------
+// A lone capsule with its power.
+
+namespace {
+
+using Tags = Game::GlobalVariables;
+using namespace parts;
+
+const Color kBulletColor{1.f, 0.55f, 0.1f, 1.f};
+
+GameObject* BuildRoadBullet(Scene& s, Transform* parent) {
+    GameObject* go = Node(s, parent, "Collectable_Bullet");
+    go->SetTag(std::string(Tags::TagCollectableStatic));
+    AddStandingTrigger(*go, {0.6f, 1.f, 0.6f});
+    auto* b = go->AddComponent<BulletCollectable>();
+    GameObject* model = Node(s, &go->transform(), "Model");
+    AddStandingMesh(*model, BuiltinMesh::Capsule, {0.35f, 0.8f, 0.35f}, kBulletColor);
+    GameObject* zero = Node(s, &go->transform(), "ZeroBullet");
+    AddStandingMesh(*zero, BuiltinMesh::Capsule, {0.35f, 0.8f, 0.35f}, {0.4f, 0.4f, 0.4f, 1.f});
+    zero->SetActive(false);
+    b->_zeroBullet = zero;
+    b->_powerTMP = Label(s, &go->transform(), "Label", {0, 1.3f, 0}, 0.45f, kLabelColor);
+    b->_hitParticle = AddBurst(s, &go->transform(), kBulletColor, "Hit");
+    b->SetMaxBulletCount(10);
+    return go;
+}
+
+} // namespace
+
+GameObject* BuildRoadBullet(Scene& s, Transform* p, const RoadKind&) { return BuildRoadBullet(s, p); }
 
 } // namespace Game

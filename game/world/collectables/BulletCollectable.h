@@ -9,6 +9,7 @@
 #include "game/player/gun/Bullet.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/collectables/PickupLinks.h"
+#include "game/world/levelfile/LevelRecords.h"
 
 namespace engine {
 class ParticleBurst;
@@ -62,6 +63,19 @@ private:
     engine::TweenHandle _scaleTween;
     engine::Sequence _bulletCollectTween;
     engine::Transform* _player = nullptr;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class CollectableBulletSL final : public SaveableLevelObject {
+public:
+    float PowerValue = 0;
+    std::string_view ClassName() const override { return "CollectableBulletSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
 };
 
 } // namespace Game

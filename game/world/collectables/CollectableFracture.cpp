@@ -2,18 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PrefabPool.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/di/Container.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/player/CameraManager.h"
 #include "game/player/gun/GearController.h"
+#include "game/world/levelfile/RoadKindParts.h"
 #include "kit/common/ComponentExtension.h"
 
 namespace Game {
@@ -190,6 +198,115 @@ void CollectableFracture::LayerEnd() {
             .OnComplete(refill);
     else
         refill();
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(CollectableFracture)
+GR_ROAD_RECORD(CollectableFractureSL)
+
+void CollectableFractureSL::VisitFields(FieldVisitor& v) {
+    v.Float("Health", Health);
+    v.Int("FractureCount", FractureCount);
+    v.Float("EvolveValPerCube", EvolveValPerCube);
+    v.Int("MaterialIndex", MaterialIndex);
+    v.Transform("ParentTransform", ParentTransform);
+}
+void CollectableFractureSL::OnSave() {
+    GameObject& marker = Marker();
+    CollectableFracture* f = marker.GetComponent<CollectableFracture>();
+    if (!f) throw LevelSaveError("no CollectableFracture on the marked object");
+    CollectableFractureDatas d = f->GetDatas();
+    Health = d.healt;
+    FractureCount = d.fractureCount;
+    EvolveValPerCube = d.evolveValuePerCube;
+    MaterialIndex = d.materialIndex;
+    ParentTransform = WorldPlacement(ParentOf(marker));
+}
+void CollectableFractureSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    CollectableFracture& f = OnBuilt<CollectableFracture>(*this, obj);
+    if (!f.SetDatas(Health, FractureCount, EvolveValPerCube, MaterialIndex))
+        throw LevelLoadError(std::string(ClassName()) + ": MaterialIndex " + std::to_string(MaterialIndex) +
+                             " is out of range (the template has " + std::to_string(f.Materials().size()) +
+                             " materials)");
+    ApplyWorldPlacement(obj.transform(), ParentTransform);
+}
+
+// ---- the template ----------------------------------------------------------------
+// A layered cube in a glass globe.
+
+namespace {
+
+using Tags = Game::GlobalVariables;
+using namespace parts;
+
+const Color kCylinderColor{1.f, 0.8f, 0.15f, 1.f};
+
+std::shared_ptr<const engine::AnimatorController> FractureClip() {
+    auto c = std::make_shared<engine::AnimatorController>("Fracture");
+    c->AddFloat(CollectableAnimated::kAnimationSpeed, 0);
+    auto& state = c->AddLayer("Base").AddState(CollectableFracture::kStateName, 0.5f);
+    state.SetSpeedParameter(CollectableAnimated::kAnimationSpeed);
+    state.AddEvent(1.f, CollectableFracture::kAnimationEndEvent);
+    return c;
+}
+
+engine::Prefab FracturePiece() {
+    return engine::Prefab{"FracturePart", [](Scene& s, Transform* parent) {
+                              GameObject* go = Node(s, parent, "FracturePart");
+                              auto* part = go->AddComponent<FracturePart>();
+                              part->_meshRenderer = AddStandingMesh(*go, BuiltinMesh::Cube, Vector3(0.25f), kCylinderColor);
+                              part->_rbody = go->AddComponent<engine::Rigidbody>();
+                              auto* box = go->AddComponent<engine::BoxCollider>();
+                              box->SetSize(Vector3(0.25f));
+                              box->SetCenter({0, 0.125f, 0});
+                              return go;
+                          }};
+}
+
+GameObject* BuildFracture(Scene& s, Transform* parent, const std::shared_ptr<const engine::AnimatorController>& clip,
+                          const std::shared_ptr<const engine::Prefab>& piece) {
+    GameObject* holder = Node(s, parent, "Collectable_Fracture");
+    GameObject* body = Node(s, &holder->transform(), "Fracture");
+    body->SetTag(std::string(Tags::TagCollectableFracture));
+    AddStandingTrigger(*body, {1.4f, 1.4f, 1.4f});
+    auto* f = body->AddComponent<CollectableFracture>();
+    f->SetMaterials({{0.95f, 0.3f, 0.3f, 1.f}, {0.3f, 0.8f, 0.95f, 1.f}, {0.95f, 0.85f, 0.25f, 1.f}, {0.6f, 0.4f, 0.95f, 1.f}});
+    auto* animator = body->AddComponent<engine::Animator>();
+    animator->SetController(clip);
+    f->_animator = animator;
+    GameObject* globe = Node(s, &body->transform(), "Globe");
+    f->_globeSphere = AddStandingMesh(*globe, BuiltinMesh::Sphere, Vector3(1.5f), {1.f, 1.f, 1.f, 0.25f});
+    GameObject* inside = Node(s, &body->transform(), "Inside", {0, 0.2f, 0});
+    inside->transform().SetLocalScale(Vector3(0.8f));
+    f->_insideMesh = AddStandingMesh(*inside, BuiltinMesh::Cube, Vector3(1.f), kCylinderColor);
+    GameObject* parts = Node(s, &body->transform(), "Parts");
+    f->_fracturePartsHolder = parts;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* p = Node(s, &parts->transform(), "Part", {(i % 2 ? 0.3f : -0.3f), 0.15f + 0.6f * float(i / 2), 0});
+        f->_fracturePartsMesh.push_back(AddStandingMesh(*p, BuiltinMesh::Cube, Vector3(0.55f), kCylinderColor));
+    }
+    f->_healtTMP = Label(s, &body->transform(), "Label", {0, 2.f, 0}, 0.5f, kLabelColor);
+    f->_hitParticle = AddBurst(s, &body->transform(), kLabelColor, "Hit");
+    f->_endBrickParticle = AddBurst(s, &body->transform(), kCylinderColor, "EndBrick");
+    f->_fractures.push_back(piece);
+    return holder;
+}
+
+} // namespace
+
+GameObject* BuildFracture(Scene& s, Transform* p, const RoadKind&) {
+    // Shared by every copy.
+    static const auto clip = FractureClip();
+    static const auto piece = std::make_shared<const engine::Prefab>(FracturePiece());
+    return BuildFracture(s, p, clip, piece);
 }
 
 } // namespace Game

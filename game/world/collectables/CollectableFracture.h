@@ -14,6 +14,7 @@
 #include "game/player/gun/GunSeams.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/collectables/CollectableAnimated.h"
+#include "game/world/levelfile/LevelRecords.h"
 
 namespace engine {
 class MeshRenderer;
@@ -123,6 +124,23 @@ private:
     engine::TweenHandle _scaleTween;
     int _eventListener = 0;
     engine::Ref<engine::Animator> _listened;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class CollectableFractureSL final : public SaveableLevelObject {
+public:
+    float Health = 0;
+    int FractureCount = 0;
+    float EvolveValPerCube = 0;
+    int MaterialIndex = 0;
+    Game::TransformVariables ParentTransform;
+    std::string_view ClassName() const override { return "CollectableFractureSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
 };
 
 } // namespace Game

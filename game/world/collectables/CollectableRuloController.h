@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-
 #include "game/GlobalVariables.h"
 #include "game/world/collectables/CollectableAnimated.h"
 #include "game/world/collectables/CollectableRuloBullet.h"
+#include "game/world/levelfile/LevelRecords.h"
 
 namespace Game {
 
@@ -56,6 +56,23 @@ private:
     bool _isInteractable = true;
     int _eventListener = 0;
     engine::Ref<engine::Animator> _listened;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class CollectableCylinderSL final : public SaveableLevelObject {
+public:
+    float Health = 0;
+    int BulletPower = 0;
+    bool StaticBullet = false;
+    int CollectableType = 0; // CollectableRuloTypes
+    Game::TransformVariables ParentVariables;
+    std::string_view ClassName() const override { return "CollectableCylinderSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
 };
 
 } // namespace Game

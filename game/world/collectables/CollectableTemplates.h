@@ -1,15 +1,26 @@
 #pragma once
-// The object templates of the road's pickups and boxes.
-#include "game/world/levelfile/RoadKinds.h"
+// What the pickups' and boxes' templates share; each kind's builder stands beside
+// its component.
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Scene;
+class Transform;
+} // namespace engine
 
 namespace Game {
-
-// A cylinder of the row's CollectableRuloTypes (10, 20 or 50).
-engine::GameObject* BuildCylinder(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-// The breakable object in its globe.
-engine::GameObject* BuildFracture(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildRoadBullet(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildAmmoBox(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildMoneyBox(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-
+struct BulletMaterials;
+class CollectableRuloBullet;
 } // namespace Game
+
+namespace Game::parts {
+
+// The bullets' looks by power, warm to hot; one set shared by every template.
+const std::vector<BulletMaterials>& SharedBulletLooks();
+// A bullet that waits (collider off, model hidden) until released or thrown.
+CollectableRuloBullet* AddWaitingBullet(engine::Scene& s, engine::Transform* parent, engine::Vector3 localPos,
+                                        int power);
+
+} // namespace Game::parts

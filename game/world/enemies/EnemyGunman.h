@@ -7,6 +7,7 @@
 #include "game/GlobalVariables.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/enemies/EnemyParts.h"
+#include "game/world/levelfile/LevelRecords.h"
 
 namespace engine {
 class Animator;
@@ -74,6 +75,20 @@ private:
     bool _isDead = false;
     bool _inert = false;
     BodyTouch _body;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class EnemyGunmanSL final : public SaveableLevelObject {
+public:
+    int TotalHit = 0;
+    bool ShowHealtAsText = false;
+    std::string_view ClassName() const override { return "EnemyGunmanSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
 };
 
 } // namespace Game

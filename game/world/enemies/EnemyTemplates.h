@@ -1,14 +1,24 @@
 #pragma once
-// Templates of the enemies: the gunman built of pieces it sheds, the barrel with its
-// blast, the running thief with its bag, the shoot block that sinks, the boss.
-#include "game/world/levelfile/RoadKinds.h"
+// What the enemies' templates share (each kind's builder stands beside its
+// component): the bar over a head and the dollar an enemy carries inside.
+#include "engine/core/Math.h"
+
+namespace engine {
+class Scene;
+class Transform;
+} // namespace engine
 
 namespace Game {
-
-engine::GameObject* BuildEnemyGunman(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildBarrel(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildThief(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildShootBlock(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildLevelEndBoss(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-
+class HPProgressFill;
+class Money;
 } // namespace Game
+
+namespace Game::parts {
+
+// A bar over a head: a dark back and a fill that shrinks to the left.
+HPProgressFill* HealthBar(engine::Scene& s, engine::Transform* parent, engine::Vector3 at, float width,
+                          engine::Color fill);
+// A dollar placed inside, hidden or waiting.
+Money* InnerMoney(engine::Scene& s, engine::Transform* parent, engine::Vector3 at);
+
+} // namespace Game::parts

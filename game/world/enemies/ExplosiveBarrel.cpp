@@ -1,12 +1,18 @@
 #include "game/world/enemies/ExplosiveBarrel.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/player/CameraManager.h"
+#include "game/world/levelfile/RoadKindParts.h"
 #include "game/world/platforms/RiserPlatform.h"
 #include "kit/components/TriggerListener.h"
 
@@ -71,6 +77,74 @@ void ExplosiveBarrel::Explode() {
     }
     StopListening();
     DisableScale(gameObject(), kShrinkTime);
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(ExplosiveBarrel)
+GR_ROAD_RECORD(ExplosiveBarrelSL)
+
+void ExplosiveBarrelSL::VisitFields(FieldVisitor& v) {
+    v.Int("Health", Health);
+    v.Int("Damage", Damage);
+}
+void ExplosiveBarrelSL::OnSave() {
+    auto [hp, damage] = OnMarker<ExplosiveBarrel>(Marker()).GetData();
+    Health = hp;
+    Damage = damage;
+}
+void ExplosiveBarrelSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<ExplosiveBarrel>(*this, obj).SetData(Health, Damage);
+}
+
+// ---- the template ----------------------------------------------------------------
+// The barrel: an orange drum with a yellow band.
+
+namespace {
+
+using Tags = Game::GlobalVariables;
+using namespace parts;
+
+const Color kBarrelColor{1.f, 0.45f, 0.1f, 1.f};
+const Color kBandColor{1.f, 0.9f, 0.2f, 1.f};
+
+// A body standing on the origin: mesh, trigger and the tag projectiles route by.
+GameObject* StandingBody(Scene& s, Transform* parent, std::string name, const Look& look, std::string_view tag) {
+    GameObject* go = Node(s, parent, std::move(name));
+    go->SetTag(std::string(tag));
+    AddStandingMesh(*go, look.mesh, look.size, look.color);
+    AddStandingTrigger(*go, look.size);
+    return go;
+}
+
+} // namespace
+
+GameObject* BuildBarrel(Scene& s, Transform* p, const RoadKind&) {
+    GameObject* go = StandingBody(s, p, "Barrel", {BuiltinMesh::Cylinder, kBarrelColor, {0.9f, 1.2f, 0.9f}}, Tags::TagExplosiveBarrel);
+    Part(s, &go->transform(), "Band", BuiltinMesh::Cylinder, {0.95f, 0.18f, 0.95f}, Material(kBandColor), {0, 0.6f, 0});
+    auto* b = go->AddComponent<ExplosiveBarrel>();
+    b->_healtTMP = Label(s, &go->transform(), "Label", {0, 1.6f, 0}, 0.45f, kLabelColor);
+    b->_hitParticle = AddBurst(s, &go->transform(), kBarrelColor, "Hit");
+    b->_explosionParticle = AddBurst(s, &go->transform(), kBandColor, "Explosion");
+    // The blast reaches what stands around the barrel; its kinematic body lets it see
+    // objects that have none.
+    GameObject* blast = Node(s, &go->transform(), "Blast");
+    AddTrigger(*blast, {5.f, 2.f, 5.f}, {0, 1.f, 0});
+    auto* body = blast->AddComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    b->_triggerListener = ListenFor(*blast, {Tags::TagEnemy, Tags::TagExplosiveBarrel, Tags::TagThief,
+                                              Tags::TagRiserPlatform, Tags::TagCollectableCapacity,
+                                              Tags::TagCollectableFracture, Tags::TagCollectableRulo,
+                                              Tags::TagShootBlock, Tags::TagCalendarBoss});
+    return go;
 }
 
 } // namespace Game

@@ -10,6 +10,7 @@
 #include "game/GlobalVariables.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/enemies/EnemyParts.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "kit/components/Event.h"
 
 namespace Trellan {
@@ -61,6 +62,20 @@ private:
     bool _exploded = false;
     std::vector<engine::Ref<engine::GameObject>> _hitList;
     Trellan::EventToken _enterToken = 0, _exitToken = 0;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class ExplosiveBarrelSL final : public SaveableLevelObject {
+public:
+    int Health = 0;
+    int Damage = 0;
+    std::string_view ClassName() const override { return "ExplosiveBarrelSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
 };
 
 } // namespace Game

@@ -6,6 +6,7 @@
 #include "game/GlobalVariables.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/enemies/EnemyParts.h"
+#include "game/world/levelfile/LevelRecords.h"
 
 namespace engine {
 class Animator;
@@ -53,6 +54,19 @@ private:
     bool _isDead = false;
     bool _touched = false;
     BodyTouch _body;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class LevelEndBossSL final : public SaveableLevelObject {
+public:
+    int TotalHit = 0;
+    std::string_view ClassName() const override { return "LevelEndBossSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
 };
 
 } // namespace Game

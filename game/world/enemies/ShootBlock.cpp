@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
+#include "game/world/enemies/EnemyTemplates.h"
 #include "game/world/enemies/ShootBlockData.h"
+#include "game/world/levelfile/RoadKindParts.h"
 #include "game/world/money/Money.h"
+#include "kit/components/TriggerListener.h"
 #include "kit/shell/LevelManager.h"
 
 namespace Game {
@@ -102,6 +109,52 @@ void ShootBlock::OnBodyEnter() {
     links.VibrateLight();
     links.ObstacleRule();
     _body.Stop(); // one knock-back per block
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(ShootBlock)
+GR_ROAD_RECORD(ShootBlockSL)
+
+void ShootBlockSL::VisitFields(FieldVisitor& v) { v.Int("TotalOnLevelPercentage", TotalOnLevelPercentage); }
+void ShootBlockSL::OnSave() { TotalOnLevelPercentage = OnMarker<ShootBlock>(Marker()).GetData(); }
+void ShootBlockSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<ShootBlock>(*this, obj).SetData(TotalOnLevelPercentage);
+}
+
+// ---- the template ----------------------------------------------------------------
+// The shoot block: a tall cube coloured by its band.
+
+namespace {
+
+using Tags = Game::GlobalVariables;
+using namespace parts;
+
+const Color kBlockColor{0.35f, 0.55f, 1.f, 1.f};
+
+} // namespace
+
+GameObject* BuildShootBlock(Scene& s, Transform* p, const RoadKind&) {
+    GameObject* go = Node(s, p, "ShootBlock");
+    go->SetTag(std::string(Tags::TagShootBlock));
+    AddStandingTrigger(*go, {1.6f, 1.6f, 1.6f});
+    auto* block = go->AddComponent<ShootBlock>();
+    GameObject* cube = Node(s, &go->transform(), "Block");
+    block->_blockMeshRenderer = AddMesh(*cube, BuiltinMesh::Cube, {1.5f, 1.5f, 1.5f}, kBlockColor, {0, 0.75f, 0});
+    block->_block = &cube->transform();
+    block->_minYPos = -1.5f;
+    block->_healtTMP = Label(s, &cube->transform(), "Label", {0, 1.85f, 0}, 0.55f, kLabelColor);
+    block->_hitParticle = AddBurst(s, &go->transform(), kBlockColor, "Hit");
+    block->_triggerListener = ListenFor(*go, {Tags::TagPlayer});
+    block->_money = InnerMoney(s, &go->transform(), {0, 0.2f, 0});
+    return go;
 }
 
 } // namespace Game

@@ -9,6 +9,7 @@
 #include "game/GlobalVariables.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/enemies/EnemyParts.h"
+#include "game/world/levelfile/LevelRecords.h"
 
 namespace engine {
 class MeshRenderer;
@@ -73,6 +74,19 @@ private:
     engine::TweenHandle _moveTween;
     engine::TweenHandle _colorTween;
     BodyTouch _body;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class ShootBlockSL final : public SaveableLevelObject {
+public:
+    int TotalOnLevelPercentage = 0;
+    std::string_view ClassName() const override { return "ShootBlockSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
 };
 
 } // namespace Game

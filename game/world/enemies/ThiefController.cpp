@@ -2,16 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/gun/PlayerShooter.h"
+#include "game/world/enemies/EnemyPose.h"
+#include "game/world/enemies/EnemyTemplates.h"
+#include "game/world/levelfile/RoadKindParts.h"
 #include "game/world/money/Money.h"
+#include "kit/components/TriggerListener.h"
 
 namespace Game {
 
@@ -121,6 +130,98 @@ void ThiefMovement::Run() {
                          if (_thief) _thief->ChangeState(ThiefStates::Idle);
                          if (_characterTransform) _characterTransform->SetLocalEulerAngles({0, -180.f, 0});
                      });
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(ThiefController)
+GR_ROAD_RECORD(ThiefSL)
+
+void ThiefSL::VisitFields(FieldVisitor& v) {
+    v.Int("TotalHit", TotalHit);
+    v.Int("MoneyDropFrequence", MoneyDropFrequence);
+    v.Point("MoveEndPosition", MoveEndPosition);
+    v.Float("MoveSpeed", MoveSpeed);
+    v.Float("MoveDistance", MoveDistance);
+}
+void ThiefSL::OnSave() {
+    GameObject& marker = Marker();
+    auto [totalHit, drop] = OnMarker<ThiefController>(marker).GetData();
+    TotalHit = totalHit;
+    MoneyDropFrequence = drop;
+    ThiefMovementData m = OnMarker<ThiefMovement>(marker).GetData();
+    MoveEndPosition = m.endPosition;
+    MoveSpeed = m.speed;
+    MoveDistance = m.distance;
+}
+void ThiefSL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<ThiefController>(*this, obj).SetData(TotalHit, MoneyDropFrequence);
+    OnBuilt<ThiefMovement>(*this, obj).SetData(MoveEndPosition, MoveSpeed, MoveDistance);
+}
+
+// ---- the template ----------------------------------------------------------------
+// The thief: a purple runner with a green money bag.
+
+namespace {
+
+using Tags = Game::GlobalVariables;
+using namespace parts;
+
+const Color kThiefColor{0.5f, 0.25f, 0.7f, 1.f};
+const Color kBagColor{0.3f, 0.75f, 0.35f, 1.f};
+
+} // namespace
+
+GameObject* BuildThief(Scene& s, Transform* p, const RoadKind&) {
+    GameObject* go = Node(s, p, "Thief");
+    go->SetTag(std::string(Tags::TagThief));
+    AddStandingTrigger(*go, {0.8f, 1.7f, 0.8f});
+    auto* thief = go->AddComponent<ThiefController>();
+    auto* move = go->AddComponent<ThiefMovement>();
+    // A runner of six parts under the model, which turns round when it arrives.
+    GameObject* model = Node(s, &go->transform(), "Model");
+    GameObject* body = Node(s, &model->transform(), "Body");
+    AddMesh(*body, BuiltinMesh::Capsule, {0.55f, 0.4f, 0.45f}, kThiefColor, {0, 1.f, 0}); // 0.8 m tall
+    AddMesh(*body, BuiltinMesh::Sphere, {0.5f, 0.55f, 0.4f}, kBagColor, {0, 1.05f, 0.36f});
+    GameObject* head = Part(s, &model->transform(), "Head", BuiltinMesh::Sphere, Vector3(0.38f),
+                            Material(Shade(kThiefColor, 0.5f)), {0, 1.58f, 0});
+    auto limb = [&](const char* name, Vector3 size, float x, float top) {
+        return Part(s, &model->transform(), name, BuiltinMesh::Cube, size, Material(Shade(kThiefColor, 0.75f)),
+                    {x, top - size.y * 0.5f, 0});
+    };
+    GameObject* legL = limb("LegL", {0.2f, 0.65f, 0.22f}, -0.13f, 0.65f);
+    GameObject* legR = limb("LegR", {0.2f, 0.65f, 0.22f}, 0.13f, 0.65f);
+    GameObject* armL = limb("ArmL", {0.14f, 0.55f, 0.14f}, -0.36f, 1.3f);
+    GameObject* armR = limb("ArmR", {0.14f, 0.55f, 0.14f}, 0.36f, 1.3f);
+    auto* animator = go->AddComponent<engine::Animator>();
+    animator->SetController(ThiefClips());
+    thief->_thiefAnimationController._animator = animator;
+    auto* pose = go->AddComponent<EnemyPose>();
+    pose->_animator = animator;
+    pose->_hip = {0, 0.65f, 0};
+    pose->AddPart(PoseRole::Body, body, {0, 0.65f, 0});
+    pose->AddPart(PoseRole::Head, head, {0, 1.4f, 0});
+    pose->AddPart(PoseRole::LegL, legL, {-0.13f, 0.65f, 0});
+    pose->AddPart(PoseRole::LegR, legR, {0.13f, 0.65f, 0});
+    pose->AddPart(PoseRole::ArmL, armL, {-0.36f, 1.3f, 0});
+    pose->AddPart(PoseRole::ArmR, armR, {0.36f, 1.3f, 0});
+    GameObject* drop = Node(s, &go->transform(), "MoneyDropPoint", {0, 1.f, 0.4f});
+    thief->_moneyDropPoint = &drop->transform();
+    thief->_money = MoneyDollarTemplate();
+    thief->_thiefMovement = move;
+    thief->_hpProgressFill = HealthBar(s, &go->transform(), {0, 2.f, 0}, 0.8f, {0.9f, 0.8f, 0.2f, 1.f});
+    thief->_hitParticle = AddBurst(s, &go->transform(), kThiefColor, "Hit");
+    thief->SetThiefType(ThiefTypes::Run);
+    move->_thief = thief;
+    move->_characterTransform = &model->transform();
+    return go;
 }
 
 } // namespace Game

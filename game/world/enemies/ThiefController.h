@@ -13,6 +13,7 @@
 #include "game/GlobalVariables.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/enemies/EnemyParts.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "game/world/levelfile/LevelTypes.h"
 
 namespace engine {
@@ -126,6 +127,23 @@ private:
     bool _playerIsInRange = false;
     float _playerDistance = 0;
     engine::TweenHandle _moveTween;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class ThiefSL final : public SaveableLevelObject {
+public:
+    int TotalHit = 0;
+    int MoneyDropFrequence = 0;
+    Game::Position MoveEndPosition;
+    float MoveSpeed = 0;
+    float MoveDistance = 0;
+    std::string_view ClassName() const override { return "ThiefSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
 };
 
 } // namespace Game

@@ -15,9 +15,10 @@
 #include "engine/di/Inject.h"
 #include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
-#include "kit/feedback/Feedback.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "game/world/levelfile/LevelTypes.h"
 #include "kit/components/Event.h"
+#include "kit/feedback/Feedback.h"
 
 namespace engine {
 class Collider;
@@ -285,6 +286,36 @@ private:
     engine::di::SignalBus* _signalBus = nullptr;
     engine::di::Subscriptions _subs;
     Trellan::LevelManager* _levelManager = nullptr;
+};
+
+} // namespace Game
+
+namespace Game {
+
+// The lock set of a kind: the pieces that hang on a locked gate.
+std::shared_ptr<const engine::Prefab> GateLockSetTemplate(GateLockTypes type);
+// The title a gate of this kind shows.
+const char* GateTitle(GateType type);
+
+// Gate placement: world position from Data.MoveablePosition, template rotation and scale.
+class GateSL final : public SaveableLevelObject {
+public:
+    std::optional<GateData> Data;
+    std::string_view ClassName() const override { return "GateSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
+    void OnSetTransform(engine::GameObject& obj, bool isTransformSet) override;
+};
+
+class GateStairSL final : public NestedRecordHolder {
+public:
+    std::optional<GateData> Data;
+    std::string_view ClassName() const override { return "GateStairSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory& factory, engine::GameObject& obj) override;
+    void OnSetTransform(engine::GameObject& obj, bool isTransformSet) override;
 };
 
 } // namespace Game

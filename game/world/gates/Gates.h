@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "kit/components/Event.h"
 
 namespace Game {
@@ -28,6 +29,19 @@ private:
         Trellan::EventToken token = 0;
     };
     std::vector<Member> _gatesCollision;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class GatesSL final : public NestedRecordHolder {
+public:
+    std::optional<std::vector<GateData>> GateSLList; // never filled; written as null
+    std::string_view ClassName() const override { return "GatesSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory& factory, engine::GameObject& obj) override;
 };
 
 } // namespace Game

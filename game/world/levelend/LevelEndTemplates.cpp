@@ -32,7 +32,6 @@ using Tags = Game::GlobalVariables;
 using namespace parts;
 
 const Color kChestColor{0.85f, 0.55f, 0.95f, 1.f};
-const Color kLabelColor{1.f, 1.f, 1.f, 1.f};
 const Color kMoneyColor{0.45f, 1.f, 0.45f, 1.f};
 const Color kGold{1.f, 0.82f, 0.2f, 1.f};
 

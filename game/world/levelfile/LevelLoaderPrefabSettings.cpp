@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "game/world/gates/GateTemplates.h"
 #include "game/world/levelfile/RoadKinds.h"
 
 namespace Game {
@@ -28,10 +27,9 @@ const engine::Prefab* LevelLoaderPrefabSettings::GetPrefab(LevelObjectTypes kind
 
 const engine::Prefab* LevelLoaderPrefabSettings::GetPrefabByGateType(GateType type) const {
     if (type == GateType::None) return nullptr;
-    for (const RoadKind& row : RoadKinds())
-        if ((row.build == BuildGate || row.build == BuildStairsGate) && row.variant == static_cast<int>(type))
-            return GetPrefab(row.kind);
-    return nullptr;
+    const RoadKind* gate = FindRoadKind(LevelObjectTypes::Gate_FireRate); // the gates' family's first row
+    const RoadKind* row = FindFamilyRow(*gate, static_cast<int>(type));
+    return row ? GetPrefab(row->kind) : nullptr;
 }
 
 LevelLoaderPrefabSettings LevelLoaderPrefabSettings::Default() {

@@ -1,164 +1,58 @@
 #include "game/world/levelfile/RoadKinds.h"
 
-#include <array>
-
-#include "engine/core/GameObject.h"
-#include "game/world/boxes/CollectableAmmoBox.h"
-#include "game/world/boxes/CollectableGameBox.h"
-#include "game/world/calendar/CalendarLevelEnd.h"
-#include "game/world/collectables/BulletCollectable.h"
-#include "game/world/collectables/CollectableFracture.h"
-#include "game/world/collectables/CollectableRuloController.h"
-#include "game/world/collectables/CollectableTemplates.h"
-#include "game/world/enemies/EnemyGunman.h"
-#include "game/world/enemies/EnemyTemplates.h"
-#include "game/world/enemies/ExplosiveBarrel.h"
-#include "game/world/enemies/LevelEndBossController.h"
-#include "game/world/enemies/ShootBlock.h"
-#include "game/world/enemies/ThiefController.h"
-#include "game/world/gates/Gate.h"
-#include "game/world/gates/GateTemplates.h"
-#include "game/world/gates/Gates.h"
-#include "game/world/levelfile/LevelRecords.h"
-#include "game/world/levelfile/RoadTemplates.h"
-#include "game/world/minigame/CollectableCapacity.h"
-#include "game/world/minigame/MiniGameManager.h"
-#include "game/world/minigame/MiniGameTemplates.h"
-#include "game/world/money/Money.h"
-#include "game/world/money/MoneyTemplates.h"
-#include "game/world/obstacles/MovingObstacleMace.h"
-#include "game/world/obstacles/Slower.h"
-#include "game/world/platforms/Jumper.h"
-#include "game/world/platforms/RiserPlatform.h"
-#include "game/world/platforms/RotatingPlatform.h"
-#include "game/world/turrets/MultiplyBullet.h"
-#include "game/world/turrets/TurretTemplates.h"
+#include <cstddef>
+#include <iterator>
+#include <type_traits>
 
 namespace Game {
+
+// What the rows name, declared only: each is defined beside its component.
+#define GR_DECLARE_Carries(C) class C;
+#define GR_DECLARE_Holds(C) class C;
+#define GR_DECLARE_Marks(f) bool f(const engine::GameObject&);
+#define GR_DECLARE_NoMarker
+#define GR_DECLARE(kind, number, Record, builder, marker, ...)                                                     \
+    class Record;                                                                                                  \
+    engine::GameObject* builder(engine::Scene&, engine::Transform*, const RoadKind&);                              \
+    GR_DECLARE_##marker
+GR_ROAD_KINDS(GR_DECLARE)
+#undef GR_DECLARE
+
+#define GR_DECLARE_FAMILY(family, none, unknown) int RoadFamilyValue_##family(const engine::GameObject& g);
+GR_ROAD_FAMILIES(GR_DECLARE_FAMILY)
+#undef GR_DECLARE_FAMILY
 
 namespace {
 
 using K = LevelObjectTypes;
-using R = ShotReach;
 
-template <class T>
-bool Carries(const engine::GameObject& g) {
-    return g.GetComponent<T>() != nullptr;
+#define GR_FAMILY(family, none, unknown)                                                                           \
+    constexpr RoadFamily kFamily_##family{RoadFamilyValue_##family, none, unknown};                                \
+    constexpr const RoadFamily* FamilyOf_##family = &kFamily_##family;
+GR_ROAD_FAMILIES(GR_FAMILY)
+#undef GR_FAMILY
+constexpr const RoadFamily* FamilyOf_Alone = nullptr;
+
+template <class R>
+constexpr auto RecordOf() -> std::unique_ptr<SaveableLevelObject> (*)() {
+    if constexpr (std::is_same_v<R, NoRecord>)
+        return nullptr;
+    else
+        return &MakeRecord<R>;
 }
 
-template <class T>
-constexpr RoadMarker Holds{Carries<T>, true};
-
-// A moving mace is an obstacle too; it is written as its own kind.
-bool CarriesStandingObstacle(const engine::GameObject& g) {
-    return Carries<Obstacle>(g) && !Carries<MovingObstacleMace>(g);
-}
-
-template <class E>
-constexpr int V(E e) {
-    return static_cast<int>(e);
-}
-
-using GT = GateType;
-using OT = ObstacleTypes;
-
-// The type value of a family's component on a marked object.
-template <class C, auto Read>
-int TypeOf(const engine::GameObject& g) {
-    return V((g.GetComponent<C>()->*Read)());
-}
-
-constexpr RoadFamily kGates{TypeOf<Gate, &Gate::GateType>, {}, {}};
-constexpr RoadFamily kCylinders{TypeOf<CollectableRuloController, &CollectableRuloController::Type>,
-                                "Rulo type is NONE!:None", "Rulo type has no VARIABLES!"};
-constexpr RoadFamily kTurrets{TypeOf<MultiplyBullet, &MultiplyBullet::MultiplyType>, {}, "Rulo type has no VARIABLES!"};
-constexpr RoadFamily kObstacles{TypeOf<Obstacle, &Obstacle::ObstacleType>, {}, "Obstacle type has no VARIABLES!"};
-constexpr RoadFamily kJumpers{TypeOf<Jumper, &Jumper::Type>, "Jumper type is NONE!:None",
-                              "Jumper type has no VARIABLES!"};
+#define GR_MARKER_Carries(C) RoadMarker{&Carries<C>}
+#define GR_MARKER_Holds(C) RoadMarker{&Carries<C>, true}
+#define GR_MARKER_Marks(f) RoadMarker{&f}
+#define GR_MARKER_NoMarker RoadMarker{}
+#define GR_ROW(kind, number, Record, builder, marker, variant, reach, family)                                       \
+    RoadKind{K::kind, #kind, RecordOf<Record>(), &builder, GR_MARKER_##marker, variant, ShotReach::reach, FamilyOf_##family},
 
 constexpr RoadKind kRows[] = {
-    {K::None, "None", nullptr, nullptr, nullptr, 0, R::None},
-    {K::Gates, "Gates", MakeRecord<GatesSL>, BuildGates, Holds<Gates>, 0, R::None},
-    {K::Gate_FireRate, "Gate_FireRate", MakeRecord<GateSL>, BuildGate, Carries<Gate>, V(GT::Fire_Rate), R::OwnTrigger,
-     &kGates},
-    {K::Gate_FireRange, "Gate_FireRange", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Fire_Range), R::OwnTrigger,
-     &kGates},
-    {K::Gate_Stairs, "Gate_Stairs", MakeRecord<GateStairSL>, BuildStairsGate, nullptr, V(GT::Stairs), R::OwnTrigger,
-     &kGates},
-    {K::Gate_DoubleGun, "Gate_DoubleGun", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Double_Gun), R::OwnTrigger,
-     &kGates},
-    {K::Gate_DoubleShoot, "Gate_DoubleShoot", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Double_Shoot),
-     R::OwnTrigger, &kGates},
-    {K::Gate_TripleShoot, "Gate_TripleShoot", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Triple_Shoot),
-     R::OwnTrigger, &kGates},
-    {K::Gate_Gold, "Gate_Gold", MakeRecord<GateSL>, BuildGate, nullptr, V(GT::Gold_Gun), R::OwnTrigger, &kGates},
-    {K::EnemyGun, "EnemyGun", MakeRecord<EnemyGunmanSL>, BuildEnemyGunman, Carries<EnemyGunman>, 0, R::Target},
-    {K::Collectable_Cylinder_10, "Collectable_Cylinder_10", MakeRecord<CollectableCylinderSL>, BuildCylinder,
-     Carries<CollectableRuloController>, V(CollectableRuloTypes::Rulo_10), R::Target, &kCylinders},
-    {K::Collectable_Cylinder_20, "Collectable_Cylinder_20", MakeRecord<CollectableCylinderSL>, BuildCylinder, nullptr,
-     V(CollectableRuloTypes::Rulo_20), R::Target, &kCylinders},
-    {K::Collectable_Cylinder_50, "Collectable_Cylinder_50", MakeRecord<CollectableCylinderSL>, BuildCylinder, nullptr,
-     V(CollectableRuloTypes::Rulo_50), R::Target, &kCylinders},
-    {K::Collectable_Capacity, "Collectable_Capacity", MakeRecord<CollectableCapacitySL>, BuildCapacity,
-     Carries<CollectableCapacity>, 0, R::Target},
-    {K::Collectable_Fracture, "Collectable_Fracture", MakeRecord<CollectableFractureSL>, BuildFracture,
-     Carries<CollectableFracture>, 0, R::Target},
-    {K::Collectable_Bullet, "Collectable_Bullet", MakeRecord<CollectableBulletSL>, BuildRoadBullet,
-     Carries<BulletCollectable>, 0, R::Target},
-    {K::MiniGameManager, "MiniGameManager", MakeRecord<MiniGameManagerSL>, BuildMiniGameManager,
-     Carries<MiniGameManager>, 0, R::None},
-    {K::MiniGamePrefab, "MiniGamePrefab", nullptr, BuildMiniGame, nullptr, 0, R::None},
-    {K::Barrel, "Barrel", MakeRecord<ExplosiveBarrelSL>, BuildBarrel, Carries<ExplosiveBarrel>, 0, R::Target},
-    {K::AmmoBox, "AmmoBox", MakeRecord<AmmoBoxSL>, BuildAmmoBox, Carries<CollectableAmmoBox>, 0, R::OwnTrigger},
-    {K::Thief, "Thief", MakeRecord<ThiefSL>, BuildThief, Carries<ThiefController>, 0, R::Target},
-    {K::DoubleGateGun, "DoubleGateGun", MakeRecord<MultiplyBulletSL>, BuildTurret, Carries<MultiplyBullet>,
-     V(MultiplyBulletGunTypes::Double), R::OwnTrigger, &kTurrets},
-    {K::MultiGearGun, "MultiGearGun", MakeRecord<MultiplyBulletSL>, BuildTurret, nullptr,
-     V(MultiplyBulletGunTypes::MultiGear), R::OwnTrigger, &kTurrets},
-    {K::DoubleGateGunCross, "DoubleGateGunCross", MakeRecord<MultiplyBulletSL>, BuildTurret, nullptr,
-     V(MultiplyBulletGunTypes::Double_Cross), R::OwnTrigger, &kTurrets},
-    {K::ShootBlock, "ShootBlock", MakeRecord<ShootBlockSL>, BuildShootBlock, Holds<ShootBlock>, 0, R::Target},
-    {K::CollectableGameBox, "CollectableGameBox", MakeRecord<CollectableGameBoxSL>, BuildMoneyBox,
-     Carries<CollectableGameBox>, 0, R::OwnTrigger},
-    {K::Obstacle_Hammer, "Obstacle_Hammer", MakeRecord<ObstacleSL>, BuildObstacle, CarriesStandingObstacle,
-     V(OT::Hammer), R::OwnTrigger, &kObstacles},
-    {K::Obstacle_Tolvek, "Obstacle_Tolvek", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Tolvek),
-     R::OwnTrigger, &kObstacles},
-    {K::Obstacle_Guillotine, "Obstacle_Guillotine", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Guillotine),
-     R::OwnTrigger, &kObstacles},
-    {K::Obstacle_Mace, "Obstacle_Mace", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Mace), R::OwnTrigger,
-     &kObstacles},
-    {K::Obstacle_PressMachine, "Obstacle_PressMachine", MakeRecord<ObstacleSL>, BuildObstacle, nullptr,
-     V(OT::PressMachine), R::OwnTrigger, &kObstacles},
-    {K::Obstacle_Saw, "Obstacle_Saw", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Saw), R::OwnTrigger,
-     &kObstacles},
-    {K::Obstacle_Saw2, "Obstacle_Saw2", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Saw2), R::OwnTrigger,
-     &kObstacles},
-    {K::Obstacle_Slower, "Obstacle_Slower", MakeRecord<SlowerSL>, BuildSlower, Carries<Slower>, 0, R::None},
-    {K::Obstacle_Spike, "Obstacle_Spike", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Spike), R::OwnTrigger,
-     &kObstacles},
-    {K::Obstacle_Weight, "Obstacle_Weight", MakeRecord<ObstacleSL>, BuildObstacle, nullptr, V(OT::Weight),
-     R::OwnTrigger, &kObstacles},
-    {K::Obstacle_WreckingBall, "Obstacle_WreckingBall", MakeRecord<ObstacleSL>, BuildObstacle, nullptr,
-     V(OT::WreckingBall), R::OwnTrigger, &kObstacles},
-    {K::CenteredRotatingPlatform, "CenteredRotatingPlatform", MakeRecord<CenteredRotatingPlatformSL>,
-     BuildCenteredRotatingPlatform, Holds<CenteredRotatingPlatform>, 0, R::None},
-    {K::RiserPlatform, "RiserPlatform", MakeRecord<RiserPlatformSL>, BuildRiserPlatform, Holds<RiserPlatform>, 0,
-     R::Target},
-    {K::Jumper, "Jumper", MakeRecord<JumperSL>, BuildJumper, Carries<Jumper>, V(JumperTypes::Jumper), R::None,
-     &kJumpers},
-    {K::Jumper1, "Jumper1", MakeRecord<JumperSL>, BuildJumper, nullptr, V(JumperTypes::Jumper1), R::None, &kJumpers},
-    {K::Jumper2, "Jumper2", MakeRecord<JumperSL>, BuildJumper, nullptr, V(JumperTypes::Jumper2), R::None, &kJumpers},
-    {K::RotatingPlatform, "RotatingPlatform", MakeRecord<RotatingPlatformSL>, BuildRotatingPlatform,
-     Holds<RotatingPlatform>, 0, R::None},
-    {K::Obstacle_MovingMace, "Obstacle_MovingMace", MakeRecord<MovingObstacleMaceSL>, BuildMovingMace,
-     Carries<MovingObstacleMace>, V(OT::Mace), R::OwnTrigger},
-    {K::MoneyDollar, "MoneyDollar", MakeRecord<MoneySL>, BuildMoneyDollar, Carries<Money>, 0, R::None},
-    {K::CalendarLevelEnd, "CalendarLevelEnd", MakeRecord<CalendarLevelEndSL>, BuildCalendarLevelEnd,
-     Carries<CalendarLevelEnd>, 0, R::None},
-    {K::LevelEndBoss, "LevelEndBoss", MakeRecord<LevelEndBossSL>, BuildLevelEndBoss, Carries<LevelEndBossController>, 0,
-     R::Target},
+    RoadKind{K::None, "None", nullptr, nullptr, nullptr, 0, ShotReach::None},
+    GR_ROAD_KINDS(GR_ROW)
 };
+#undef GR_ROW
 
 constexpr bool RowsInKindOrder() {
     for (size_t i = 0; i < std::size(kRows); ++i)

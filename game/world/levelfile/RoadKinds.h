@@ -1,5 +1,6 @@
 #pragma once
-// The road's object kinds, one row each (RoadKinds.cpp): the kind's number and
+// The road's object kinds, one row each (named once in RoadKindList.h; the rows
+// are made in RoadKinds.cpp): the kind's number and
 // name, its record class, its template, the component that makes a marked
 // authoring object this kind (and whether its record saves what stands on it),
 // the component's own type value, the family the writer refines it in, and how a
@@ -15,6 +16,8 @@
 #include <span>
 #include <string_view>
 
+#include "game/world/levelfile/RoadKindList.h"
+
 namespace engine {
 class GameObject;
 class Scene;
@@ -24,61 +27,19 @@ class Transform;
 namespace Game {
 
 // The record kind, stored in the level file as its number. A new kind goes at the
-// end, with its row in RoadKinds.cpp.
+// end of RoadKindList.h.
 enum class LevelObjectTypes : int {
     None = 0,
-    Gates = 1,
-    Gate_FireRate = 2,
-    Gate_FireRange = 3,
-    Gate_Stairs = 4,
-    Gate_DoubleGun = 5,
-    Gate_DoubleShoot = 6,
-    Gate_TripleShoot = 7,
-    Gate_Gold = 8,
-    EnemyGun = 9,
-    Collectable_Cylinder_10 = 10,
-    Collectable_Cylinder_20 = 11,
-    Collectable_Cylinder_50 = 12,
-    Collectable_Capacity = 13,
-    Collectable_Fracture = 14,
-    Collectable_Bullet = 15,
-    MiniGameManager = 16,
-    MiniGamePrefab = 17,
-    Barrel = 18,
-    AmmoBox = 19,
-    Thief = 20,
-    DoubleGateGun = 21,
-    MultiGearGun = 22,
-    DoubleGateGunCross = 23,
-    ShootBlock = 24,
-    CollectableGameBox = 25,
-    Obstacle_Hammer = 26,
-    Obstacle_Tolvek = 27,
-    Obstacle_Guillotine = 28,
-    Obstacle_Mace = 29,
-    Obstacle_PressMachine = 30,
-    Obstacle_Saw = 31,
-    Obstacle_Saw2 = 32,
-    Obstacle_Slower = 33,
-    Obstacle_Spike = 34,
-    Obstacle_Weight = 35,
-    Obstacle_WreckingBall = 36,
-    CenteredRotatingPlatform = 37,
-    RiserPlatform = 38,
-    Jumper = 39,
-    Jumper1 = 40,
-    Jumper2 = 41,
-    RotatingPlatform = 42,
-    Obstacle_MovingMace = 43,
-    MoneyDollar = 44,
-    CalendarLevelEnd = 45,
-    LevelEndBoss = 46,
+#define GR_ENUMERATOR(kind, number, ...) kind = number,
+    GR_ROAD_KINDS(GR_ENUMERATOR)
+#undef GR_ENUMERATOR
 };
 
-inline constexpr int kLevelObjectTypeCount = 47; // 0..46
+#define GR_COUNT_KIND(...) +1
+inline constexpr int kLevelObjectTypeCount = 1 GR_ROAD_KINDS(GR_COUNT_KIND);
+#undef GR_COUNT_KIND
 
-// The enumerator's name (its row in RoadKinds.cpp), or an empty view for a number
-// outside 0..46.
+// The enumerator's name, or an empty view for a number outside the table.
 std::string_view LevelObjectTypeName(LevelObjectTypes kind);
 
 class SaveableLevelObject;
@@ -140,12 +101,29 @@ struct RoadKind {
     const RoadFamily* family = nullptr;
 };
 
+// A row's linked parts, made beside the component (GR_ROAD_RECORD and
+// GR_ROAD_CARRIES in RoadKindParts.h), so the table sees declarations alone.
 template <class Record>
-std::unique_ptr<SaveableLevelObject> MakeRecord() {
-    return std::make_unique<Record>();
+std::unique_ptr<SaveableLevelObject> MakeRecord();
+template <class Component>
+bool Carries(const engine::GameObject& g);
+// The record column of a kind never stored on its own.
+class NoRecord;
+
+// The component's type value the list gives a kind (0 for None and numbers outside
+// the table); GR_ROAD_VARIANT checks it against the component's enumeration.
+constexpr int RoadKindVariant(LevelObjectTypes kind) {
+    constexpr int variants[] = {
+        0,
+#define GR_VARIANT(kind, number, Record, builder, marker, variant, ...) variant,
+        GR_ROAD_KINDS(GR_VARIANT)
+#undef GR_VARIANT
+    };
+    const int i = static_cast<int>(kind);
+    return i >= 0 && i < kLevelObjectTypeCount ? variants[i] : 0;
 }
 
-// Row i is kind i, 0 None .. 46 LevelEndBoss.
+// Row i is kind i, 0 None first.
 std::span<const RoadKind> RoadKinds();
 // The row of a kind; null for a number outside the table.
 const RoadKind* FindRoadKind(LevelObjectTypes kind);

@@ -1,20 +1,26 @@
 #pragma once
-// Templates of the road kinds whose parts are plain bodies: the gate group,
-// obstacles and platforms and the calendar end. The enemy, mini-game, gate,
-// pickup, box, turret and money families keep theirs beside their components.
-// Each takes its row (RoadKinds.h).
-#include "game/world/levelfile/RoadKinds.h"
+// What the templates of the road's plain bodies share (obstacles, platforms, the
+// moving mace; each kind's builder stands beside its component): the family
+// colours and the spinning part.
+#include "engine/core/Math.h"
 
-namespace Game {
+namespace engine {
+class GameObject;
+} // namespace engine
 
-engine::GameObject* BuildGates(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildObstacle(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildSlower(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildCenteredRotatingPlatform(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildRiserPlatform(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildJumper(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildRotatingPlatform(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildMovingMace(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
-engine::GameObject* BuildCalendarLevelEnd(engine::Scene& s, engine::Transform* parent, const RoadKind& kind);
+namespace Trellan {
+class Rotator;
+} // namespace Trellan
 
-} // namespace Game
+namespace Game::parts {
+
+// Family colours.
+inline constexpr engine::Color kObstacleColor{0.45f, 0.45f, 0.5f, 1.f};
+inline constexpr engine::Color kPlatformColor{0.35f, 0.75f, 0.4f, 1.f};
+// Obstacles carry a red hazard cap.
+inline constexpr engine::Color kHazardColor{0.9f, 0.15f, 0.1f, 1.f};
+
+// A spinning part: the kit's rotator, degrees per second about each axis.
+Trellan::Rotator* Spin(engine::GameObject& go, engine::Vector3 degreesPerSecond);
+
+} // namespace Game::parts

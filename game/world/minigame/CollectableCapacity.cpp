@@ -2,14 +2,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/Renderers.h"
 #include "engine/di/SignalBus.h"
+#include "engine/scene/Renderers.h"
+#include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/player/PlayerBase.h"
+#include "game/world/levelfile/RoadKindParts.h"
 #include "game/world/minigame/MiniGameManager.h"
+#include "game/world/minigame/MiniGameTemplates.h"
 #include "kit/shell/Signals.h"
 
 namespace Game {
@@ -162,6 +170,90 @@ void CapacityGearMovement::MoveToHand(int, bool lastOne) {
         DestroyScale(travelling.gameObject(), 0.15f);
         if (lastOne && station) station->LastInHand();
     });
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(CollectableCapacity)
+GR_ROAD_RECORD(CollectableCapacitySL)
+
+void CollectableCapacitySL::VisitFields(FieldVisitor& v) {
+    v.Float("Healt", Healt);
+    v.Transform("Position", Position);
+}
+void CollectableCapacitySL::OnSave() {
+    CollectableCapacity& c = OnMarker<CollectableCapacity>(Marker());
+    Healt = c.Healt();
+    TransformVariables = WorldPlacement(c.RootTransform());
+}
+void CollectableCapacitySL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    CollectableCapacity& c = OnBuilt<CollectableCapacity>(*this, obj);
+    c.SetHealt(Healt);
+    ApplyWorldPlacement(c.RootTransform(), TransformVariables);
+}
+
+// ---- the template ----------------------------------------------------------------
+// A teal cog standing across the road with its health over it.
+
+namespace {
+
+using Tags = Game::GlobalVariables;
+using namespace parts;
+
+// Ten gears over the clip, one every tenth.
+std::shared_ptr<const engine::AnimatorController> CogClip() {
+    static const auto clip = [] {
+        auto c = std::make_shared<engine::AnimatorController>("Capacity");
+        c->AddFloat(CollectableAnimated::kAnimationSpeed, 0);
+        auto& state = c->AddLayer("Base").AddState("Turn", 0.8f);
+        state.SetSpeedParameter(CollectableAnimated::kAnimationSpeed);
+        for (int i = 0; i < 10; ++i) state.AddEvent((float(i) + 0.5f) / 10.f, CollectableCapacity::kActivateGearEvent);
+        return std::shared_ptr<const engine::AnimatorController>(c);
+    }();
+    return clip;
+}
+
+} // namespace
+
+GameObject* BuildCapacity(Scene& s, Transform* p, const RoadKind&) {
+    GameObject* root = Node(s, p, "Collectable_Capacity");
+    GameObject* holder = Node(s, &root->transform(), "Holder");
+    GameObject* body = Node(s, &holder->transform(), "Capacity");
+    body->SetTag(std::string(Tags::TagCollectableCapacity));
+    AddStandingTrigger(*body, {1.3f, 1.3f, 0.5f});
+    // The cog faces the player.
+    GameObject* model = Node(s, &body->transform(), "Model", {0, 0.65f, 0});
+    model->transform().SetLocalEulerAngles({90.f, 0, 0});
+    AddMesh(*model, BuiltinMesh::Gear, {1.2f, 0.3f, 1.2f}, kCogColor);
+    auto* c = body->AddComponent<CollectableCapacity>();
+    c->SetRootTransform(root);
+    auto* animator = body->AddComponent<engine::Animator>();
+    animator->SetController(CogClip());
+    c->_animator = animator;
+    c->_healtTMP = Label(s, &root->transform(), "Label", {0, 1.7f, 0}, 0.5f, kLabelColor);
+    c->_hitParticle = AddBurst(s, &body->transform(), kCogColor, "Hit");
+    c->_hitParticle2 = AddBurst(s, &body->transform(), kLabelColor, "Gear");
+    GameObject* progress = Node(s, &root->transform(), "Progress", {0, 2.3f, 0});
+    auto* display = progress->AddComponent<CollectableCapacityProgress>();
+    AddMesh(*progress, BuiltinMesh::Cube, {1.f, 0.12f, 0.05f}, Color{0.1f, 0.1f, 0.1f, 1.f});
+    GameObject* fill = Node(s, &progress->transform(), "Fill", {0, 0, -0.03f});
+    AddMesh(*fill, BuiltinMesh::Cube, {1.f, 0.1f, 0.05f}, kCogColor);
+    fill->transform().SetLocalScale({0, 1, 1});
+    display->_progressIMG = &fill->transform();
+    display->_gearCountTMP = Label(s, &progress->transform(), "Count", {0, 0.3f, 0}, 0.35f, kLabelColor);
+    c->_collectableCapacityProgress = display;
+    auto* mover = body->AddComponent<CapacityGearMovement>();
+    mover->_collectableCapacity = c;
+    mover->_capacityParent = &root->transform();
+    c->_capacityGearMovement = mover;
+    return root;
 }
 
 } // namespace Game

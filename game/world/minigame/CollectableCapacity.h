@@ -8,6 +8,7 @@
 #include "game/GlobalVariables.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/collectables/CollectableAnimated.h"
+#include "game/world/levelfile/LevelRecords.h"
 
 namespace Game {
 
@@ -91,6 +92,20 @@ private:
     float _zOffset = 5;
     int _gearListener = 0;
     engine::Ref<engine::Animator> _listened;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class CollectableCapacitySL final : public SaveableLevelObject {
+public:
+    float Healt = 0;
+    Game::TransformVariables Position; // never filled; read and ignored
+    std::string_view ClassName() const override { return "CollectableCapacitySL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
 };
 
 } // namespace Game

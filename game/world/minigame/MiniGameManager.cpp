@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/Async.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/player/PlayerBase.h"
+#include "game/world/levelfile/RoadKindParts.h"
 #include "game/world/minigame/CollectableCapacity.h"
+#include "game/world/minigame/MiniGameTemplates.h"
 #include "kit/components/TriggerListener.h"
 #include "kit/shell/Signals.h"
 
@@ -188,6 +193,89 @@ void MiniGameManager::OnMiniGameExit() {
         std::erase_if(_miniGames, [active](const auto& r) { return r.Get() == active || !r.Get(); });
     }
     PickNearest();
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(MiniGameManager)
+GR_ROAD_RECORD(MiniGameManagerSL)
+
+void MiniGameManagerSL::VisitFields(FieldVisitor& v) {
+    v.Int("Count", Count);
+    v.TransformList("MGTransformVariables", MGTransformVariables);
+}
+void MiniGameManagerSL::OnSave() {
+    std::vector<MiniGame*> games = Marker().GetComponentsInChildren<MiniGame>();
+    Count = int(games.size());
+    MGTransformVariables.clear();
+    // All three world angles are kept, so a turned station reads back as it stood.
+    for (MiniGame* g : games) MGTransformVariables.push_back(WorldPlacement(g->transform()));
+}
+void MiniGameManagerSL::OnLoad(ILevelObjectFactory& factory, GameObject& obj) {
+    if (Count < 0 || size_t(Count) > MGTransformVariables.size())
+        throw LevelLoadError(std::string(ClassName()) + ": Count " + std::to_string(Count) + " does not match the " +
+                             std::to_string(MGTransformVariables.size()) + " MGTransformVariables");
+    if (Count == 0) return;
+    const engine::Prefab* prefab = factory.GetPrefab(LevelObjectTypes::MiniGamePrefab);
+    if (!prefab || !*prefab) throw LevelLoadError(std::string(ClassName()) + ": no template for kind 17 MiniGamePrefab");
+    for (int i = 0; i < Count; ++i) {
+        GameObject* copy = factory.Instantiate(*prefab, &obj.transform());
+        if (!copy) throw LevelLoadError(std::string(ClassName()) + ": the template of kind 17 made no object");
+        ApplyWorldPlacement(copy->transform(), MGTransformVariables[size_t(i)]);
+    }
+}
+
+// ---- the template ----------------------------------------------------------------
+// The station: a teal pad with an arch at its mouth, a rack of ten gear points and its
+// count ("+13 Capacity") over the rack.
+
+namespace {
+using Tags = Game::GlobalVariables;
+using namespace parts;
+} // namespace
+
+GameObject* BuildMiniGameManager(Scene& s, Transform* p, const RoadKind&) {
+    GameObject* go = Node(s, p, "MiniGameManager");
+    go->AddComponent<MiniGameManager>();
+    return go;
+}
+
+// The mouth (tagged "MiniGame/Enter") is the station's origin; the exit is 3 m on.
+GameObject* BuildMiniGame(Scene& s, Transform* p, const RoadKind&) {
+    GameObject* go = Node(s, p, "MiniGame");
+    go->SetTag(std::string(Tags::TagMiniGameEnter));
+    AddTrigger(*go, {5.f, 2.f, 0.6f}, {0, 1.f, 0});
+    auto* station = go->AddComponent<MiniGame>();
+    station->_mgEnterTriggerListener = ListenFor(*go, {Tags::TagPlayer});
+    Part(s, &go->transform(), "Pad", BuiltinMesh::Cube, {5.f, 0.1f, 3.5f}, Material(kStationColor), {0, 0.05f, 1.5f});
+    GameObject* portal = Node(s, &go->transform(), "Portal");
+    for (float x : {-2.4f, 2.4f}) Part(s, &portal->transform(), "Post", BuiltinMesh::Cube, {0.2f, 2.6f, 0.2f}, Material(kCogColor), {x, 1.3f, 0});
+    Part(s, &portal->transform(), "Lintel", BuiltinMesh::Cube, {5.f, 0.25f, 0.25f}, Material(kCogColor), {0, 2.6f, 0});
+    station->_portalCapacityObject = portal;
+    GameObject* conveyor = Node(s, &go->transform(), "Conveyor", {0, 0.1f, -0.5f});
+    station->_conveyorPoint = &conveyor->transform();
+    station->_miniParticle = AddBurst(s, &conveyor->transform(), kCogColor, "Arrival");
+    // Ten gear points on a rack at the road's edge, two rows of five.
+    Part(s, &go->transform(), "Rack", BuiltinMesh::Cube, {0.2f, 2.6f, 3.f}, Material(Shade(kStationColor, 0.7f)),
+                            {2.38f, 1.3f, 1.5f});
+    for (int i = 0; i < 10; ++i) {
+        GameObject* point = Node(s, &go->transform(), "GearPoint_" + std::to_string(i),
+                                 {2.1f, 0.8f + 1.1f * float(i / 5), 0.3f + 0.6f * float(i % 5)});
+        station->_gearPoints.push_back({&point->transform(), nullptr, false});
+    }
+    station->_capacityCountTMP = Label(s, &go->transform(), "Count", {1.6f, 3.1f, 1.5f}, 0.6f, kLabelColor, "+0 Capacity");
+    GameObject* exit = Node(s, &go->transform(), "Exit", {0, 0, 3.f});
+    AddTrigger(*exit, {5.f, 2.f, 0.6f}, {0, 1.f, 0}, Tags::TagMiniGameExit);
+    station->_miniGameExit = exit;
+    station->_exitTriggerListener = ListenFor(*exit, {Tags::TagPlayer});
+    return go;
 }
 
 } // namespace Game

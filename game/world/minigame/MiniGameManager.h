@@ -11,6 +11,7 @@
 #include "engine/di/Inject.h"
 #include "engine/di/Subscriptions.h"
 #include "game/world/collectables/PickupLinks.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "kit/common/MonoSingleton.h"
 #include "kit/components/Event.h"
 
@@ -147,6 +148,20 @@ private:
     bool _collected = false;
     PickupLinks _links;
     engine::di::Subscriptions _subs;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class MiniGameManagerSL final : public SaveableLevelObject {
+public:
+    int Count = 0;
+    std::vector<Game::TransformVariables> MGTransformVariables;
+    std::string_view ClassName() const override { return "MiniGameManagerSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory& factory, engine::GameObject& obj) override;
 };
 
 } // namespace Game

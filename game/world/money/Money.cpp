@@ -4,12 +4,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/di/Container.h"
 #include "engine/di/SignalBus.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderers.h"
 #include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/player/gun/GunSeams.h"
+#include "game/world/levelfile/RoadKindParts.h"
+#include "kit/components/SceneComponents.h"
 #include "kit/shell/CurrencyManager.h"
 #include "kit/shell/Signals.h"
 
@@ -144,5 +148,65 @@ void MoneyVisualisation::Update() {
 
 // Deactivated at the end of its rise: it is not needed again.
 void MoneyVisualisation::OnDisable() { engine::Destroy(&gameObject()); }
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(Money)
+GR_ROAD_RECORD(MoneySL)
+
+void MoneySL::VisitFields(FieldVisitor& v) {
+    v.Float("RewardedMoney", RewardedMoney);
+    v.Bool("IsCollectable", IsCollectable);
+}
+void MoneySL::OnSave() {
+    auto [money, collectable] = OnMarker<Game::Money>(Marker()).GetData();
+    RewardedMoney = money;
+    IsCollectable = collectable;
+}
+void MoneySL::OnLoad(ILevelObjectFactory&, GameObject& obj) {
+    OnBuilt<Game::Money>(*this, obj).SetData(RewardedMoney, IsCollectable);
+}
+
+// ---- the template ----------------------------------------------------------------
+
+namespace {
+
+using namespace parts;
+
+constexpr float kDefaultDollar = 5;
+
+GameObject* BuildDollar(Scene& s, Transform* parent) {
+    GameObject* go = s.CreateObject("MoneyDollar", parent);
+    AddTrigger(*go, {0.9f, 1.f, 0.6f}, {0, 0.5f, 0}, Game::GlobalVariables::TagMoney);
+    GameObject* bill = Part(s, &go->transform(), "Bill", BuiltinMesh::Cube, {0.8f, 0.45f, 0.06f},
+                            Material({0.25f, 0.8f, 0.3f, 1.f}, {0.05f, 0.25f, 0.05f, 1.f}), {0, 0.6f, 0});
+    auto* spin = bill->AddComponent<Trellan::Rotator>();
+    spin->_yForceDirection = 90;
+    Label(s, &bill->transform(), "Sign", {0, 0, -0.05f}, 0.35f, {0.95f, 1.f, 0.9f, 1.f}, "$");
+    auto* money = go->AddComponent<Money>();
+    money->SetData(kDefaultDollar, true);
+    GameObject* fx = s.CreateObject("CollectFx", &go->transform());
+    fx->transform().SetLocalPosition({0, 0.6f, 0});
+    auto* burst = fx->AddComponent<engine::ParticleBurst>();
+    burst->settings.color = {0.3f, 1.f, 0.4f, 1.f};
+    money->_hitParticle = burst;
+    return go;
+}
+
+} // namespace
+
+std::shared_ptr<const engine::Prefab> MoneyDollarTemplate() {
+    static const auto prefab = std::make_shared<const engine::Prefab>(engine::Prefab{"MoneyDollar", BuildDollar});
+    return prefab;
+}
+
+GameObject* BuildMoneyDollar(Scene& s, Transform* parent, const RoadKind&) { return BuildDollar(s, parent); }
 
 } // namespace Game

@@ -12,6 +12,7 @@
 #include "engine/di/Inject.h"
 #include "engine/di/Subscriptions.h"
 #include "engine/tween/Tween.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "kit/feedback/Feedback.h"
 
 namespace engine {
@@ -132,5 +133,22 @@ private:
 
 // "+$12.50": the pop-up's text for an amount.
 std::string IncomeText(float amount);
+
+} // namespace Game
+
+namespace Game {
+
+// The dollar alone, for droppers that make their own money.
+std::shared_ptr<const engine::Prefab> MoneyDollarTemplate();
+
+class MoneySL final : public SaveableLevelObject {
+public:
+    float RewardedMoney = 0;
+    bool IsCollectable = false;
+    std::string_view ClassName() const override { return "MoneySL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
+};
 
 } // namespace Game

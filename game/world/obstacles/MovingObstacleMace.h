@@ -2,6 +2,7 @@
 // A mace that starts rolling toward the player once the player is within its
 // activation distance along the road, and keeps rolling after the player passed.
 #include "engine/di/Inject.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "game/world/obstacles/Obstacle.h"
 
 namespace engine::di {
@@ -50,6 +51,25 @@ private:
     bool _isActivated = false;
     engine::Ref<engine::Transform> _player;
     PickupLinks _links;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class MovingObstacleMaceSL final : public SaveableLevelObject {
+public:
+    float Distance = 0;
+    float Speed = 0;
+    int Health = 0;
+    bool CanMove = false;
+    Game::Position MoveableEndPosition;
+    float MoveableSpeed = 0;
+    float MoveableDistance = 0;
+    std::string_view ClassName() const override { return "MovingObstacleMaceSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
 };
 
 } // namespace Game

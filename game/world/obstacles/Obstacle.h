@@ -8,6 +8,7 @@
 #include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
 #include "game/world/collectables/PickupLinks.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "game/world/movers/Moveable.h"
 
 namespace engine {
@@ -100,5 +101,22 @@ private:
 // machine and one year off the gun, unsaved. The shoot block, the money box, the
 // gunman, the riser and the boss apply the same rule.
 void ApplyObstacleRule(const PickupLinks& links);
+
+} // namespace Game
+
+namespace Game {
+
+class ObstacleSL final : public SaveableLevelObject {
+public:
+    int Health = 0;
+    bool CanMove = false;
+    Game::Position MoveableEndPosition;
+    float MoveableSpeed = 0;
+    float MoveableDistance = 0;
+    std::string_view ClassName() const override { return "ObstacleSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
+};
 
 } // namespace Game

@@ -5,6 +5,7 @@
 #include "engine/di/Inject.h"
 #include "engine/render/RenderTypes.h"
 #include "game/world/collectables/PickupLinks.h"
+#include "game/world/levelfile/LevelRecords.h"
 
 namespace engine {
 class Collider;
@@ -76,6 +77,21 @@ public:
 private:
     engine::MaterialAsset* _bandMaterial = nullptr;
     float _offset = 0;
+};
+
+} // namespace Game
+
+namespace Game {
+
+// The envelope places the slower inside its holder; ParentVariables places the holder.
+class SlowerSL final : public SaveableLevelObject {
+public:
+    Game::TransformVariables ParentVariables;
+    std::string_view ClassName() const override { return "SlowerSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
+    void OnSetTransform(engine::GameObject& obj, bool isTransformSet) override;
 };
 
 } // namespace Game

@@ -6,9 +6,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/di/Inject.h"
+#include "game/world/collectables/PickupLinks.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "kit/components/Event.h"
 #include "kit/components/TriggerListener.h"
-#include "game/world/collectables/PickupLinks.h"
 
 namespace engine {
 class Animator;
@@ -47,6 +48,20 @@ private:
     JumperTypes _type = JumperTypes::None;
     engine::Ref<Trellan::TriggerListener> _listening;
     Trellan::EventToken _token = 0;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class JumperSL final : public SaveableLevelObject {
+public:
+    float JumpDistance = 0;
+    int JumperType = 0; // JumperTypes; not applied, the template carries the kind
+    std::string_view ClassName() const override { return "JumperSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory&, engine::GameObject& obj) override;
 };
 
 } // namespace Game

@@ -1,6 +1,8 @@
 #include "game/world/platforms/RiserPlatform.h"
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "engine/core/Async.h"
 #include "engine/core/GameObject.h"
@@ -8,10 +10,16 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Renderers.h"
+#include "engine/tween/AnimationCurve.h"
+#include "game/GlobalVariables.h"
+#include "game/TemplateParts.h"
 #include "game/world/collectables/BulletCollectable.h"
 #include "game/world/collectables/CollectableRuloController.h"
 #include "game/world/gates/Gate.h"
+#include "game/world/levelfile/RoadKindParts.h"
+#include "game/world/levelfile/RoadTemplates.h"
 #include "game/world/obstacles/Obstacle.h"
+#include "kit/components/TriggerListener.h"
 
 namespace Game {
 
@@ -121,6 +129,77 @@ void RiserPlatform::SetCarriedInteractable(bool value) {
     } else if (kind == 15) {
         if (auto* b = carried->GetComponentInChildren<BulletCollectable>(true)) b->SetInteractable(value);
     }
+}
+
+} // namespace Game
+
+// ---- the level record ------------------------------------------------------------
+
+namespace Game {
+
+using engine::GameObject;
+using engine::Transform;
+
+GR_ROAD_CARRIES(RiserPlatform)
+GR_ROAD_RECORD(RiserPlatformSL)
+
+void RiserPlatformSL::VisitFields(FieldVisitor& v) {
+    v.Int("PlatformType", PlatformType);
+    v.Record("SaveableLevelObject", SaveableLevelObject);
+}
+void RiserPlatformSL::OnSave() {
+    GameObject& marker = Marker();
+    PlatformType = static_cast<int>(OnMarker<RiserPlatform>(marker).PlatformType());
+    std::vector<SaveableLevelObjectMono*> markers;
+    SaveableLevelObjectMono::CollectMarkers(marker, false, false, markers);
+    if (markers.empty()) throw LevelSaveError("the riser platform carries no marked object");
+    SaveableLevelObject = markers.front()->Save();
+}
+void RiserPlatformSL::OnLoad(ILevelObjectFactory& factory, GameObject& obj) {
+    if (!SaveableLevelObject)
+        throw LevelLoadError(std::string(ClassName()) + ": the riser record has no SaveableLevelObject");
+    RiserPlatform& riser = OnBuilt<RiserPlatform>(*this, obj);
+    GameObject& carried = SaveableLevelObject->Load(factory, &riser.PlatformTopPoint());
+    riser.SetData(&carried, static_cast<LevelObjectTypes>(PlatformType));
+}
+void RiserPlatformSL::CollectNested(std::vector<const Game::SaveableLevelObject*>& out) const {
+    if (SaveableLevelObject) out.push_back(SaveableLevelObject.get());
+}
+
+// ---- the template ----------------------------------------------------------------
+
+namespace {
+using Tags = Game::GlobalVariables;
+using namespace parts;
+} // namespace
+
+// Three pieces of 1.2 m, bottom first, under a stack node; the top point rides the
+// top piece. Each counted hit breaks a piece: the 0.45 s cooldown paces them, so the
+// plain gun frees the carried object in the 24 m before it reaches the stack.
+GameObject* BuildRiserPlatform(Scene& s, Transform* p, const RoadKind&) {
+    constexpr int kPieces = 3;
+    constexpr float kPiece = PlatformPiece::kDrop, kWidth = 1.5f;
+    GameObject* go = Node(s, p, "RiserPlatform");
+    AddTrigger(*go, {kWidth, kPieces * kPiece, kWidth}, {0, kPieces * kPiece * 0.5f, 0}, Tags::TagRiserPlatform);
+    auto* riser = go->AddComponent<RiserPlatform>();
+    riser->_platformHitCountThresh = 1;
+    riser->EaseTry = std::make_shared<const engine::AnimationCurve>(engine::AnimationCurve::EaseInOut(0, 0, 1, 1));
+    riser->_hitParticle = AddBurst(s, &go->transform(), Shade(kPlatformColor, 1.2f));
+    auto* body = ListenFor(*go, {Tags::TagPlayer});
+    riser->_triggerListener = body;
+    GameObject* stack = Node(s, &go->transform(), "Stack");
+    GameObject* top = nullptr;
+    for (int i = 0; i < kPieces; ++i) {
+        GameObject* piece = Node(s, &stack->transform(), "Piece_" + std::to_string(i), {0, float(i) * kPiece, 0});
+        const Color c = Shade(kPlatformColor, i % 2 ? 0.75f : 0.95f);
+        auto* pp = piece->AddComponent<PlatformPiece>();
+        pp->_renderer = AddMesh(*piece, BuiltinMesh::Cube, {kWidth, kPiece * 0.96f, kWidth}, c, {0, kPiece * 0.5f, 0});
+        pp->DestroyParticle = AddBurst(s, &piece->transform(), c);
+        riser->_pieces.push_back(pp);
+        top = piece;
+    }
+    riser->SetPlatformTopPoint(Node(s, &top->transform(), "TopPoint", {0, kPiece, 0}));
+    return go;
 }
 
 } // namespace Game

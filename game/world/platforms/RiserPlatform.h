@@ -15,6 +15,7 @@
 #include "game/GlobalVariables.h"
 #include "game/player/gun/IHit.h"
 #include "game/world/collectables/PickupLinks.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "game/world/levelfile/LevelTypes.h"
 #include "kit/components/Event.h"
 #include "kit/components/TriggerListener.h"
@@ -112,6 +113,21 @@ private:
     bool _hitCooldown = false;
     engine::Ref<Trellan::TriggerListener> _listening;
     Trellan::EventToken _token = 0;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class RiserPlatformSL final : public SaveableLevelObject {
+public:
+    int PlatformType = 0; // LevelObjectTypes of the carried object
+    SaveableLevelObjectPtr SaveableLevelObject;
+    std::string_view ClassName() const override { return "RiserPlatformSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory& factory, engine::GameObject& obj) override;
+    void CollectNested(std::vector<const Game::SaveableLevelObject*>& out) const override;
 };
 
 } // namespace Game

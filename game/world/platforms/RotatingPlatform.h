@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/world/levelfile/LevelRecords.h"
 
 namespace Game {
 
@@ -39,6 +40,26 @@ public:
 class RotatingPlatformForwardForcer : public engine::Component {
 public:
     void LateUpdate() override;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class CenteredRotatingPlatformSL final : public NestedRecordHolder {
+public:
+    std::string_view ClassName() const override { return "CenteredRotatingPlatformSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory& factory, engine::GameObject& obj) override;
+};
+
+class RotatingPlatformSL final : public NestedRecordHolder {
+public:
+    std::string_view ClassName() const override { return "RotatingPlatformSL"; }
+    void VisitFields(FieldVisitor& v) override;
+    void OnSave() override;
+    void OnLoad(ILevelObjectFactory& factory, engine::GameObject& obj) override;
 };
 
 } // namespace Game

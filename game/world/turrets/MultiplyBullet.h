@@ -8,8 +8,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/di/Inject.h"
-#include "kit/feedback/Feedback.h"
+#include "game/world/levelfile/LevelRecords.h"
 #include "kit/components/Cooldown.h"
+#include "kit/feedback/Feedback.h"
 #include "kit/shell/Types.h"
 
 namespace engine {
@@ -166,6 +167,15 @@ private:
     };
     std::vector<Tagged> _tagged;
     Trellan::Feedback _feedback;
+};
+
+} // namespace Game
+
+namespace Game {
+
+class MultiplyBulletSL final : public PlainRecord {
+public:
+    std::string_view ClassName() const override { return "MultiplyBulletSL"; }
 };
 
 } // namespace Game
