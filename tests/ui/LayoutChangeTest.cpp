@@ -178,16 +178,19 @@ TEST_F(LayoutChanges, EachKindOfChangeLaysOutAgainWhereItHappened) {
          [&] { EXPECT_FLOAT_EQ(Left(icon), Measure(label) + 20) << "put back, as every pass did"; }},
         {"a group made inside a child",
          [&] {
-             spacer->gameObject().AddComponent<VerticalLayoutGroup>()->childControlWidth = true;
+             spacer->gameObject().GetComponent<LayoutElement>()->flexibleSize = Vector2(-1);
+             auto* column = spacer->gameObject().AddComponent<VerticalLayoutGroup>();
+             column->childControlWidth = true;
+             column->childForceExpandWidth = false;
              inner = CreateUIObject("inner", spacer);
              inner->gameObject().AddComponent<LayoutElement>()->minSize = {300, -1};
          },
-         1, [&] { EXPECT_GE(Width(spacer), 300); }},
+         1, [&] { EXPECT_FLOAT_EQ(Width(spacer), 300) << "as wide as what it holds"; }},
         {"a change deep in a nested group, laid out once from the outer one",
          [&] { inner->gameObject().GetComponent<LayoutElement>()->minSize.x = 320; }, 1,
          [&] {
-             EXPECT_GE(Width(spacer), 320);
-             EXPECT_FLOAT_EQ(Width(inner), Width(spacer));
+             EXPECT_FLOAT_EQ(Width(spacer), 320);
+             EXPECT_FLOAT_EQ(Width(inner), 320);
          }},
         {"the group disabled: nothing is laid out", [&] { group->SetEnabled(false); }, 0, [] {}},
         {"a disabled group's child changed", [&] { label->SetText("Stop"); }, 0,
