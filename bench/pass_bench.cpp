@@ -5,44 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
 
-#include "app/GameApp.h"
 #include "bench/AllocCounter.h"
+#include "bench/ComposedGame.h"
 #include "engine/input/ScriptedPointer.h"
-#include "engine/resources/Resources.h"
 #include "engine/scene/Graphics.h"
-#include "engine/storage/Paths.h"
-#include "engine/storage/PlayerPrefs.h"
 #include "game/meta/pass/BattlePassManager.h"
 #include "game/meta/pass/BattlePassPopup.h"
 #include "game/meta/pass/PassUi.h"
-#include "tests/storage/TempDir.h"
 
 namespace {
 
-struct ComposedGame {
-    testutil::TempDir dir;
-    std::unique_ptr<engine::Runtime> rt;
-    std::unique_ptr<Trellan::GameApp> app;
-    ComposedGame() {
-        engine::Paths::SetDataDir(dir.Path());
-        engine::PlayerPrefs::Open(dir / "prefs.db");
-        engine::Resources::SetRoot(GR_SOURCE_RESOURCES);
-        engine::Resources::ClearCache();
-        rt = std::make_unique<engine::Runtime>();
-        app = std::make_unique<Trellan::GameApp>(*rt);
-        app->Start(Trellan::GameApp::GameSceneIndex);
-        rt->RunFrames(10, 1.f / 60);
-    }
-    ~ComposedGame() {
-        app.reset();
-        rt.reset();
-        engine::Resources::SetRoot({});
-        engine::Resources::ClearCache();
-        engine::PlayerPrefs::Close();
-    }
-};
+using benchutil::ComposedGame;
 
 void BM_PassPopupOpen(benchmark::State& state) {
     int rows = 0;

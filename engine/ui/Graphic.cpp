@@ -31,6 +31,14 @@ Vector2 Image::PreferredSize(const RenderAssets* assets, float) const {
     return {float(img.width), float(img.height)};
 }
 
+void Image::RecordLayout(LayoutRecord& r, const RenderAssets* assets) const {
+    r.Add(uint32_t(sprite.id));
+    if (!assets || !sprite || !assets->sprites.Valid(sprite)) return;
+    const engine::Image& img = assets->sprites.Get(sprite).image;
+    r.Add(img.width);
+    r.Add(img.height);
+}
+
 void Image::SetNativeSize(const RenderAssets* assets) {
     if (!assets)
         if (auto* ui = runtime().FindService<UISystem>()) assets = ui->assets();
@@ -72,7 +80,9 @@ void Image::Draw(const UiDrawContext& ctx, const Rect& rect, Vector2 scale, floa
 // ---- Text ----
 
 void Text::SetText(std::string_view s) {
-    if (s != text_) text_.assign(s);
+    if (s == text_) return;
+    text_.assign(s);
+    ++revision_;
 }
 
 float Text::ResolvedSize(const RenderAssets* assets, Vector2 rectSize) const {
@@ -122,6 +132,18 @@ Vector2 Text::PreferredSize(const RenderAssets* assets, float width) const {
     Vector2 m = f.Measure(text_, fontSize);
     if (wrap && width > 0 && m.x > width) m.y = f.MeasureWrapped(text_, fontSize, width).y;
     return m;
+}
+
+} // namespace engine::ui
+
+namespace engine::ui {
+
+void Text::RecordLayout(LayoutRecord& r, const RenderAssets* assets) const {
+    r.Add(revision_);
+    r.Add(fontSize);
+    r.Add(wrap);
+    r.Add(uint32_t(font.id));
+    r.Add(assets && assets->fonts.Valid(font));
 }
 
 } // namespace engine::ui

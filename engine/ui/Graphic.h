@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/render/RenderFrame.h"
+#include "engine/ui/LayoutRecord.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -43,6 +44,8 @@ public:
     virtual void Draw(const UiDrawContext& ctx, const Rect& rect, Vector2 scale, float alpha) const = 0;
     // Preferred size in canvas units for layouts; negative where the graphic has none.
     virtual Vector2 PreferredSize(const RenderAssets*, float /*width*/) const { return Vector2(-1); }
+    // What PreferredSize reads, for the layout's change check.
+    virtual void RecordLayout(LayoutRecord&, const RenderAssets*) const {}
 
 private:
     Color color_ = Color::White();
@@ -71,6 +74,7 @@ public:
 
     void Draw(const UiDrawContext& ctx, const Rect& rect, Vector2 scale, float alpha) const override;
     Vector2 PreferredSize(const RenderAssets* assets, float width) const override;
+    void RecordLayout(LayoutRecord& r, const RenderAssets* assets) const override;
     // Sizes the element to the sprite's pixels (assets: the UI system's when null).
     void SetNativeSize(const RenderAssets* assets = nullptr);
     // The drawn rect inside the element's rect (smaller when keeping the sprite's aspect).
@@ -110,9 +114,12 @@ public:
     void Draw(const UiDrawContext& ctx, const Rect& rect, Vector2 scale, float alpha) const override;
     // Unwrapped width; height wrapped at `width` when wrapping.
     Vector2 PreferredSize(const RenderAssets* assets, float width) const override;
+    void RecordLayout(LayoutRecord& r, const RenderAssets* assets) const override;
 
 private:
     std::string text_;
+    // Moves with every change of the text, so layouts need not compare strings.
+    uint32_t revision_ = 0;
     // Best fit is searched only when the text, the bounds or the rect change.
     mutable struct {
         std::string text;

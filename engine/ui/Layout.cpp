@@ -12,6 +12,78 @@ T* ActivePart(const RectTransform& rt, UiPart p) {
 }
 } // namespace
 
+void LayoutDriver::OnEnable() { runtime().Service<UISystem>().Register(this); }
+
+void LayoutDriver::OnDisable() {
+    if (auto* ui = runtime().FindService<UISystem>()) ui->Unregister(this);
+}
+
+void LayoutDriver::OnDestroy() {
+    OnDisable();
+    UIBehaviour::OnDestroy();
+}
+
+namespace {
+// A rect's fields and the active parts a pass reads or writes there.
+void RecordParts(LayoutRecord& r, const RectTransform& rt, const RenderAssets* assets) {
+    r.Add(rt.anchorMin);
+    r.Add(rt.anchorMax);
+    r.Add(rt.pivot);
+    r.Add(rt.sizeDelta);
+    auto* lg = ActivePart<LayoutGroup>(rt, UiPart::Layout);
+    r.Add(static_cast<const void*>(lg));
+    if (lg) {
+        r.Add(lg->isVertical());
+        r.Add(lg->padding.left);
+        r.Add(lg->padding.right);
+        r.Add(lg->padding.top);
+        r.Add(lg->padding.bottom);
+        r.Add(lg->spacing);
+        r.Add(uint32_t(lg->childAlignment));
+        r.Add(lg->childControlWidth);
+        r.Add(lg->childControlHeight);
+        r.Add(lg->childForceExpandWidth);
+        r.Add(lg->childForceExpandHeight);
+        r.Add(lg->reverseArrangement);
+    }
+    auto* f = ActivePart<ContentSizeFitter>(rt, UiPart::Fitter);
+    r.Add(static_cast<const void*>(f));
+    if (f) {
+        r.Add(uint32_t(f->horizontalFit));
+        r.Add(uint32_t(f->verticalFit));
+    }
+    auto* le = ActivePart<LayoutElement>(rt, UiPart::Element);
+    r.Add(static_cast<const void*>(le));
+    if (le) {
+        r.Add(le->ignoreLayout);
+        r.Add(le->minSize);
+        r.Add(le->preferredSize);
+        r.Add(le->flexibleSize);
+    }
+    auto* g = ActivePart<Graphic>(rt, UiPart::Graphic);
+    r.Add(static_cast<const void*>(g));
+    if (g) g->RecordLayout(r, assets);
+}
+} // namespace
+
+void RecordLayoutNode(LayoutRecord& r, const RectTransform& rt, const RenderAssets* assets) {
+    RecordParts(r, rt, assets);
+    if (!ActivePart<LayoutGroup>(rt, UiPart::Layout)) return;
+    // A group reads its children in order and places them: their number, order and
+    // activity, their own parts and where they stand (which it overwrites).
+    for (const Transform* c : rt.transform().children()) {
+        r.Add(static_cast<const void*>(c));
+        const bool active = c->gameObject().activeSelf();
+        r.Add(active);
+        if (!active) continue;
+        const RectTransform* cr = RectOf(*c);
+        r.Add(static_cast<const void*>(cr));
+        if (!cr) continue;
+        RecordParts(r, *cr, assets);
+        r.Add(cr->anchoredPosition);
+    }
+}
+
 LayoutSizes GetLayoutSizes(const RectTransform& rt, int axis, bool controlled, const RenderAssets* assets) {
     LayoutSizes s;
     if (!controlled) {

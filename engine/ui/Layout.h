@@ -1,7 +1,8 @@
 #pragma once
 // Automatic layout: groups that stack their children in a row or a column, per-child
-// size hints, and a fitter that sizes a rect to its content. The UI system runs the
-// layout of every canvas before hit testing and drawing; ForceRebuild runs it now.
+// size hints, and a fitter that sizes a rect to its content. Before hit testing and
+// drawing the UI system lays out again only the groups and fitters whose inputs
+// changed (see UISystem::RebuildLayouts); ForceRebuild runs a subtree now.
 //
 // Sizes come from, in order: a LayoutElement's values, a nested group's totals, the
 // graphic's own size (text measure, sprite size), else the child's current size
@@ -32,7 +33,21 @@ public:
     UiPart part() const override { return UiPart::Element; }
 };
 
-class LayoutGroup : public UIBehaviour {
+// A group or a fitter: it registers with the UI system while enabled, which keeps
+// the record of what its pass read when it was last laid out.
+class LayoutDriver : public UIBehaviour {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class UISystem;
+    LayoutRecord inputs_;
+    bool known_ = false;
+};
+
+class LayoutGroup : public LayoutDriver {
 public:
     RectOffset padding;
     float spacing = 0;
@@ -73,7 +88,7 @@ public:
     bool isVertical() const override { return false; }
 };
 
-class ContentSizeFitter final : public UIBehaviour {
+class ContentSizeFitter final : public LayoutDriver {
 public:
     enum class FitMode : uint8_t { Unconstrained, MinSize, PreferredSize };
     FitMode horizontalFit = FitMode::Unconstrained;
@@ -87,6 +102,10 @@ struct LayoutSizes {
     float min = 0, preferred = 0, flexible = 0;
 };
 LayoutSizes GetLayoutSizes(const RectTransform& rt, int axis, bool controlled, const RenderAssets* assets);
+
+// Everything a layout pass reads or writes at one rect (its own parts; its children
+// when it holds an active group), apart from the rect sizes the caller adds.
+void RecordLayoutNode(LayoutRecord& r, const RectTransform& rt, const RenderAssets* assets);
 
 namespace LayoutRebuilder {
 // Runs sizes bottom-up and placement top-down for the subtree.

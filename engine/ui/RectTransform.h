@@ -30,6 +30,8 @@ public:
     virtual UiPart part() const { return UiPart::None; }
     // The object's RectTransform (null if it has none).
     RectTransform* rectTransform() const;
+    // The linked RectTransform alone, without a search.
+    RectTransform* linkedRect() const { return rect_; }
 
 private:
     friend class RectTransform;

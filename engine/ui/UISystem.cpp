@@ -76,8 +76,88 @@ const std::vector<Canvas*>& UISystem::SortedCanvases() {
     return sorted_;
 }
 
+void UISystem::Register(LayoutDriver* d) {
+    if (std::find(drivers_.begin(), drivers_.end(), d) == drivers_.end()) drivers_.push_back(d);
+    d->known_ = false; // laid out at the next pass, whatever it read before
+}
+
+void UISystem::Unregister(LayoutDriver* d) { std::erase(drivers_, d); }
+
+const RectFrame& UISystem::RootFrameOf(const Canvas& c) {
+    for (const auto& [canvas, frame] : rootFrames_)
+        if (canvas == &c) return frame;
+    rootFrames_.emplace_back(&c, c.RootFrame());
+    return rootFrames_.back().second;
+}
+
+bool UISystem::RecordInputs(const LayoutDriver& d, LayoutRecord& out) {
+    out.Clear();
+    out.Add(static_cast<const void*>(assets_));
+    const RectTransform* rt = d.linkedRect();
+    if (!rt) return false;
+    // Up to the topmost canvas: only a driver under an enabled root canvas is laid
+    // out, and its rect's size (and its parent's, for a fitter) comes down from there.
+    chain_.clear();
+    const Canvas* top = nullptr;
+    size_t topIndex = 0;
+    for (const Transform* t = &rt->transform(); t; t = t->parent())
+        if (const RectTransform* r = t == &rt->transform() ? rt : RectOf(*t)) {
+            if (const auto* c = r->part<Canvas>(UiPart::Canvas)) {
+                top = c;
+                topIndex = chain_.size();
+            }
+            chain_.push_back(r);
+        }
+    const bool laidOut = top && top->isActiveAndEnabled();
+    out.Add(laidOut);
+    if (!laidOut) return false;
+    RectFrame own = RootFrameOf(*top);
+    RectFrame parent = topIndex == 0 ? rt->ParentFrame() : own;
+    for (size_t i = topIndex; i-- > 0;) {
+        parent = own;
+        own = chain_[i]->ComputeFrame(own);
+    }
+    out.Add(own.local.size());
+    out.Add(parent.local.size());
+    RecordLayoutNode(out, *rt, assets_);
+    return true;
+}
+
 void UISystem::RebuildLayouts() {
-    for (Canvas* c : SortedCanvases()) LayoutRebuilder::Rebuild(c->transform(), assets_);
+    layoutRoots_.clear();
+    rootFrames_.clear();
+    for (LayoutDriver* d : drivers_) {
+        const bool laidOut = RecordInputs(*d, record_);
+        if (d->known_ && record_ == d->inputs_) continue;
+        if (!laidOut) {
+            d->inputs_.words.swap(record_.words);
+            d->known_ = true;
+            continue;
+        }
+        // A group's sizes feed the group it stands in: lay out from the outermost one.
+        Transform* root = &d->transform();
+        for (Transform* p = root->parent(); p; p = p->parent()) {
+            RectTransform* pr = RectOf(*p);
+            auto* lg = pr ? pr->part<LayoutGroup>(UiPart::Layout) : nullptr;
+            if (!lg || !lg->isActiveAndEnabled()) break;
+            root = p;
+        }
+        if (std::any_of(layoutRoots_.begin(), layoutRoots_.end(), [&](Transform* r) { return root->IsChildOf(*r); }))
+            continue;
+        std::erase_if(layoutRoots_, [&](Transform* r) { return r->IsChildOf(*root); });
+        layoutRoots_.push_back(root);
+    }
+    if (layoutRoots_.empty()) return;
+    for (Transform* r : layoutRoots_) LayoutRebuilder::Rebuild(*r, assets_);
+    layoutRebuilds_ += layoutRoots_.size();
+    // What the passes left is what the next frame compares with.
+    for (LayoutDriver* d : drivers_)
+        if (std::any_of(layoutRoots_.begin(), layoutRoots_.end(),
+                        [&](Transform* r) { return d->transform().IsChildOf(*r); })) {
+            RecordInputs(*d, record_);
+            d->inputs_.words.swap(record_.words);
+            d->known_ = true;
+        }
 }
 
 namespace {

@@ -4,18 +4,22 @@
 // sibling order (later siblings draw over earlier ones and are hit first); canvases
 // go by sortingOrder.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/HookOrder.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRecord.h"
 
 namespace engine {
 struct RenderAssets;
 }
 
 namespace engine::ui {
+
+class LayoutDriver;
 
 class UISystem final : public RuntimeService {
 public:
@@ -33,8 +37,19 @@ public:
     // Enabled root canvases, lowest drawn first.
     const std::vector<Canvas*>& SortedCanvases();
 
-    // Runs the layout groups and size fitters of every canvas.
+    // Layout groups and size fitters, while enabled.
+    void Register(LayoutDriver* d);
+    void Unregister(LayoutDriver* d);
+    // Lays out again, under the enabled root canvases, the groups and fitters whose
+    // inputs moved since their last pass: a rect's fields, a group's, fitter's or
+    // element's settings, children added, removed, reordered or (de)activated, a text
+    // or sprite that sizes a child, the rect's size (the screen, the canvas scale, an
+    // ancestor). Each is laid out with the groups it stands in; a frame where nothing
+    // moved lays out nothing.
     void RebuildLayouts();
+    // Subtrees laid out by RebuildLayouts so far.
+    uint64_t layoutRebuilds() const { return layoutRebuilds_; }
+
     // The topmost raycast target under a screen point (pixels, y up), or null.
     GameObject* Raycast(Vector2 screenPoint);
     // Every raycast target under the point, topmost first (out is cleared first).
@@ -48,12 +63,24 @@ public:
     void StopDrawing();
 
 private:
+    // Fills out with what the driver's pass reads; false when it stands under no
+    // enabled root canvas, so it is not laid out.
+    bool RecordInputs(const LayoutDriver& d, LayoutRecord& out);
+    const RectFrame& RootFrameOf(const Canvas& c);
+
     Runtime& rt_;
     const RenderAssets* assets_ = nullptr;
     std::vector<Canvas*> canvases_;
     std::vector<Canvas*> sorted_;
     uint64_t canvasOrder_ = 0;
     int renderHook_ = 0;
+    std::vector<LayoutDriver*> drivers_;
+    // Scratch of one layout pass.
+    std::vector<Transform*> layoutRoots_;
+    std::vector<const RectTransform*> chain_;
+    std::vector<std::pair<const Canvas*, RectFrame>> rootFrames_;
+    LayoutRecord record_;
+    uint64_t layoutRebuilds_ = 0;
 };
 
 } // namespace engine::ui
