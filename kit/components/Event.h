@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Object.h"
+
 namespace Trellan {
 
 using EventToken = uint64_t;
@@ -79,6 +81,46 @@ private:
     EventToken next_ = 0;
     int depth_ = 0;
     bool holes_ = false;
+};
+
+// The handlers one owner added to other objects' events, written once and removed
+// together: with Clear (on disable, on destroy) and when the set itself goes.
+//     _links.Add(listener, listener->OnTriggerEnterSignal, [this](auto&, auto&) { ... });
+// Each link watches the object that holds the event, so an event whose object has
+// already gone is left alone; a null holder is one that outlives the set.
+class EventLinks {
+public:
+    EventLinks() = default;
+    ~EventLinks() { Clear(); }
+    EventLinks(const EventLinks&) = delete;
+    EventLinks& operator=(const EventLinks&) = delete;
+
+    template <class... Args, class F>
+    bool Add(const engine::Object* holder, Event<Args...>& event, F&& handler) {
+        const EventToken token = event.Add(std::forward<F>(handler));
+        if (token) links_.push_back({engine::LifeRef(holder), &event, token, &RemoveFrom<Args...>});
+        return token != 0;
+    }
+    void Clear() {
+        for (const Link& l : links_)
+            if (l.holder.Alive()) l.remove(l.event, l.token);
+        links_.clear();
+    }
+    bool empty() const { return links_.empty(); }
+    size_t size() const { return links_.size(); }
+
+private:
+    template <class... Args>
+    static void RemoveFrom(void* event, EventToken token) {
+        static_cast<Event<Args...>*>(event)->Remove(token);
+    }
+    struct Link {
+        engine::LifeRef holder;
+        void* event;
+        EventToken token;
+        void (*remove)(void*, EventToken);
+    };
+    std::vector<Link> links_;
 };
 
 } // namespace Trellan

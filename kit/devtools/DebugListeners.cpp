@@ -63,13 +63,12 @@ void EvolveManagerListener::Construct(EvolveManager& evolveManager, EvolveData& 
 }
 
 void EvolveManagerListener::OnEnable() {
-    if (_evolveManager)
-        _onMax = _evolveManager->OnEvolvedMax.Add([this](const EvolveValue& v, bool isSave) { OnEvolvedMax(v, isSave); });
+    if (_evolveManager && _eventLinks.empty())
+        _eventLinks.Add(nullptr, _evolveManager->OnEvolvedMax,
+                        [this](const EvolveValue& v, bool isSave) { OnEvolvedMax(v, isSave); });
 }
 
-void EvolveManagerListener::OnDisable() {
-    if (_evolveManager) _evolveManager->OnEvolvedMax.Remove(_onMax);
-}
+void EvolveManagerListener::OnDisable() { _eventLinks.Clear(); }
 
 void EvolveManagerListener::UpdateCurrentExp() {
     if (_evolveManager) _currentExp = _evolveManager->CurrentExp();

@@ -11,6 +11,7 @@
 #include "engine/di/Inject.h"
 #include "engine/di/SignalBus.h"
 #include "engine/di/Subscriptions.h"
+#include "kit/components/Event.h"
 #include "kit/shell/Signals.h"
 #include "kit/shell/Types.h"
 
@@ -115,7 +116,7 @@ private:
     float _currentExp = 0;
     EvolveData* _evolveData = nullptr;
     EvolveManager* _evolveManager = nullptr;
-    int _onMax = 0;
+    EventLinks _eventLinks;
 };
 
 class MoneyManagerListener : public engine::Component {

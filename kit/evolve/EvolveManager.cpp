@@ -39,23 +39,6 @@ EvolveData DefaultEvolveData() {
     return data;
 }
 
-// ---- EvolveEvent ------------------------------------------------------------------
-
-int EvolveEvent::Add(Listener listener) {
-    listeners_.emplace_back(next_, std::move(listener));
-    return next_++;
-}
-
-void EvolveEvent::Remove(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](auto& l) { return l.first == id; }),
-                     listeners_.end());
-}
-
-void EvolveEvent::Invoke(const EvolveValue& value, bool isSave) {
-    auto copy = listeners_; // a listener may remove itself
-    for (auto& l : copy) l.second(value, isSave);
-}
-
 // ---- EvolveManager ----------------------------------------------------------------
 
 EvolveManager::EvolveManager(EvolveData& evolveData, SaveManager& saveManager, engine::di::SignalBus& signalBus)
@@ -306,9 +289,10 @@ void Evolver::OnEnable() {
         Grant();
         PlayLabel();
     };
-    _onEvolved = _evolveManager->OnEvolved.Add(up);
-    _onEvolvedMax = _evolveManager->OnEvolvedMax.Add(up);
-    _onDowngrade = _evolveManager->OnEvolvedDowngrade.Add([this](const EvolveValue&, bool isSave) {
+    // The manager is a service: it outlives the scene's objects.
+    _eventLinks.Add(nullptr, _evolveManager->OnEvolved, up);
+    _eventLinks.Add(nullptr, _evolveManager->OnEvolvedMax, up);
+    _eventLinks.Add(nullptr, _evolveManager->OnEvolvedDowngrade, [this](const EvolveValue&, bool isSave) {
         if (_evolveManager->CurrentExp() > 0) StepDown(isSave);
     });
     _subs.Add<OnLevelCreatedSignal>([this] { SetEvolve(); });
@@ -322,10 +306,7 @@ void Evolver::OnEnable() {
 
 void Evolver::OnDisable() {
     _subs.Clear();
-    if (!_evolveManager) return;
-    _evolveManager->OnEvolved.Remove(_onEvolved);
-    _evolveManager->OnEvolvedMax.Remove(_onEvolvedMax);
-    _evolveManager->OnEvolvedDowngrade.Remove(_onDowngrade);
+    _eventLinks.Clear();
 }
 
 void Evolver::Start() {

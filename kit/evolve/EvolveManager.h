@@ -23,6 +23,7 @@
 #include "engine/di/Subscriptions.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/tween/Tween.h"
+#include "kit/components/Event.h"
 #include "kit/shell/Signals.h"
 
 namespace engine::ui {
@@ -61,18 +62,7 @@ struct EvolveData {
 class EvolveBar;
 
 // Listeners of one of the manager's events, each given (step, isSave).
-class EvolveEvent {
-public:
-    using Listener = std::function<void(const EvolveValue&, bool)>;
-    int Add(Listener listener);
-    void Remove(int id);
-    void Invoke(const EvolveValue& value, bool isSave);
-    bool empty() const { return listeners_.empty(); }
-
-private:
-    std::vector<std::pair<int, Listener>> listeners_;
-    int next_ = 1;
-};
+using EvolveEvent = Event<const EvolveValue&, bool>;
 
 class EvolveManager : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
@@ -212,7 +202,7 @@ private:
     SaveManager* _saveManager = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;
     engine::di::Subscriptions _subs;
-    int _onEvolved = 0, _onEvolvedMax = 0, _onDowngrade = 0;
+    EventLinks _eventLinks;
 };
 
 } // namespace Trellan

@@ -113,8 +113,6 @@ void UICompleted::Construct(engine::di::SignalBus& signalBus, IAdvertisement& ad
     if (_headerTransform) _headerStartScale = _headerTransform->localScale();
 }
 
-void UICompleted::OnDestroy() { _life->alive = false; }
-
 void UICompleted::HideNextButton() {
     _breath.Kill();
     if (!_buttonNext) return;
@@ -131,8 +129,8 @@ void UICompleted::BeforeOpen() {
 }
 
 void UICompleted::AfterOpen() {
-    ActionChainer chain = ActionChainer::Create().OnFinish([this, life = std::weak_ptr(_life)] {
-        if (auto l = life.lock(); l && l->alive) ShowFinalPanel();
+    ActionChainer chain = ActionChainer::Create().OnFinish([self = engine::Ref<UICompleted>(this)] {
+        if (UICompleted* panel = self.Get()) panel->ShowFinalPanel();
     });
     for (const Step& step : _levelEndSteps) chain.Add(step);
     chain.Start();

@@ -92,7 +92,6 @@ public:
 
     void Construct(engine::di::SignalBus& signalBus, IAdvertisement& advertisement, SoundManager& soundManager,
                    HapticManager& hapticManager, GameSettingData& gameSettingData);
-    void OnDestroy() override;
 
     // The level-end screens, run in the order added before the final panel; each
     // calls its continuation when it is done.
@@ -122,7 +121,6 @@ private:
     engine::TweenHandle _breath;
     bool _finalShown = false;
     bool _nextRequested = false;
-    std::shared_ptr<engine::LifeToken> _life = std::make_shared<engine::LifeToken>();
 };
 
 class UIFailed : public UIPanel {

@@ -101,7 +101,7 @@ void GunEvolveController::Bind(engine::di::SignalBus& signalBus, EvolveProgressC
 
 void GunEvolveController::Subscribe() {
     if (EvolveProgressController* bar = _evolveProgressController.Get())
-        _barToken = bar->OnEvolveUpgraded.Add([this](float years, bool save) {
+        _barLinks.Add(bar, bar->OnEvolveUpgraded, [this](float years, bool save) {
             IncreaseYear(years, save);
             _feedback.PlayRandom(AudioClipType::EvolveCollected);
         });
@@ -116,9 +116,7 @@ void GunEvolveController::Subscribe() {
 
 void GunEvolveController::OnDestroy() {
     _subs.Clear();
-    if (EvolveProgressController* bar = _evolveProgressController.Get(); bar && _barToken)
-        bar->OnEvolveUpgraded.Remove(_barToken);
-    _barToken = 0;
+    _barLinks.Clear();
 }
 
 // The road reaches the year through the signal with the save flag off (pieces, knocks):

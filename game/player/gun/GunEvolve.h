@@ -134,7 +134,7 @@ private:
     const GunEvolveSO* _gunEvolveSO = nullptr;
     // The bar may go first at a scene's end.
     engine::Ref<EvolveProgressController> _evolveProgressController;
-    Trellan::EventToken _barToken = 0;
+    Trellan::EventLinks _barLinks;
     Trellan::Feedback _feedback;
     Trellan::GameManager* _gameManager = nullptr;
     engine::di::SignalBus* _signalBus = nullptr;

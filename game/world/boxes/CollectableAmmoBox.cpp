@@ -49,8 +49,8 @@ void AmmoBoxAnimations::Trigger(const char* name) {
 // ---- box -----------------------------------------------------------------------
 void CollectableAmmoBox::Start() {
     if (_triggerListener)
-        _hitToken = _triggerListener->OnTriggerEnterSignal.Add(
-            [this](Trellan::TriggerListener& l, engine::Collider& other) { OnHit(l, other); });
+        _eventLinks.Add(_triggerListener, _triggerListener->OnTriggerEnterSignal,
+                        [this](Trellan::TriggerListener& l, engine::Collider& other) { OnHit(l, other); });
     if (_ammoBoxAnimations) {
         _ammoBoxAnimations->OnOpenedAmmoBoxAction = [this] { EventOpenedBox(); };
         _ammoBoxAnimations->OnDestroyAmmoBoxAction = [this] { DestroyBox(); };
@@ -59,10 +59,7 @@ void CollectableAmmoBox::Start() {
     SetLabel();
 }
 
-void CollectableAmmoBox::OnDestroy() {
-    if (_triggerListener && _hitToken) _triggerListener->OnTriggerEnterSignal.Remove(_hitToken);
-    _hitToken = 0;
-}
+void CollectableAmmoBox::OnDestroy() { _eventLinks.Clear(); }
 
 void CollectableAmmoBox::SetLabel() {
     if (!_healtTMP) return;

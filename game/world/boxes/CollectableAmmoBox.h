@@ -118,7 +118,7 @@ private:
     bool _removing = false;
     int _remaining = 0;
     engine::TweenHandle _jumpTween;
-    Trellan::EventToken _hitToken = 0;
+    Trellan::EventLinks _eventLinks;
 };
 
 } // namespace Game

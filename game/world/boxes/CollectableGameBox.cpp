@@ -53,14 +53,11 @@ void CollectableGameBox::Start() {
         _countText->SetText(text);
     }
     if (_triggerListener)
-        _bodyToken = _triggerListener->OnTriggerEnterSignal.Add(
-            [this](Trellan::TriggerListener&, engine::Collider& other) { OnBodyEnter(other); });
+        _eventLinks.Add(_triggerListener, _triggerListener->OnTriggerEnterSignal,
+                        [this](Trellan::TriggerListener&, engine::Collider& other) { OnBodyEnter(other); });
 }
 
-void CollectableGameBox::OnDestroy() {
-    if (_triggerListener && _bodyToken) _triggerListener->OnTriggerEnterSignal.Remove(_bodyToken);
-    _bodyToken = 0;
-}
+void CollectableGameBox::OnDestroy() { _eventLinks.Clear(); }
 
 void CollectableGameBox::RemoveObjectValue(float power, const engine::Vector3& point) {
     if (_broken) return;
@@ -93,8 +90,7 @@ void CollectableGameBox::OnBodyEnter(engine::Collider& other) {
     links.VibrateLight();
     if (PlayerBase* player = links.Player()) player->ChangeState(PlayerStates::Obstacle);
     links.AddGunYears(-1);
-    if (_triggerListener && _bodyToken) _triggerListener->OnTriggerEnterSignal.Remove(_bodyToken);
-    _bodyToken = 0;
+    _eventLinks.Clear();
 }
 
 void CollectableGameBoxCollision::Start() {

@@ -64,7 +64,7 @@ private:
     bool _broken = false;
     engine::Vector3 _startScale{1};
     engine::Sequence _scaleTween;
-    Trellan::EventToken _bodyToken = 0;
+    Trellan::EventLinks _eventLinks;
 };
 
 // The box's hit collider: projectiles that enter it damage the box.

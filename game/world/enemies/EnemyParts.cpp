@@ -67,16 +67,13 @@ void EnemyLinks::ObstacleRule() const {
 void BodyTouch::Listen(Trellan::TriggerListener* listener, std::function<void()> onPlayer) {
     Stop();
     if (!listener) return;
-    _listener = listener;
-    _token = listener->OnTriggerEnterSignal.Add([fn = std::move(onPlayer)](Trellan::TriggerListener&, engine::Collider& other) {
-        if (other.gameObject().CompareTag(GlobalVariables::TagPlayer)) fn();
-    });
+    _eventLinks.Add(listener, listener->OnTriggerEnterSignal,
+                    [fn = std::move(onPlayer)](Trellan::TriggerListener&, engine::Collider& other) {
+                        if (other.gameObject().CompareTag(GlobalVariables::TagPlayer)) fn();
+                    });
 }
 
-void BodyTouch::Stop() {
-    if (_listener && _token) _listener->OnTriggerEnterSignal.Remove(_token);
-    _token = 0;
-}
+void BodyTouch::Stop() { _eventLinks.Clear(); }
 
 // ---- health bar ------------------------------------------------------------------
 void HPProgressFill::Apply(float v) {

@@ -59,11 +59,10 @@ public:
     // Calls `onPlayer` for each "Player" collider entering `listener` (may be null).
     void Listen(Trellan::TriggerListener* listener, std::function<void()> onPlayer);
     void Stop();
-    bool Listening() const { return _token != 0; }
+    bool Listening() const { return !_eventLinks.empty(); }
 
 private:
-    Trellan::TriggerListener* _listener = nullptr;
-    Trellan::EventToken _token = 0;
+    Trellan::EventLinks _eventLinks;
 };
 
 // A world-space bar: the fill child's x scale follows the amount (0..1).

@@ -23,25 +23,21 @@ void ExplosiveBarrel::Start() {
     ShowWhole(_healtTMP, _currentHP);
     if (!_triggerListener) return;
     _hitList.reserve(8);
-    _enterToken = _triggerListener->OnTriggerEnterSignal.Add([this](Trellan::TriggerListener&, engine::Collider& other) {
-        _hitList.emplace_back(&other.gameObject());
-    });
-    _exitToken = _triggerListener->OnTriggerExitSignal.Add([this](Trellan::TriggerListener&, engine::Collider& other) {
-        engine::GameObject* go = &other.gameObject();
-        auto it = std::find_if(_hitList.begin(), _hitList.end(), [go](const auto& r) { return r.Get() == go; });
-        if (it != _hitList.end()) _hitList.erase(it);
-    });
+    _eventLinks.Add(
+        _triggerListener, _triggerListener->OnTriggerEnterSignal,
+        [this](Trellan::TriggerListener&, engine::Collider& other) { _hitList.emplace_back(&other.gameObject()); });
+    _eventLinks.Add(_triggerListener, _triggerListener->OnTriggerExitSignal,
+                    [this](Trellan::TriggerListener&, engine::Collider& other) {
+                        engine::GameObject* go = &other.gameObject();
+                        auto it = std::find_if(_hitList.begin(), _hitList.end(),
+                                               [go](const auto& r) { return r.Get() == go; });
+                        if (it != _hitList.end()) _hitList.erase(it);
+                    });
 }
 
 void ExplosiveBarrel::OnDestroy() { StopListening(); }
 
-void ExplosiveBarrel::StopListening() {
-    if (_triggerListener) {
-        if (_enterToken) _triggerListener->OnTriggerEnterSignal.Remove(_enterToken);
-        if (_exitToken) _triggerListener->OnTriggerExitSignal.Remove(_exitToken);
-    }
-    _enterToken = _exitToken = 0;
-}
+void ExplosiveBarrel::StopListening() { _eventLinks.Clear(); }
 
 void ExplosiveBarrel::Hit(float power, engine::Vector3 pos) {
     if (_currentHP < 1) return;

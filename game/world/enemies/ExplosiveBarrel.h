@@ -61,7 +61,7 @@ private:
     int _damage = 0;
     bool _exploded = false;
     std::vector<engine::Ref<engine::GameObject>> _hitList;
-    Trellan::EventToken _enterToken = 0, _exitToken = 0;
+    Trellan::EventLinks _eventLinks;
 };
 
 } // namespace Game

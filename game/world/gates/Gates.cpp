@@ -15,14 +15,15 @@ namespace Game {
 void Gates::Start() {
     std::vector<GateCollision*> found = gameObject().GetComponentsInChildren<GateCollision>(false);
     _gatesCollision.clear();
-    for (GateCollision* c : found)
-        _gatesCollision.push_back({engine::Ref<GateCollision>(c), c->Interaction.Add([this] { OnInteraction(); })});
+    _eventLinks.Clear();
+    for (GateCollision* c : found) {
+        _gatesCollision.push_back({engine::Ref<GateCollision>(c)});
+        _eventLinks.Add(c, c->Interaction, [this] { OnInteraction(); });
+    }
 }
 
 void Gates::OnDestroy() {
-    // A gate that outlives its group must not call back into it.
-    for (Member& m : _gatesCollision)
-        if (GateCollision* c = m.collision.Get()) c->Interaction.Remove(m.token);
+    _eventLinks.Clear();
     _gatesCollision.clear();
 }
 

@@ -26,9 +26,9 @@ private:
     bool _interacted = false;
     struct Member {
         engine::Ref<GateCollision> collision;
-        Trellan::EventToken token = 0;
     };
     std::vector<Member> _gatesCollision;
+    Trellan::EventLinks _eventLinks; // a gate that outlives its group must not call back into it
 };
 
 } // namespace Game

@@ -86,13 +86,15 @@ void MiniGame::Construct(PickupLinks links) {
 
 void MiniGame::OnEnable() {
     if (_subs.empty() && _links.signalBus) _subs.Add<Trellan::OnPlayerMiniStateSignal>(this, &MiniGame::OnPlayerMiniState);
-    if (_mgEnterTriggerListener && !_enterToken)
-        _enterToken = _mgEnterTriggerListener->OnTriggerEnterSignal.Add([this](Trellan::TriggerListener&, engine::Collider&) {
-            if (MiniGameActive && _portalCapacityObject) _portalCapacityObject->SetActive(false);
-        });
-    if (_exitTriggerListener && !_exitToken)
-        _exitToken = _exitTriggerListener->OnTriggerEnterSignal.Add(
-            [this](Trellan::TriggerListener&, engine::Collider&) { OnExitReached(); });
+    if (!_eventLinks.empty()) return;
+    if (_mgEnterTriggerListener)
+        _eventLinks.Add(_mgEnterTriggerListener, _mgEnterTriggerListener->OnTriggerEnterSignal,
+                        [this](Trellan::TriggerListener&, engine::Collider&) {
+                            if (MiniGameActive && _portalCapacityObject) _portalCapacityObject->SetActive(false);
+                        });
+    if (_exitTriggerListener)
+        _eventLinks.Add(_exitTriggerListener, _exitTriggerListener->OnTriggerEnterSignal,
+                        [this](Trellan::TriggerListener&, engine::Collider&) { OnExitReached(); });
 }
 
 void MiniGame::OnDisable() {
@@ -100,11 +102,7 @@ void MiniGame::OnDisable() {
     OnDestroy();
 }
 
-void MiniGame::OnDestroy() {
-    if (_mgEnterTriggerListener && _enterToken) _mgEnterTriggerListener->OnTriggerEnterSignal.Remove(_enterToken);
-    if (_exitTriggerListener && _exitToken) _exitTriggerListener->OnTriggerEnterSignal.Remove(_exitToken);
-    _enterToken = _exitToken = 0;
-}
+void MiniGame::OnDestroy() { _eventLinks.Clear(); }
 
 void MiniGame::Perform(PlayerBase& player) {
     if (_miniGameStateTypeSo) _miniGameStateTypeSo->Perform(player, *this);

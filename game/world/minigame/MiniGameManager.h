@@ -115,7 +115,7 @@ private:
     void OnExitReached();
 
     engine::di::Subscriptions _subs;
-    Trellan::EventToken _enterToken = 0, _exitToken = 0;
+    Trellan::EventLinks _eventLinks;
 };
 
 class MiniGameManager : public Trellan::MonoSingleton<MiniGameManager> {

@@ -17,14 +17,11 @@ namespace Game {
 
 void Jumper::Start() {
     if (!_triggerListener) return;
-    _listening.Reset(_triggerListener);
-    _token = _triggerListener->OnTriggerEnterSignal.Add([this](Trellan::TriggerListener&, engine::Collider&) { Jump(); });
+    _eventLinks.Add(_triggerListener, _triggerListener->OnTriggerEnterSignal,
+                    [this](Trellan::TriggerListener&, engine::Collider&) { Jump(); });
 }
 
-void Jumper::OnDestroy() {
-    if (Trellan::TriggerListener* l = _listening.Get()) l->OnTriggerEnterSignal.Remove(_token);
-    _token = 0;
-}
+void Jumper::OnDestroy() { _eventLinks.Clear(); }
 
 void Jumper::Jump() {
     PlayerBase* player = links.Player();

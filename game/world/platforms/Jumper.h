@@ -46,8 +46,7 @@ public:
 private:
     float _jumpDistance = 0;
     JumperTypes _type = JumperTypes::None;
-    engine::Ref<Trellan::TriggerListener> _listening;
-    Trellan::EventToken _token = 0;
+    Trellan::EventLinks _eventLinks;
 };
 
 } // namespace Game

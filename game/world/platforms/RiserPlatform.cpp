@@ -59,20 +59,15 @@ void PlatformPiece::Move(int index, bool lastOne, std::shared_ptr<const engine::
 void RiserPlatform::Start() {
     _healt = int(_pieces.size());
     if (_triggerListener) {
-        _listening.Reset(_triggerListener);
-        _token = _triggerListener->OnTriggerEnterSignal.Add(
-            [this](Trellan::TriggerListener&, engine::Collider&) { OnBodyEntered(); });
+        _eventLinks.Add(_triggerListener, _triggerListener->OnTriggerEnterSignal,
+                        [this](Trellan::TriggerListener&, engine::Collider&) { OnBodyEntered(); });
     }
     SetCarriedInteractable(false);
 }
 
 void RiserPlatform::OnDestroy() { StopListening(); }
 
-void RiserPlatform::StopListening() {
-    if (Trellan::TriggerListener* l = _listening.Get()) l->OnTriggerEnterSignal.Remove(_token);
-    _listening.Reset(nullptr);
-    _token = 0;
-}
+void RiserPlatform::StopListening() { _eventLinks.Clear(); }
 
 void RiserPlatform::OnBodyEntered() {
     links.VibrateLight();

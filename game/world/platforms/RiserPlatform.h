@@ -111,8 +111,7 @@ private:
     int _hitCount = 0;
     int _healt = 0; // pieces left
     bool _hitCooldown = false;
-    engine::Ref<Trellan::TriggerListener> _listening;
-    Trellan::EventToken _token = 0;
+    Trellan::EventLinks _eventLinks;
 };
 
 } // namespace Game

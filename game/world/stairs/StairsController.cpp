@@ -12,19 +12,15 @@ void StairsController::Construct(engine::di::Optional<PlayerManager> playerManag
 }
 
 void StairsController::Subscribe() {
-    if (_subscribed) return;
+    if (!_eventLinks.empty()) return;
     Gate* gate = _gate.Get();
-    if (!gate && !_startListener && !_finishListener) return; // template not filled in yet
-    _subscribed = true;
-    _startRef.Reset(_startListener);
-    _finishRef.Reset(_finishListener);
     if (_startListener)
-        _startToken = _startListener->OnTriggerEnterSignal.Add(
-            [this](Trellan::TriggerListener&, engine::Collider&) { StartStep(); });
+        _eventLinks.Add(_startListener, _startListener->OnTriggerEnterSignal,
+                        [this](Trellan::TriggerListener&, engine::Collider&) { StartStep(); });
     if (_finishListener)
-        _finishToken = _finishListener->OnTriggerEnterSignal.Add(
-            [this](Trellan::TriggerListener&, engine::Collider&) { FinishStep(); });
-    if (gate) _gateToken = gate->OnValueChanged.Add([this](float power) { AddProgress(power); });
+        _eventLinks.Add(_finishListener, _finishListener->OnTriggerEnterSignal,
+                        [this](Trellan::TriggerListener&, engine::Collider&) { FinishStep(); });
+    if (gate) _eventLinks.Add(gate, gate->OnValueChanged, [this](float power) { AddProgress(power); });
 }
 
 void StairsController::Start() {
@@ -32,12 +28,7 @@ void StairsController::Start() {
     Reset();
 }
 
-void StairsController::OnDestroy() {
-    // The listeners and the gate may outlive the stairs for a frame.
-    if (Gate* gate = _gate.Get()) gate->OnValueChanged.Remove(_gateToken);
-    if (Trellan::TriggerListener* l = _startRef.Get()) l->OnTriggerEnterSignal.Remove(_startToken);
-    if (Trellan::TriggerListener* l = _finishRef.Get()) l->OnTriggerEnterSignal.Remove(_finishToken);
-}
+void StairsController::OnDestroy() { _eventLinks.Clear(); }
 
 void StairsController::Reset() {
     if (_way) _way->SetActive(false);

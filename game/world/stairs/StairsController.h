@@ -85,9 +85,7 @@ private:
     PlayerManager* _playerManager = nullptr;
     engine::Ref<engine::Transform> _player;
     engine::Ref<engine::Component> _steering;
-    engine::Ref<Trellan::TriggerListener> _startRef, _finishRef;
-    bool _subscribed = false;
-    Trellan::EventToken _gateToken = 0, _startToken = 0, _finishToken = 0;
+    Trellan::EventLinks _eventLinks; // the listeners and the gate may outlive the stairs for a frame
 };
 
 } // namespace Game
