@@ -85,9 +85,10 @@ private:
 
 // The handlers one owner added to other objects' events, written once and removed
 // together: with Clear (on disable, on destroy) and when the set itself goes.
-//     _links.Add(listener, listener->OnTriggerEnterSignal, [this](auto&, auto&) { ... });
+//     _eventLinks.Add(listener, listener->OnTriggerEnterSignal, [this](auto&, auto&) { ... });
 // Each link watches the object that holds the event, so an event whose object has
-// already gone is left alone; a null holder is one that outlives the set.
+// already gone is left alone; a null holder is one that outlives the set. The first
+// few links live in the set itself, so an owner of one or two allocates nothing.
 class EventLinks {
 public:
     EventLinks() = default;
@@ -98,29 +99,42 @@ public:
     template <class... Args, class F>
     bool Add(const engine::Object* holder, Event<Args...>& event, F&& handler) {
         const EventToken token = event.Add(std::forward<F>(handler));
-        if (token) links_.push_back({engine::LifeRef(holder), &event, token, &RemoveFrom<Args...>});
-        return token != 0;
+        if (!token) return false;
+        const Link link{holder ? holder->Handle() : engine::ObjectHandle{}, holder != nullptr, &event, token,
+                        &RemoveFrom<Args...>};
+        if (inline_count_ < kInline) inline_[inline_count_++] = link;
+        else more_.push_back(link);
+        return true;
     }
     void Clear() {
-        for (const Link& l : links_)
-            if (l.holder.Alive()) l.remove(l.event, l.token);
-        links_.clear();
+        for (size_t i = 0; i < inline_count_; ++i) Remove(inline_[i]);
+        for (const Link& l : more_) Remove(l);
+        inline_count_ = 0;
+        more_.clear();
     }
-    bool empty() const { return links_.empty(); }
-    size_t size() const { return links_.size(); }
+    bool empty() const { return size() == 0; }
+    size_t size() const { return inline_count_ + more_.size(); }
 
 private:
+    struct Link {
+        engine::ObjectHandle holder;
+        bool watched = false; // false: the holder outlives the set
+        void* event = nullptr;
+        EventToken token = 0;
+        void (*remove)(void*, EventToken) = nullptr;
+    };
     template <class... Args>
     static void RemoveFrom(void* event, EventToken token) {
         static_cast<Event<Args...>*>(event)->Remove(token);
     }
-    struct Link {
-        engine::LifeRef holder;
-        void* event;
-        EventToken token;
-        void (*remove)(void*, EventToken);
-    };
-    std::vector<Link> links_;
+    static void Remove(const Link& l) {
+        if (!l.watched || engine::ObjectTable::IsAlive(l.holder)) l.remove(l.event, l.token);
+    }
+
+    static constexpr size_t kInline = 3;
+    Link inline_[kInline];
+    size_t inline_count_ = 0;
+    std::vector<Link> more_;
 };
 
 } // namespace Trellan

@@ -30,10 +30,12 @@ TEST_F(EventLinksTest, ClearAndTheSetsEndRemoveEveryLinkAndNothingElse) {
         EXPECT_TRUE(links.Add(a, a->Fired, [this](int v) { heard.push_back(v); }));
         links.Add(b, b->Pinged, [this] { heard.push_back(100); });
         EXPECT_FALSE(links.Add(a, a->Fired, Trellan::Event<int>::Handler{})) << "an empty handler is not linked";
-        EXPECT_EQ(links.size(), 2u);
+        for (int i = 0; i < 4; ++i) links.Add(b, b->Fired, [this](int v) { heard.push_back(1000 + v); });
+        EXPECT_EQ(links.size(), 6u) << "more links than the set keeps in itself";
         a->Fired(1);
         b->Pinged();
         links.Clear(); // as on disable
+        EXPECT_FALSE(b->Fired.HasSubscribers());
         a->Fired(2);
         b->Pinged();
         links.Add(a, a->Fired, [this](int v) { heard.push_back(v * 10); }); // and the next enable
