@@ -62,7 +62,7 @@ GameApp::GameApp(engine::Runtime& runtime) : GameApp(runtime, GameBuildList()) {
 GameApp::GameApp(engine::Runtime& runtime, std::vector<SceneEntry> buildList)
     : runtime_(runtime),
       debugDeps_(std::make_unique<Game::SRDependencyManager>()),
-      debugOptions_(std::make_unique<Game::GameDebugOptions>(*debugDeps_)),
+      debugOptions_(std::make_unique<Game::GameDebugOptions>(runtime, *debugDeps_)),
       slack_(std::make_unique<Slack>()),
       logSender_(std::make_unique<LogSender>(*slack_, LogSender::ReportInfo{})),
       self_(std::make_shared<GameApp*>(this)) {

@@ -25,7 +25,7 @@ float Time::deltaTime() { return Runtime::Ambient()->time().deltaTime; }
 float Time::unscaledDeltaTime() { return Runtime::Ambient()->time().unscaledDeltaTime; }
 float Time::fixedDeltaTime() { return Runtime::Ambient()->time().fixedDeltaTime; }
 float Time::timeScale() { return Runtime::Ambient()->time().timeScale; }
-void Time::SetTimeScale(float s) { Runtime::Ambient()->time().timeScale = s < 0 ? 0 : s; }
+void Time::SetTimeScale(float s) { Runtime::Ambient()->time().SetTimeScale(s); }
 float Time::time() { return float(Runtime::Ambient()->time().time); }
 float Time::unscaledTime() { return float(Runtime::Ambient()->time().unscaledTime); }
 float Time::realtimeSinceStartup() { return float(Runtime::Ambient()->time().realtimeSinceStartup); }

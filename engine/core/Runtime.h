@@ -33,6 +33,8 @@ struct TimeState {
     double realtimeSinceStartup = 0;
     int frameCount = 0;
     bool inFixedStep = false;
+
+    void SetTimeScale(float scale) { timeScale = scale < 0 ? 0 : scale; }
 };
 
 // Static view of the running runtime's time, in the shape game code expects it.

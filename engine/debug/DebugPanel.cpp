@@ -121,7 +121,7 @@ void DebugPanel::Frame() {
     ImGuiIO& io = ImGui::GetIO();
     const float width = float(Screen::width()), height = float(Screen::height());
     io.DisplaySize = ImVec2(width, height);
-    io.DeltaTime = std::max(Time::unscaledDeltaTime(), 1e-4f);
+    io.DeltaTime = std::max(rt_.time().unscaledDeltaTime, 1e-4f);
     const Vector2 mouse = input.mousePosition();
     io.MousePos = ImVec2(mouse.x, height - mouse.y); // ours is y up, the panel's y down
     // A press and its release in one frame still count as a click.

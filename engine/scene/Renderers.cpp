@@ -112,7 +112,7 @@ void ParticleBurst::Update() {
         SleepUpdates();
         return;
     }
-    float dt = Time::deltaTime();
+    float dt = runtime().time().deltaTime;
     for (int i = 0; i < count_;) {
         P& p = (*parts_)[size_t(i)];
         p.age += dt;
@@ -136,7 +136,7 @@ void ParticleBurst::Fill(RenderFrame& f) const {
 
 // ---- TrailRenderer -------------------------------------------------------------------
 void TrailRenderer::LateUpdate() {
-    float now = Time::time();
+    float now = float(runtime().time().time);
     // Drop points older than the trail's time.
     while (count_ > 0) {
         int tail = (head_ - count_ + kCapacity) % kCapacity;

@@ -148,7 +148,7 @@ void ScrollRect::OnDisable() {
 
 void ScrollRect::LateUpdate() {
     RectTransform* c = content.Get();
-    float dt = Time::unscaledDeltaTime();
+    float dt = runtime().time().unscaledDeltaTime;
     if (!c || dt <= 0) return;
     if (dragging_) {
         Vector2 now = (c->anchoredPosition - prevPosition_) / dt;

@@ -108,19 +108,19 @@ void GameDebugOptions::RemoveMoney() {
 
 void GameDebugOptions::ChangeTimeScale() {
     if (!Ready("ChangeTimeScale")) return;
-    engine::Time::SetTimeScale(TimeScale);
+    _runtime.time().SetTimeScale(TimeScale);
     ShowToast("Game speed changed.");
 }
 
 void GameDebugOptions::StopTimeScale() {
     if (!Ready("StopTimeScale")) return;
-    engine::Time::SetTimeScale(0);
+    _runtime.time().SetTimeScale(0);
     ShowToast("Game speed changed.");
 }
 
 void GameDebugOptions::ResetTimeScale() {
     if (!Ready("ResetTimeScale")) return;
-    engine::Time::SetTimeScale(1);
+    _runtime.time().SetTimeScale(1);
     ShowToast("Game speed changed.");
 }
 
@@ -193,7 +193,7 @@ void GameDebugOptions::SetConveyorColor() {
 void GameDebugOptions::ClearAllData() {
     if (!Ready("ClearAllData") || !_deps.SaveManager) return;
     _deps.SaveManager->DeleteAll();
-    engine::Time::SetTimeScale(0);
+    _runtime.time().SetTimeScale(0);
     ShowToast("All data has been deleted. Please restart game.");
     engine::Async::Delay(
         engine::LifeRef(_life), kQuitDelay,

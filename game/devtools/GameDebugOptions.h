@@ -11,6 +11,10 @@
 #include "engine/core/Object.h"
 #include "engine/debug/DebugOptions.h"
 
+namespace engine {
+class Runtime;
+}
+
 namespace Game {
 
 class SRDependencyManager;
@@ -21,7 +25,8 @@ public:
     // Seconds of real time between "Clear All" and the quit.
     static constexpr float kQuitDelay = 3.f;
 
-    explicit GameDebugOptions(SRDependencyManager& dependencies) : _deps(dependencies) {}
+    GameDebugOptions(engine::Runtime& runtime, SRDependencyManager& dependencies)
+        : _runtime(runtime), _deps(dependencies) {}
     ~GameDebugOptions() { _life->alive = false; }
     GameDebugOptions(const GameDebugOptions&) = delete;
     GameDebugOptions& operator=(const GameDebugOptions&) = delete;
@@ -77,6 +82,7 @@ private:
     bool Ready(std::string_view option) const;
     void ShowToast(std::string_view text) const;
 
+    engine::Runtime& _runtime;
     SRDependencyManager& _deps;
     // The quit after "Clear All" checks it before touching us.
     std::shared_ptr<engine::LifeToken> _life = std::make_shared<engine::LifeToken>();

@@ -78,7 +78,7 @@ VirtualCamera* CameraBrain::Live() const {
 void CameraBrain::LateUpdate() {
     VirtualCamera* live = Live();
     if (!live) return;
-    live->Step(engine::Time::deltaTime());
+    live->Step(runtime().time().deltaTime);
     if (live != _last) {
         _blendLeft = _last && !_cut ? blendSeconds : 0.f;
         _last = live;
@@ -89,7 +89,7 @@ void CameraBrain::LateUpdate() {
     const engine::Quaternion rot = live->transform().rotation();
     engine::Transform& me = transform();
     if (_blendLeft > 0) {
-        const float dt = engine::Time::deltaTime();
+        const float dt = runtime().time().deltaTime;
         const float k = Clamp01(dt / _blendLeft);
         _blendLeft -= dt;
         me.SetPositionAndRotation(me.position() + (to - me.position()) * k, glm::slerp(me.rotation(), rot, k));
@@ -224,7 +224,7 @@ void CameraFollow::LateUpdate() {
     desired.z = t.z + _offset.z;
     if (_followDirection == FollowDirection::All || _followDirection == FollowDirection::X) desired.x = t.x + _offset.x;
     if (_followDirection == FollowDirection::All || _followDirection == FollowDirection::Y) desired.y = t.y + _offset.y;
-    transform().SetPosition(pos + (desired - pos) * Clamp01(_smoothSpeed * engine::Time::deltaTime()));
+    transform().SetPosition(pos + (desired - pos) * Clamp01(_smoothSpeed * runtime().time().deltaTime));
 }
 
 void CameraFollow::ResetTo(const Vector3& rotation) {

@@ -80,7 +80,7 @@ void PlayerBase::Start() {
 void PlayerBase::Update() {
     if (!_gameManager || _gameManager->GetState() != GameState::Game) return;
     if (_isObstacleHit || _isJumping) return;
-    transform().Translate(Vector3(0, 0, 1) * (_movementSpeed * engine::Time::deltaTime()));
+    transform().Translate(Vector3(0, 0, 1) * (_movementSpeed * runtime().time().deltaTime));
 }
 
 void PlayerBase::ChangeState(PlayerStates state) {

@@ -64,10 +64,10 @@ void PlayerSwipe::Hold() {
     _moveFactorX = pointer.x - _lastFramePosX;
     _lastFramePosX = pointer.x;
 
-    _swipeFinal.x += engine::Time::fixedDeltaTime() * _swipeData.LaneSwipeSpeed * _moveFactorX;
+    _swipeFinal.x += runtime().time().fixedDeltaTime * _swipeData.LaneSwipeSpeed * _moveFactorX;
     _swipeFinal.x = std::clamp(_swipeFinal.x, lo_hi.x, lo_hi.y);
 
-    const float k = std::clamp(_swipeData.LaneSmoothSpeed * engine::Time::deltaTime(), 0.f, 1.f);
+    const float k = std::clamp(_swipeData.LaneSmoothSpeed * runtime().time().deltaTime, 0.f, 1.f);
     const float x = std::clamp(x0 + (_swipeFinal.x - x0) * k, lo_hi.x, lo_hi.y);
     t.SetPosition({x, p0.y, p0.z});
 

@@ -12,7 +12,7 @@ void Rotator::Init() {
 
 void Rotator::Rotate() {
     if (IsDisable) return;
-    float step = _speedMultiplier * engine::Time::deltaTime();
+    float step = _speedMultiplier * runtime().time().deltaTime;
     engine::Vector3 degrees(_xForceDirection * step, _yForceDirection * step, _zForceDirection * step);
     transform().Rotate(degrees, _spacePivot == Space::World);
 }

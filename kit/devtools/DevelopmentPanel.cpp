@@ -217,7 +217,7 @@ void DevelopmentButtonMoneySave::InputFieldOnValueChanged(const std::string& id)
 void DevelopmentButtonResetAll::OnClicked() {
     if (!_saveManager) return;
     _saveManager->DeleteAll();
-    Time::SetTimeScale(0);
+    runtime().time().SetTimeScale(0);
     if (Scene* scene = runtime().activeScene())
         if (Toast* toast = scene->FindObjectOfType<Toast>(true))
             toast->Show("The system will shut down after 3 seconds. Don't forget to kill the game",
@@ -234,7 +234,7 @@ void DevelopmentButtonResetAll::OnClicked() {
 
 void DevelopmentButtonTimeScaleReset::OnClicked() {
     if (!_developmentPanel) return;
-    Time::SetTimeScale(_developmentPanel->GetDefaultTimeScale());
+    runtime().time().SetTimeScale(_developmentPanel->GetDefaultTimeScale());
     _developmentPanel->ShowToast("Time scale resetted.");
 }
 
@@ -264,7 +264,7 @@ void DropdownLevelAdd::AddLevelsToDropdownMenu() {
 // ---- DevelopmentPanel -------------------------------------------------------------
 
 void DevelopmentPanel::Init() {
-    _defaultTimeScale = Time::timeScale();
+    _defaultTimeScale = runtime().time().timeScale;
     _dropdownLevelAdd = gameObject().GetComponentInChildren<DropdownLevelAdd>(true);
     developmentButtonLevel = gameObject().GetComponentInChildren<DevelopmentButtonLevel>(true);
     _inputFieldMoney = gameObject().GetComponentInChildren<NumberField>(true);
@@ -307,7 +307,7 @@ void DevelopmentPanel::ClosePanel() {
     _fade = Tweens::Fade(*group, 0, kFadeSeconds).SetUpdate(true).OnComplete(done);
 }
 
-void DevelopmentPanel::TimeScaleChanged(float value) { Time::SetTimeScale(value); }
+void DevelopmentPanel::TimeScaleChanged(float value) { runtime().time().SetTimeScale(value); }
 
 float DevelopmentPanel::GetDefaultTimeScale() {
     ResetTimeScaleSlider();
@@ -377,7 +377,7 @@ DevelopmentPanel* BuildDevelopmentCanvas(Scene& scene) {
     fill->raycastTarget = false;
     slider->fillRect = Ref<RectTransform>(RectOf(fill));
     slider->SetRange(0, 2);
-    slider->SetValueWithoutNotify(Time::timeScale());
+    slider->SetValueWithoutNotify(scene.runtime().time().timeScale);
     TextButton("TimeScaleResetButton", w, {300, -20}, {260, 110}, "RESET", kOrange)
         ->gameObject()
         .AddComponent<DevelopmentButtonTimeScaleReset>();

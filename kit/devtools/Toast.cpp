@@ -23,7 +23,7 @@ void Toast::Show(std::string_view text, Color background) {
 
 void Toast::Update() {
     if (_left <= 0) return;
-    _left -= Time::unscaledDeltaTime();
+    _left -= runtime().time().unscaledDeltaTime;
     if (_left > 0) return;
     _left = 0;
     if (_back) _back->gameObject().SetActive(false);

@@ -83,7 +83,7 @@ void LevelLoadingPopup::OnHide() {
 
 void LevelLoadingPopup::Update() {
     if (!_filling) return;
-    const float step = FillSpeed * engine::Time::deltaTime();
+    const float step = FillSpeed * runtime().time().deltaTime;
     SetFill(_fill < _target ? std::min(_target, _fill + step) : std::max(_target, _fill - step));
     if (_fill != _target) return;
     _filling = false;

@@ -19,12 +19,12 @@ void LevelPrefab::OnDestroy() {
     _signalBus = nullptr;
 }
 
-void LevelPrefab::LevelStarted() { _startTime = engine::Time::time(); }
+void LevelPrefab::LevelStarted() { _startTime = float(runtime().time().time); }
 void LevelPrefab::LevelCompleted() { ElapsedTime(); }
 void LevelPrefab::LevelFailed() { ElapsedTime(); }
 
 float LevelPrefab::ElapsedTime() {
-    _elapsedTime = engine::Time::time() - _startTime;
+    _elapsedTime = float(runtime().time().time) - _startTime;
     return _elapsedTime;
 }
 

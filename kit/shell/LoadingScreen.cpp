@@ -53,7 +53,7 @@ void LoadingScreenManager::Start() {
     _integrationManager = std::make_unique<IntegrationManager>();
     for (auto& i : _pendingIntegrations) _integrationManager->Register(std::move(i));
     _pendingIntegrations.clear();
-    _startedAt = engine::Time::time();
+    _startedAt = float(runtime().time().time);
     LoadData();
     AsyncOperation();
     StartIntegrations();
@@ -116,7 +116,7 @@ void LoadingScreenManager::StartLoading() {
 
 void LoadingScreenManager::CheckAndLoadNextScene() {
     if (!_operationSceneLoad || !_integrationManager || !_integrationManager->IsCompleted()) return;
-    if (engine::Time::time() - _startedAt < MinimumSeconds) return;
+    if (float(runtime().time().time) - _startedAt < MinimumSeconds) return;
     _operationSceneLoad->allowSceneActivation = true;
 }
 

@@ -328,7 +328,7 @@ void SwerveHand::Awake() { _rect = gameObject().GetComponent<RectTransform>(); }
 
 void SwerveHand::Update() {
     if (!_rect) return;
-    _phase = std::fmod(_phase + Time::unscaledDeltaTime() / kPeriod, 1.f);
+    _phase = std::fmod(_phase + runtime().time().unscaledDeltaTime / kPeriod, 1.f);
     _rect->anchoredPosition.x = kReach * std::sin(_phase * 6.2831853f);
 }
 

@@ -89,11 +89,12 @@ void KeyCollectAnimation::Spread(int count) {
 engine::Task KeyCollectAnimation::Fly(engine::GameObject* icon, Vector2 direction, int) {
     auto* rt = icon->GetComponent<engine::ui::RectTransform>();
     auto& random = runtime().Service<engine::Random>();
+    const engine::TimeState& clock = runtime().time();
     const float distance = float(random.Range(100, 350));
     const float duration = random.Range(0.8f, 1.2f);
     const Vector2 start = rt->anchoredPosition;
     const Vector2 spreadTo = start + direction * distance;
-    for (float t = 0; t < duration; t += engine::Time::deltaTime()) {
+    for (float t = 0; t < duration; t += clock.deltaTime) {
         rt->anchoredPosition += (spreadTo - rt->anchoredPosition) * 0.1f;
         co_await engine::Async::NextFrame();
     }
@@ -106,7 +107,7 @@ engine::Task KeyCollectAnimation::Fly(engine::GameObject* icon, Vector2 directio
     const Vector2 from = rt->anchoredPosition;
     Vector2 to = from;
     if (_targetRect && self) to = self->ScreenToLocal(_targetRect->worldRect().center());
-    for (float t = 0; t < FlightSeconds; t += engine::Time::deltaTime()) {
+    for (float t = 0; t < FlightSeconds; t += clock.deltaTime) {
         const float x = std::clamp(t / FlightSeconds, 0.f, 1.f);
         const float eased = x * x * (3 - 2 * x);
         rt->anchoredPosition = from + (to - from) * eased;
@@ -114,7 +115,7 @@ engine::Task KeyCollectAnimation::Fly(engine::GameObject* icon, Vector2 directio
     }
     rt->anchoredPosition = to;
     const engine::Vector3 scale = icon->transform().localScale();
-    for (float t = 0; t < ShrinkSeconds; t += engine::Time::deltaTime()) {
+    for (float t = 0; t < ShrinkSeconds; t += clock.deltaTime) {
         icon->transform().SetLocalScale(scale * std::max(0.f, 1.f - t / ShrinkSeconds));
         co_await engine::Async::NextFrame();
     }

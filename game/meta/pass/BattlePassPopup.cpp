@@ -211,7 +211,7 @@ void BattlePassPopupContentView::SelectItem(int k) {
 
 void BattlePassPopupContentView::Update() {
     if (!_scrolling || !_contentRoot) return;
-    _scrollElapsed += engine::Time::deltaTime();
+    _scrollElapsed += runtime().time().deltaTime;
     if (_scrollElapsed < _smoothTime) {
         const float t = _scrollElapsed / _smoothTime;
         _contentRoot->anchoredPosition = {0, _scrollFrom.y + (_scrollTo.y - _scrollFrom.y) * t};

@@ -250,7 +250,7 @@ void BattlePassRewardCooldownController::OnItemIncreased(T type) {
 }
 
 void BattlePassRewardCooldownController::Update() {
-    const float dt = engine::Time::deltaTime();
+    const float dt = runtime().time().deltaTime;
     bool any = false;
     for (BattlePassRewardCooldownView* v : _rewardTimes) any |= v->Tick(dt);
     for (BattlePassRewardCooldownView* v : _hiddenRewards) any |= v->Tick(dt);

@@ -77,7 +77,7 @@ void ShooterObject::Movement() {
     engine::Vector3 at = transform().position();
     engine::Vector3 to = _finalPosition - at;
     const float dist = glm::length(to);
-    const float step = _speed * engine::Time::deltaTime();
+    const float step = _speed * runtime().time().deltaTime;
     if (dist > 0) {
         at = step >= dist ? _finalPosition : at + to * (step / dist);
         transform().SetPosition(at);

@@ -43,7 +43,7 @@ void MovingObstacleMace::Update() {
         _isActivated = true;
         if (_doAnimation) _doAnimation->SetEnabled(true);
     }
-    transform().Translate(engine::Vector3(0, 0, -_speed * engine::Time::deltaTime()), /*worldSpace=*/true);
+    transform().Translate(engine::Vector3(0, 0, -_speed * runtime().time().deltaTime), /*worldSpace=*/true);
 }
 
 } // namespace Game

@@ -21,7 +21,7 @@ namespace Game {
 
 namespace {
 // The texture repeats every unit, so the offset wraps to keep its precision.
-float Scroll(float offset, float speed) { return std::fmod(offset + engine::Time::deltaTime() * speed, 1.f); }
+float Scroll(float offset, float speed, float dt) { return std::fmod(offset + dt * speed, 1.f); }
 
 struct StripeTexture final : engine::RuntimeService {
     explicit StripeTexture(engine::Runtime&) {}
@@ -67,7 +67,7 @@ void SlowerMove::Start() {
 }
 
 void SlowerMove::Update() {
-    _offset = Scroll(_offset, _bandSpeed);
+    _offset = Scroll(_offset, _bandSpeed, runtime().time().deltaTime);
     if (_bandMaterial) _bandMaterial->SetMainTextureOffset({0, -_offset});
 }
 
@@ -79,7 +79,7 @@ void ConveyorMove::Start() {
 }
 
 void ConveyorMove::Update() {
-    _offset = Scroll(_offset, _bandSpeed);
+    _offset = Scroll(_offset, _bandSpeed, runtime().time().deltaTime);
     if (!_bandMaterial) return;
     _bandMaterial->SetVector("_Offset", {-0.2f, 0, -_offset, 0});
     _bandMaterial->SetMainTextureOffset({0, -_offset});

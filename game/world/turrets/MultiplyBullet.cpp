@@ -72,7 +72,7 @@ void MultiplyRotate::Boost() {
 }
 
 void MultiplyRotate::Update() {
-    const float dt = engine::Time::deltaTime();
+    const float dt = runtime().time().deltaTime;
     if (_currentSpeed != 0) {
         engine::Transform& t = transform();
         const engine::Quaternion spin = glm::angleAxis(glm::radians(_targetY * dt * _currentSpeed), engine::Vector3(0, 1, 0));
