@@ -22,11 +22,17 @@ void Canvas::OnDestroy() {
     UIBehaviour::OnDestroy();
 }
 
-float Canvas::scaleFactor() const {
+namespace {
+Vector2 ScreenSize() { return {float(Screen::width()), float(Screen::height())}; }
+} // namespace
+
+float Canvas::ScaleFor(Vector2 screen) const {
     auto* s = gameObject().GetComponent<CanvasScaler>();
     if (!s || !s->isActiveAndEnabled()) return 1.f;
-    return s->ComputeScale({float(Screen::width()), float(Screen::height())});
+    return s->ComputeScale(screen);
 }
+
+float Canvas::scaleFactor() const { return ScaleFor(ScreenSize()); }
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform().parent(); t; t = t->parent())
@@ -35,9 +41,9 @@ bool Canvas::isRootCanvas() const {
 }
 
 RectFrame Canvas::RootFrame() const {
-    float sf = scaleFactor();
     // Pivot at the screen centre, so children's local positions count from there.
-    Vector2 screen{float(Screen::width()), float(Screen::height())};
+    const Vector2 screen = ScreenSize();
+    const float sf = ScaleFor(screen);
     RectFrame f;
     f.scale = Vector2(sf);
     f.origin = screen * 0.5f;

@@ -24,6 +24,7 @@ public:
     uint64_t enableOrder() const { return enableOrder_; }
 
 private:
+    float ScaleFor(Vector2 screen) const;
     uint64_t enableOrder_ = 0;
 };
 
