@@ -44,7 +44,8 @@ uint32_t NextCodepoint(std::string_view text, size_t& i) {
 }
 
 struct Font::Impl {
-    std::vector<uint8_t> data;
+    std::string data; // the file's bytes, as read
+    const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(data.data()); }
     stbtt_fontinfo info{};
 };
 
@@ -60,11 +61,11 @@ bool Font::LoadFile(const std::string& path, std::string* error) {
         return false;
     }
     const Sint64 length = SDL_RWsize(rw);
-    std::vector<uint8_t> data(length > 0 ? size_t(length) : 0);
+    std::string data(length > 0 ? size_t(length) : 0, '\0');
     const size_t read = data.empty() ? 0 : SDL_RWread(rw, data.data(), 1, data.size());
     SDL_RWclose(rw);
     data.resize(read);
-    if (!LoadMemory(std::move(data), error)) {
+    if (!LoadBytes(std::move(data), error)) {
         if (error) *error += " (" + path + ")";
         return false;
     }
@@ -72,10 +73,14 @@ bool Font::LoadFile(const std::string& path, std::string* error) {
 }
 
 bool Font::LoadMemory(std::vector<uint8_t> data, std::string* error) {
+    return LoadBytes(std::string(data.begin(), data.end()), error);
+}
+
+bool Font::LoadBytes(std::string bytes, std::string* error) {
     auto impl = std::make_unique<Impl>();
-    impl->data = std::move(data);
-    int offset = impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+    impl->data = std::move(bytes);
+    int offset = impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->bytes(), 0);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->bytes(), offset)) {
         if (error) *error = "not a TrueType font";
         return false;
     }
@@ -233,7 +238,7 @@ const Font::Atlas& Font::AtlasFor(float size) const {
         range.array_of_unicode_codepoints = codepoints.data();
         range.num_chars = int(codepoints.size());
         range.chardata_for_range = packed.data();
-        int ok = stbtt_PackFontRanges(&ctx, impl_->data.data(), 0, &range, 1);
+        int ok = stbtt_PackFontRanges(&ctx, impl_->bytes(), 0, &range, 1);
         stbtt_PackEnd(&ctx);
         if (ok) break;
     }
@@ -272,9 +277,9 @@ std::string FontLibrary::LoadDefaults(const std::string& fontDir) {
         }
         // The copy shipped under resources/fonts (tools/copy-fonts).
         const std::string name = std::string("fonts/") + kFiles[i];
-        const std::string* bytes = Resources::LoadFile(name);
+        std::optional<std::string> bytes = Resources::LoadFile(name);
         if (!bytes) return "cannot open font " + name + " under " + Resources::Root().string();
-        if (!font.LoadMemory(std::vector<uint8_t>(bytes->begin(), bytes->end()), &error)) return error + " (" + name + ")";
+        if (!font.LoadBytes(std::move(*bytes), &error)) return error + " (" + name + ")";
     }
     return {};
 }

@@ -43,6 +43,8 @@ public:
 
     bool LoadFile(const std::string& path, std::string* error = nullptr);
     bool LoadMemory(std::vector<uint8_t> data, std::string* error = nullptr);
+    // The same, keeping these bytes without a copy.
+    bool LoadBytes(std::string bytes, std::string* error = nullptr);
     bool Loaded() const;
 
     float Scale(float size) const { return size * emScale_; }

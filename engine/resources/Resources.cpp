@@ -91,14 +91,13 @@ std::optional<fs::path> FindUnder(const fs::path& root, const std::string& relat
     return std::nullopt;
 }
 
-[[maybe_unused]] bool Inside(const fs::path& file, const fs::path& root) {
+// `realRoot` is the root's canonical path.
+[[maybe_unused]] bool Inside(const fs::path& file, const fs::path& realRoot) {
     std::error_code ec;
     const fs::path f = fs::canonical(file, ec);
-    if (ec) return false;
-    const fs::path r = fs::canonical(root, ec);
-    if (ec) return false;
-    auto [ri, fi] = std::mismatch(r.begin(), r.end(), f.begin(), f.end());
-    return ri == r.end();
+    if (ec || realRoot.empty()) return false;
+    auto [ri, fi] = std::mismatch(realRoot.begin(), realRoot.end(), f.begin(), f.end());
+    return ri == realRoot.end();
 }
 
 // Through SDL, which reads the APK's assets on the phone and files elsewhere. At
@@ -145,10 +144,11 @@ std::string ReadFile(const fs::path& file, size_t maxBytes, std::string& problem
 struct Index {
     bool present = false;
     std::vector<std::string> files;
+    fs::path real; // the root's canonical path, once something asked for it
 };
 std::unordered_map<std::string, Index> g_indexes; // by root, under g_lock
 
-const Index& IndexOf(const fs::path& root) {
+Index& IndexOf(const fs::path& root) {
     const std::string key = root.string();
     if (auto it = g_indexes.find(key); it != g_indexes.end()) return it->second;
     Index index;
@@ -168,6 +168,17 @@ const Index& IndexOf(const fs::path& root) {
         }
     }
     return g_indexes.emplace(key, std::move(index)).first->second;
+}
+
+// The root's canonical path, worked out once per root rather than for every file.
+[[maybe_unused]] fs::path RealRoot(const fs::path& root) {
+    std::lock_guard g(g_lock);
+    Index& index = IndexOf(root);
+    if (index.real.empty()) {
+        std::error_code ec;
+        index.real = fs::canonical(root, ec);
+    }
+    return index.real;
 }
 
 // The index entry a relative path names, letter case aside.
@@ -195,7 +206,7 @@ std::optional<fs::path> Locate(const fs::path& root, const std::string& relative
 #ifndef __ANDROID__
     // APK assets have no real path to check; a desktop file may be a link leading out.
     std::error_code ec;
-    if (fs::exists(*file, ec) && !Inside(*file, root)) {
+    if (fs::exists(*file, ec) && !Inside(*file, RealRoot(root))) {
         Log::Error("Resources: refused the name '", name, "': its file lies outside the resources folder");
         refused = true;
         return std::nullopt;
@@ -299,17 +310,23 @@ const std::string* Resources::LoadText(std::string_view name, size_t maxBytes) {
     return LoadCached("text:", name, maxBytes, [&] { return Resolve(name); });
 }
 
-const std::string* Resources::LoadFile(std::string_view relativePath) {
-    return LoadCached("file:", relativePath, kMaxTextBytes, [&]() -> std::optional<fs::path> {
-        if (const std::string_view why = Unsafe(relativePath); !why.empty()) {
-            Log::Error("Resources: refused the file '", relativePath, "': ", why);
-            return std::nullopt;
-        }
-        std::string relative(relativePath);
-        std::replace(relative.begin(), relative.end(), '\\', '/');
-        bool refused = false;
-        return Locate(Root(), relative, relativePath, refused);
-    });
+std::optional<std::string> Resources::LoadFile(std::string_view relativePath) {
+    if (const std::string_view why = Unsafe(relativePath); !why.empty()) {
+        Log::Error("Resources: refused the file '", relativePath, "': ", why);
+        return std::nullopt;
+    }
+    std::string relative(relativePath);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    bool refused = false;
+    const std::optional<fs::path> file = Locate(Root(), relative, relativePath, refused);
+    if (!file) return std::nullopt;
+    std::string problem;
+    std::string bytes = ReadFile(*file, kMaxTextBytes, problem);
+    if (!problem.empty()) {
+        Log::Error("Resources: ", file->string(), " ", problem);
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::vector<std::string> Resources::IndexedFiles() {

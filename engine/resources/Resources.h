@@ -40,8 +40,8 @@ public:
     // Deepest nesting of a settings asset.
     static constexpr int kMaxSettingsNesting = 32;
     // The bytes of a file by its relative path under the root ("fonts/DejaVuSans.ttf"),
-    // or null; cached like texts.
-    static const std::string* LoadFile(std::string_view relativePath);
+    // or nothing. Read each time and not cached: the caller (a font) keeps the one copy.
+    static std::optional<std::string> LoadFile(std::string_view relativePath);
     // The files the root's index lists (empty without an index).
     static std::vector<std::string> IndexedFiles();
     static constexpr const char* kIndexFile = "index.txt";

@@ -47,14 +47,14 @@ TEST_F(ShippedResources, TheIndexListsEveryFileAndEachLoadsThroughSdl) {
     EXPECT_EQ(indexed, onDisk) << "resources/index.txt is stale: run tools/make-resource-index";
 
     for (const std::string& file : indexed) {
-        const std::string* bytes = engine::Resources::LoadFile(file);
-        ASSERT_NE(bytes, nullptr) << file;
+        const std::optional<std::string> bytes = engine::Resources::LoadFile(file);
+        ASSERT_TRUE(bytes) << file;
         EXPECT_EQ(*bytes, ReadDirect(root / file)) << file;
     }
     // Names resolve through the index, letter case aside, as before.
     EXPECT_NE(engine::Resources::LoadText("Levels/JSON/Level_1"), nullptr);
     EXPECT_NE(engine::Resources::LoadText("settings/gamesettingdata"), nullptr);
-    EXPECT_EQ(engine::Resources::LoadFile("fonts/../levels/Level_1.json"), nullptr);
+    EXPECT_FALSE(engine::Resources::LoadFile("fonts/../levels/Level_1.json"));
 }
 
 TEST_F(ShippedResources, TheFontsComeFromTheResourcesFolder) {

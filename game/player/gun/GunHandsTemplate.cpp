@@ -156,24 +156,25 @@ using engine::ui::CreateUI;
 using engine::ui::CreateUIObject;
 using engine::ui::RectTransform;
 
-// A star of `points` points, or a disc.
+// A star of `points` points, or a disc; drawn when the bar first shows it.
 engine::SpriteHandle IconSprite(engine::Graphics& graphics, const GunIcon& icon) {
-    engine::Sprite sprite;
-    const int points = icon.Points;
-    sprite.image = engine::SpriteLibrary::Shape(96, [points](float x, float y) {
-        const float dx = x - 0.5f, dy = y - 0.5f, r = std::sqrt(dx * dx + dy * dy);
-        if (points < 3) return r < 0.46f;
-        const float a = std::atan2(dy, dx) + kPi / 2;
-        const float k = 0.5f + 0.5f * std::cos(a * float(points));
-        return r < 0.24f + 0.22f * k;
+    constexpr int kSize = 96;
+    return graphics.assets().sprites.AddDrawn(kSize, kSize, [points = icon.Points, color = icon.Color] {
+        engine::Image image = engine::SpriteLibrary::Shape(kSize, [points](float x, float y) {
+            const float dx = x - 0.5f, dy = y - 0.5f, r = std::sqrt(dx * dx + dy * dy);
+            if (points < 3) return r < 0.46f;
+            const float a = engine::sdf::Atan2(dy, dx) + kPi / 2;
+            const float k = 0.5f + 0.5f * std::cos(a * float(points));
+            return r < 0.24f + 0.22f * k;
+        });
+        // The shape comes white; the era's colour goes into the pixels, so one image
+        // component shows any era.
+        std::vector<uint8_t>& px = image.pixels;
+        const float tint[3] = {color.r, color.g, color.b};
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c) px[i + c] = uint8_t(float(px[i + c]) * tint[c]);
+        return image;
     });
-    // The shape comes white; the era's colour goes into the pixels, so one image
-    // component shows any era.
-    std::vector<uint8_t>& px = sprite.image.pixels;
-    const float rgb[3] = {icon.Color.r, icon.Color.g, icon.Color.b};
-    for (size_t i = 0; i + 3 < px.size(); i += 4)
-        for (size_t c = 0; c < 3; ++c) px[i + c] = uint8_t(float(px[i + c]) * rgb[c]);
-    return graphics.assets().sprites.Add(std::move(sprite));
 }
 
 engine::ui::Text* BarLabel(RectTransform* parent, const char* name, Vector2 at, Vector2 size, float fontSize) {

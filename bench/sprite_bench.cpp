@@ -1,0 +1,45 @@
+// Start-up art: the loading splash's gear drawn from its signed distance, one sample
+// a pixel, next to the same gear from its inside test sampled 4x4 where an edge
+// crosses a pixel (the old way), and every built-in sprite drawn at once.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/render/Sprite.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kSplash = 256;
+
+void BM_SpriteArt_SplashFromDistance(benchmark::State& state) {
+    for (auto _ : state) {
+        Image img = SpriteLibrary::FromDistance(kSplash, [](float x, float y) { return sdf::Gear(x, y, 10, .48f, .40f, .14f); });
+        benchmark::DoNotOptimize(img.pixels.data());
+    }
+}
+BENCHMARK(BM_SpriteArt_SplashFromDistance)->Unit(benchmark::kMillisecond);
+
+void BM_SpriteArt_SplashSupersampled(benchmark::State& state) {
+    for (auto _ : state) {
+        Image img = SpriteLibrary::Shape(kSplash, [](float x, float y) {
+            const float dx = x - 0.5f, dy = y - 0.5f, r = std::sqrt(dx * dx + dy * dy);
+            const float outer = std::cos(std::atan2(dy, dx) * 10.f) > 0.f ? 0.48f : 0.40f;
+            return r < outer && r > 0.14f;
+        });
+        benchmark::DoNotOptimize(img.pixels.data());
+    }
+}
+BENCHMARK(BM_SpriteArt_SplashSupersampled)->Unit(benchmark::kMillisecond);
+
+void BM_SpriteArt_AllBuiltins(benchmark::State& state) {
+    for (auto _ : state) {
+        SpriteLibrary lib;
+        for (uint32_t s = 1; s < uint32_t(BuiltinSprite::Count); ++s)
+            benchmark::DoNotOptimize(lib.Get(SpriteLibrary::Builtin(BuiltinSprite(s))).image.pixels.data());
+    }
+}
+BENCHMARK(BM_SpriteArt_AllBuiltins)->Unit(benchmark::kMillisecond);
+
+} // namespace
