@@ -65,6 +65,9 @@ protected:
     // enabling it again puts it back as usual.
     void SleepUpdates();
     void WakeUpdates();
+    // A component that overrides OnTriggerStay but has nobody to pass it on to (a
+    // relay without listeners) stops the physics calling it, and asks again when it has.
+    void SetHandlesTriggerStay(bool on);
 
 protected:
     // Once, as the component joins its object, before anything else sees it: for

@@ -114,4 +114,14 @@ void Component::WakeUpdates() {
     if (owner_ && live_) owner_->scene().runtime().updateLists().Add(this);
 }
 
+void Component::SetHandlesTriggerStay(bool on) {
+    if (on == handlesTriggerStay()) return;
+    hooks_ = uint8_t(on ? hooks_ | kHookTriggerStay : hooks_ & ~kHookTriggerStay);
+    if (!owner_) return;
+    if (on)
+        ++owner_->stayHandlers_;
+    else
+        --owner_->stayHandlers_;
+}
+
 } // namespace engine

@@ -98,6 +98,7 @@ public:
 
 private:
     friend class Transform;
+    friend class Component;
     friend class Scene;
     friend class Runtime;
     Component* Attach(std::unique_ptr<Component> c, uint8_t hooks, Component::InjectFn inject, std::type_index type);

@@ -18,6 +18,17 @@ Rigidbody* FindBody(const Collider& c) {
 
 // Below this the ground stops a body instead of bouncing it.
 constexpr float kRestSpeed = 0.5f;
+
+// Keys longer than this along z are paired through the wide list, so a changed
+// collider need only look this far back for neighbours that reach it.
+constexpr float kWide = 8.f;
+
+// Whether a stay on this collider reaches anyone: its object or its body's.
+bool StayHeard(const Collider& c) {
+    if (c.gameObject().handlesTriggerStay()) return true;
+    const Rigidbody* body = c.attachedRigidbody();
+    return body && &body->gameObject() != &c.gameObject() && body->gameObject().handlesTriggerStay();
+}
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt) {
@@ -58,7 +69,8 @@ void PhysicsWorld::Register(Collider* c) {
     c->slot_ = int(entries_.size());
     c->body_ = FindBody(*c);
     WorldShape s = c->worldShape();
-    entries_.push_back({c, s, shapes::Aabb(s), c->transform().parent(), c->transform().changeStamp(), c->version_});
+    entries_.push_back({c, s, shapes::Aabb(s), c->transform().parent(), c->body_, c->transform().changeStamp(),
+                        c->version_, uint32_t(sorted_.size()), c->isTrigger, true, false});
     sorted_.push_back({});
     sorted_.back().index = uint32_t(entries_.size() - 1);
 }
@@ -188,24 +200,41 @@ void PhysicsWorld::RefreshEntries() {
         size_t k = 0;
         for (const SweepKey& key : sorted_)
             if (int to = remap_[key.index]; to >= 0) {
+                entries_[size_t(to)].key = uint32_t(k);
                 sorted_[k] = key;
                 sorted_[k++].index = uint32_t(to);
             }
         sorted_.resize(k);
+        std::erase_if(wide_, [this](uint32_t& i) { return (i = uint32_t(remap_[i])) == uint32_t(-1); });
         holes_ = false;
     }
-    for (Entry& e : entries_) {
-        const Transform& t = e.c->transform();
+    moved_.clear();
+    dynamic_.clear();
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        Collider& c = *e.c;
+        const Transform& t = c.transform();
         if (t.parent() != e.parent) {
             e.parent = t.parent();
-            e.c->body_ = FindBody(*e.c);
+            c.body_ = FindBody(c);
         }
+        bool changed = e.fresh || c.body_ != e.body || c.isTrigger != e.trigger;
         // Static scenery keeps its shape until it moves or is resized.
-        if (t.changeStamp() == e.stamp && e.c->version_ == e.version) continue;
-        e.stamp = t.changeStamp();
-        e.version = e.c->version_;
-        e.shape = e.c->worldShape();
-        e.box = shapes::Aabb(e.shape);
+        if (t.changeStamp() != e.stamp || c.version_ != e.version) {
+            e.stamp = t.changeStamp();
+            e.version = c.version_;
+            e.shape = c.worldShape();
+            e.box = shapes::Aabb(e.shape);
+            changed = true;
+        }
+        e.moved = changed;
+        if (changed) {
+            e.fresh = false;
+            e.body = c.body_;
+            e.trigger = c.isTrigger;
+            moved_.push_back(i);
+        }
+        if (e.body && !e.body->isKinematic) dynamic_.push_back(i);
     }
 }
 
@@ -217,11 +246,11 @@ void PhysicsWorld::ResolveGround(float dt) {
         b->grounded_ = false;
     }
     bool any = false;
-    for (const Entry& e : entries_) {
-        Rigidbody* b = e.c->body_;
-        if (!b || b->isKinematic || e.c->isTrigger) continue;
-        b->hasSolid_ = true;
-        b->lowest_ = std::min(b->lowest_, e.box.min.y);
+    for (uint32_t i : dynamic_) {
+        const Entry& e = entries_[i];
+        if (e.trigger) continue;
+        e.body->hasSolid_ = true;
+        e.body->lowest_ = std::min(e.body->lowest_, e.box.min.y);
         any = true;
     }
     if (!any) return;
@@ -251,79 +280,129 @@ void PhysicsWorld::ResolveGround(float dt) {
         b->angularVelocity *= std::max(0.f, 1.f - 5.f * std::max(0.f, b->friction) * dt);
     }
     if (!moved) return;
-    for (Entry& e : entries_) {
-        Rigidbody* b = e.c->body_;
-        if (!b || !b->grounded_ || b->isKinematic || b->lowest_ <= 0) continue;
+    for (uint32_t i : dynamic_) {
+        Entry& e = entries_[i];
+        Rigidbody* b = e.body;
+        if (!b->grounded_ || b->lowest_ <= 0) continue;
         Vector3 lift(0, b->lowest_, 0);
         e.shape.center += lift;
         e.shape.p0 += lift;
         e.shape.p1 += lift;
         e.box.min += lift;
         e.box.max += lift;
+        if (!e.moved) {
+            e.moved = true;
+            moved_.push_back(i);
+        }
     }
 }
 
-void PhysicsWorld::SortKeys() {
-    for (SweepKey& k : sorted_) {
-        const Entry& e = entries_[k.index];
-        k.minZ = e.box.min.z;
-        k.maxZ = e.box.max.z;
-        k.minX = e.box.min.x;
-        k.maxX = e.box.max.x;
-        k.minY = e.box.min.y;
-        k.maxY = e.box.max.y;
-        k.body = e.c->body_;
-        k.trigger = e.c->isTrigger;
-        e.c->pairs_ = 0;
-        // A broken transform must not break the ordering the sort relies on; such a
-        // collider sorts last and touches nothing until it is sane again.
-        k.valid = std::isfinite(k.minZ + k.maxZ + k.minX + k.maxX + k.minY + k.maxY);
-        if (!k.valid) k.minZ = k.maxZ = std::numeric_limits<float>::infinity();
+void PhysicsWorld::SetKey(SweepKey& k, const Entry& e) {
+    k.minZ = e.box.min.z;
+    k.maxZ = e.box.max.z;
+    k.minX = e.box.min.x;
+    k.maxX = e.box.max.x;
+    k.minY = e.box.min.y;
+    k.maxY = e.box.max.y;
+    k.body = e.body;
+    k.trigger = e.trigger;
+    // A broken transform must not break the ordering the sort relies on; such a
+    // collider sorts last and touches nothing until it is sane again.
+    k.valid = std::isfinite(k.minZ + k.maxZ + k.minX + k.maxX + k.minY + k.maxY);
+    if (!k.valid) k.minZ = k.maxZ = std::numeric_limits<float>::infinity();
+    const bool wide = k.valid && k.maxZ - k.minZ > kWide;
+    if (wide != k.wide) {
+        if (wide)
+            wide_.push_back(k.index);
+        else
+            wide_.erase(std::find(wide_.begin(), wide_.end(), k.index));
+        k.wide = wide;
     }
-    // Nearly sorted from the last step, so an insertion sort costs about the number
-    // of places things moved; a shuffled list (a level just built) goes to std::sort.
+}
+
+void PhysicsWorld::PlaceKey(size_t at, const SweepKey& k) {
+    sorted_[at] = k;
+    entries_[k.index].key = uint32_t(at);
+}
+
+void PhysicsWorld::SortKeys() {
+    for (uint32_t i : moved_) SetKey(sorted_[entries_[i].key], entries_[i]);
+    // Still nearly sorted, so an insertion sort costs about the number of places
+    // things moved; a shuffled list (a level just built) goes to std::sort.
     auto byMinZ = [](const SweepKey& x, const SweepKey& y) { return x.minZ < y.minZ; };
     size_t budget = 8 * sorted_.size() + 64;
     for (size_t i = 1; i < sorted_.size(); ++i) {
         if (!(sorted_[i].minZ < sorted_[i - 1].minZ)) continue;
         SweepKey k = sorted_[i];
         size_t j = i;
-        for (; j > 0 && sorted_[j - 1].minZ > k.minZ; --j) sorted_[j] = sorted_[j - 1];
-        sorted_[j] = k;
+        for (; j > 0 && sorted_[j - 1].minZ > k.minZ; --j) PlaceKey(j, sorted_[j - 1]);
+        PlaceKey(j, k);
         size_t moved = i - j;
         if (moved >= budget) {
             std::sort(sorted_.begin(), sorted_.end(), byMinZ);
+            for (size_t p = 0; p < sorted_.size(); ++p) entries_[sorted_[p].index].key = uint32_t(p);
             return;
         }
         budget -= moved;
     }
 }
 
+void PhysicsWorld::TryPair(const SweepKey& a, const SweepKey& b) {
+    if (!(a.trigger || b.trigger) || a.body == b.body) return; // also drops static-static
+    if (a.minX > b.maxX || a.maxX < b.minX || a.minY > b.maxY || a.maxY < b.minY) return;
+    ++checks_;
+    const Entry& ea = entries_[a.index];
+    const Entry& eb = entries_[b.index];
+    if (!shapes::Overlap(ea.shape, eb.shape)) return;
+    const bool aFirst = ea.c->id_ < eb.c->id_;
+    found_.push_back({Key(ea.c, eb.c), aFirst ? ea.c : eb.c, aFirst ? eb.c : ea.c, false});
+}
+
 void PhysicsWorld::Sweep() {
     SortKeys();
-    next_.clear();
-    size_t checks = 0;
+    found_.clear();
+    checks_ = 0;
     const size_t n = sorted_.size();
-    for (size_t i = 0; i < n; ++i) {
-        const SweepKey& a = sorted_[i];
-        if (!a.valid) break; // the rest are invalid too
-        for (size_t j = i + 1; j < n && sorted_[j].minZ <= a.maxZ; ++j) {
-            const SweepKey& b = sorted_[j];
-            if (!b.valid) break;
-            if (!(a.trigger || b.trigger) || a.body == b.body) continue; // also drops static-static
-            if (a.minX > b.maxX || a.maxX < b.minX || a.minY > b.maxY || a.maxY < b.minY) continue;
-            ++checks;
-            const Entry& ea = entries_[a.index];
-            const Entry& eb = entries_[b.index];
-            if (!shapes::Overlap(ea.shape, eb.shape)) continue;
-            bool aFirst = ea.c->id_ < eb.c->id_;
-            ++ea.c->pairs_;
-            ++eb.c->pairs_;
-            next_.push_back({Key(ea.c, eb.c), aFirst ? ea.c : eb.c, aFirst ? eb.c : ea.c, false});
+    // Each pair with a changed side is tried once: a changed key tries the keys
+    // after it that it reaches, the unchanged ones before it that reach it and the
+    // unchanged wide keys; a changed wide key tries every key it reaches but the
+    // changed wide ones before it.
+    for (uint32_t i : moved_) {
+        const size_t p = entries_[i].key;
+        const SweepKey& a = sorted_[p];
+        if (!a.valid) continue;
+        if (a.wide) {
+            for (size_t j = 0; j < n && sorted_[j].minZ <= a.maxZ; ++j) {
+                const SweepKey& b = sorted_[j];
+                if (j == p || b.maxZ < a.minZ) continue;
+                if (b.wide && entries_[b.index].moved && j < p) continue;
+                TryPair(a, b);
+            }
+            continue;
+        }
+        for (size_t j = p + 1; j < n && sorted_[j].minZ <= a.maxZ; ++j)
+            if (const SweepKey& b = sorted_[j]; b.valid && !b.wide) TryPair(a, b);
+        for (size_t j = p; j-- > 0 && sorted_[j].minZ >= a.minZ - kWide;)
+            if (const SweepKey& b = sorted_[j]; !b.wide && b.maxZ >= a.minZ && !entries_[b.index].moved) TryPair(a, b);
+        for (uint32_t w : wide_) {
+            const SweepKey& b = sorted_[entries_[w].key];
+            if (!entries_[w].moved && b.minZ <= a.maxZ && b.maxZ >= a.minZ) TryPair(a, b);
         }
     }
-    stats_.narrowChecks = checks;
-    std::sort(next_.begin(), next_.end());
+    stats_.narrowChecks = checks_;
+    // The pairs of two unchanged colliders stand as they were.
+    std::sort(found_.begin(), found_.end());
+    next_.clear();
+    auto kept = [this](const Pair& q) { return !entries_[size_t(q.a->slot_)].moved && !entries_[size_t(q.b->slot_)].moved; };
+    {
+        size_t f = 0;
+        for (const Pair& q : pairs_) {
+            if (!kept(q)) continue;
+            for (; f < found_.size() && found_[f].key < q.key; ++f) next_.push_back(found_[f]);
+            next_.push_back(q);
+        }
+        next_.insert(next_.end(), found_.begin() + long(f), found_.end());
+    }
 
     // Compare with the last step's overlaps.
     events_.clear();
@@ -331,14 +410,21 @@ void PhysicsWorld::Sweep() {
     while (i < pairs_.size() || j < next_.size()) {
         if (j == next_.size() || (i < pairs_.size() && pairs_[i].key < next_[j].key)) {
             const Pair& old = pairs_[i++];
+            --old.a->pairs_;
+            --old.b->pairs_;
             if (old.entered) events_.push_back({EventKind::Exit, old.key, old.a, old.b});
         } else if (i == pairs_.size() || next_[j].key < pairs_[i].key) {
             const Pair& fresh = next_[j++];
+            ++fresh.a->pairs_;
+            ++fresh.b->pairs_;
             events_.push_back({EventKind::Enter, fresh.key, fresh.a, fresh.b});
         } else {
             Pair& cur = next_[j++];
             cur.entered = pairs_[i++].entered;
-            events_.push_back({cur.entered ? EventKind::Stay : EventKind::Enter, cur.key, cur.a, cur.b});
+            if (!cur.entered)
+                events_.push_back({EventKind::Enter, cur.key, cur.a, cur.b});
+            else if (StayHeard(*cur.a) || StayHeard(*cur.b)) // nobody hears most stays
+                events_.push_back({EventKind::Stay, cur.key, cur.a, cur.b});
         }
     }
     pairs_.swap(next_);
@@ -362,7 +448,7 @@ void PhysicsWorld::Dispatch() {
         }
         Raise(e.kind, *e.a, *e.b);
         Raise(e.kind, *e.b, *e.a);
-        DeliverPendingExits();
+        if (!pendingExits_.empty()) DeliverPendingExits();
     }
     events_.clear();
     dispatching_ = false;

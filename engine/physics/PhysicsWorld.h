@@ -18,9 +18,12 @@
 // no Exit. A handler may enable, disable or destroy colliders freely; an Exit caused
 // inside the step's own dispatch is raised right after the event being delivered.
 //
-// Broad phase: sort and sweep along Z (the road's long axis). The collider list
-// stays nearly sorted between steps, so re-sorting it is an insertion sort; all
-// buffers are reused, so steady-state steps allocate nothing.
+// Broad phase: sort and sweep along Z (the road's long axis). Only colliders whose
+// shape, body or trigger flag changed since the last step are re-keyed, re-sorted
+// (an insertion sort from where they were) and swept against their neighbours; a
+// pair of two unchanged colliders keeps what it had, so a road full of still
+// objects costs a step almost nothing beyond a pass over its flags. All buffers are
+// reused, so steady-state steps allocate nothing.
 #include <cstdint>
 #include <vector>
 
@@ -82,8 +85,13 @@ private:
         WorldShape shape;
         Bounds box;
         const Transform* parent; // to notice re-parenting under another body
+        Rigidbody* body;         // the body the last sweep saw
         unsigned stamp;          // transform change stamp the shape was made from
         uint32_t version;        // collider size version the shape was made from
+        uint32_t key;            // its place in sorted_
+        bool trigger;            // the trigger flag the last sweep saw
+        bool fresh;              // registered since the last sweep
+        bool moved;              // changed in this step: its pairs are looked at again
     };
     // What the sweep reads, kept small and sorted by minZ.
     struct SweepKey {
@@ -92,6 +100,7 @@ private:
         uint32_t index; // into entries_
         bool trigger;
         bool valid; // false for a shape with NaN or infinite bounds
+        bool wide;  // longer along z than kWide: found through wide_, not by neighbours
     };
     struct Pair {
         uint64_t key;
@@ -112,7 +121,10 @@ private:
     void RefreshEntries();
     void ResolveGround(float dt);
     void SortKeys();
+    void SetKey(SweepKey& k, const Entry& e);
+    void PlaceKey(size_t at, const SweepKey& k);
     void Sweep();
+    void TryPair(const SweepKey& a, const SweepKey& b);
     void Dispatch();
     void DeliverPendingExits();
     void Raise(EventKind kind, Collider& self, Collider& other);
@@ -127,8 +139,13 @@ private:
     std::vector<SweepKey> sorted_;
     std::vector<int> remap_;
     std::vector<Rigidbody*> bodies_;
+    std::vector<uint32_t> moved_;   // entries changed this step
+    std::vector<uint32_t> dynamic_; // entries on a dynamic body, for the ground
+    std::vector<uint32_t> wide_;    // entries whose key is wide
     std::vector<Pair> pairs_;
+    std::vector<Pair> found_;
     std::vector<Pair> next_;
+    size_t checks_ = 0;
     std::vector<Event> events_;
     std::vector<Event> pendingExits_;
     std::vector<Collider*> scratch_;

@@ -1,17 +1,25 @@
 #pragma once
 // Small self-contained scene components: a spinner, a camera-facing billboard, a
 // delayed deactivator, an application-pause hook and a level-item range record.
+#include <vector>
+
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 
 namespace Trellan {
 
 enum class Space { World, Self };
 
-// Spins its object on each physics step by the set degrees per second.
+class SpinnerRest;
+
+// Spins its object on each physics step by the set degrees per second. A spinner
+// that only turns a look (about one axis, no collider at or below it) rests while it
+// lies farther along the road than the main camera can see (SpinnerRest), and on
+// waking turns by the time it rested, so a long road costs what is in view.
 class Rotator : public engine::Component {
 public:
     // Set on the template.
@@ -24,13 +32,49 @@ public:
     bool IsDisable = false;
 
     void Start() override { Init(); }
-    void FixedUpdate() override { Rotate(); }
+    void FixedUpdate() override;
 
     void Init();
     void Rotate();
     // Stops the spin, turns back to no rotation over 0.15 s, then removes only this
     // component.
     void Destroy();
+
+private:
+    friend class SpinnerRest;
+    void TurnBy(float seconds);
+    void Wake();
+    SpinnerRest* _rest = nullptr; // set when the spinner only turns a look
+    bool _resting = false;
+    double _restedAt = 0; // fixed time of the first step it skipped
+};
+
+// The spinners at rest, sorted along z. Once a frame the window is the main
+// camera's z give or take its far plane (whatever way it looks, nothing farther
+// shows); spinners outside it rest, and those it reaches wake. Without a camera
+// nothing rests.
+class SpinnerRest : public engine::RuntimeService {
+public:
+    explicit SpinnerRest(engine::Runtime& rt);
+    ~SpinnerRest() override;
+    bool Far(float z) const { return hasView_ && (z < lo_ || z > hi_); }
+    void Rest(Rotator& r, float z);
+    size_t restingCount() const { return resting_.size() + incoming_.size(); }
+
+private:
+    struct Resting {
+        float z;
+        engine::Ref<Rotator> rotator;
+        bool operator<(const Resting& o) const { return z < o.z; }
+    };
+    void Frame();
+
+    engine::Runtime& rt_;
+    int hook_ = 0;
+    std::vector<Resting> resting_;  // sorted by z
+    std::vector<Resting> incoming_; // rested since the last frame
+    float lo_ = 0, hi_ = 0;
+    bool hasView_ = false;
 };
 
 // Faces away from the camera each frame, so world labels read the right way round.

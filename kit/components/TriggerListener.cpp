@@ -12,6 +12,18 @@ void TriggerListener::Relay(Event<TriggerListener&, engine::Collider&>& e, engin
     if (e.HasSubscribers() && detail::FirstMatchingTag(_tags, other.gameObject().tag())) e.Invoke(*this, other);
 }
 
+EventToken TriggerStaySignal::Add(Handler h) {
+    const EventToken token = Event::Add(std::move(h));
+    if (token) owner_.SetHandlesTriggerStay(true);
+    return token;
+}
+
+void TriggerListener::OnTriggerStay(engine::Collider& other) {
+    // The last handler is gone: no more stays until one is added.
+    if (!OnTriggerStaySignal.HasSubscribers()) return SetHandlesTriggerStay(false);
+    Relay(OnTriggerStaySignal, other);
+}
+
 void TriggerListener::OnParticleCollision(engine::GameObject& other) {
     if (detail::FirstMatchingTag(_tags, other.transform().gameObject().tag()) &&
         OnParticleCollisionSignal.HasSubscribers())

@@ -5,6 +5,7 @@
 // listens) and no further tag is tried. An empty list relays nothing.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -20,6 +21,22 @@ namespace detail {
 const std::string* FirstMatchingTag(const std::vector<std::string>& tags, std::string_view tag);
 }
 
+class TriggerListener;
+
+// Stays come on every step an overlap lasts, and a road holds many overlaps nobody
+// listens to: the listener takes them from the physics only while this has handlers.
+class TriggerStaySignal : public Event<TriggerListener&, engine::Collider&> {
+public:
+    explicit TriggerStaySignal(TriggerListener& owner) : owner_(owner) {}
+    TriggerStaySignal(const TriggerStaySignal&) = delete;
+    TriggerStaySignal& operator=(const TriggerStaySignal&) = delete;
+    EventToken Add(Handler h);
+    EventToken operator+=(Handler h) { return Add(std::move(h)); }
+
+private:
+    TriggerListener& owner_;
+};
+
 class TriggerListener : public engine::Component {
 public:
     // Set on the template: the tags reacted to, in priority order.
@@ -27,16 +44,17 @@ public:
 
     Event<TriggerListener&, engine::Collider&> OnTriggerEnterSignal;
     Event<TriggerListener&, engine::Collider&> OnTriggerExitSignal;
-    Event<TriggerListener&, engine::Collider&> OnTriggerStaySignal;
+    TriggerStaySignal OnTriggerStaySignal{*this};
     Event<TriggerListener&, engine::GameObject&> OnParticleCollisionSignal;
 
     void OnTriggerEnter(engine::Collider& other) override { Relay(OnTriggerEnterSignal, other); }
     void OnTriggerExit(engine::Collider& other) override { Relay(OnTriggerExitSignal, other); }
-    void OnTriggerStay(engine::Collider& other) override { Relay(OnTriggerStaySignal, other); }
+    void OnTriggerStay(engine::Collider& other) override;
     // Raised by a particle system whose particles hit this object.
     void OnParticleCollision(engine::GameObject& other);
 
 private:
+    friend class TriggerStaySignal;
     void Relay(Event<TriggerListener&, engine::Collider&>& e, engine::Collider& other);
 };
 

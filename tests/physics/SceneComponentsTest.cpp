@@ -2,6 +2,8 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/input/Screen.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Renderers.h"
 #include "kit/components/ResolutionResizer.h"
 #include "kit/components/SceneComponents.h"
 
@@ -52,6 +54,45 @@ TEST(Rotator, DestroyStopsTurnsBackToZeroAndRemovesOnlyItself) {
     EXPECT_EQ(lock->GetComponent<Rotator>(), nullptr);
     EXPECT_TRUE(lock->activeSelf());
     EXPECT_EQ(rt.activeScene()->Find("lock"), lock);
+}
+
+// Spinners that only turn a look rest beyond the camera's far plane and, when the
+// camera comes near, stand where they would have been; spinners with a collider, or
+// turning about two axes, never rest.
+TEST(Rotator, RestsOutOfViewAndWakesWhereItWouldHaveBeen) {
+    Runtime rt;
+    GameObject* camera = CreateObject("camera");
+    camera->AddComponent<SceneCamera>()->farClip = 50;
+    auto spinner = [&](const char* name, float z, Vector3 degrees, bool collider) {
+        GameObject* go = CreateObject(name);
+        go->transform().SetPosition({0, 0, z});
+        auto* r = go->AddComponent<Rotator>();
+        r->_xForceDirection = degrees.x;
+        r->_yForceDirection = degrees.y;
+        r->_zForceDirection = degrees.z;
+        if (collider) go->AddComponent<BoxCollider>()->isTrigger = true;
+        return go;
+    };
+    GameObject* near = spinner("near", 10, {0, 90, 0}, false);
+    GameObject* far = spinner("far", 300, {0, 90, 0}, false);
+    GameObject* solid = spinner("solid", 300, {0, 90, 0}, true);
+    GameObject* twoAxes = spinner("twoAxes", 300, {30, 90, 0}, false);
+    GameObject* twoAxesNear = spinner("twoAxesNear", 10, {30, 90, 0}, false);
+    rt.RunFrames(60, 0.02f);
+    auto& rest = rt.Service<SpinnerRest>();
+    EXPECT_EQ(rest.restingCount(), 1u);
+    EXPECT_NEAR(AngleBetween(near->transform().rotation(), solid->transform().rotation()), 0.f, 0.01f);
+    EXPECT_NEAR(AngleBetween(twoAxesNear->transform().rotation(), twoAxes->transform().rotation()), 0.f, 0.01f);
+    EXPECT_GT(AngleBetween(near->transform().rotation(), far->transform().rotation()), 10.f);
+    camera->transform().SetPosition({0, 0, 280});
+    rt.RunFrames(2, 0.02f);
+    EXPECT_EQ(rest.restingCount(), 1u); // now the near one rests
+    EXPECT_NEAR(AngleBetween(solid->transform().rotation(), far->transform().rotation()), 0.f, 0.05f);
+    // Without a camera nothing rests.
+    Destroy(camera);
+    rt.RunFrames(2, 0.02f);
+    EXPECT_EQ(rest.restingCount(), 0u);
+    EXPECT_NEAR(AngleBetween(solid->transform().rotation(), near->transform().rotation()), 0.f, 0.05f);
 }
 
 TEST(Deactivater, DeactivatesAfterItsDelayUnlessRemovedFirst) {

@@ -93,13 +93,38 @@ TEST(Shapes, ColliderWorldShapeAndClosestPoint) {
     EXPECT_NEAR(std::abs(cs.p1.x - cs.p0.x), 3 * 2 - 2 * 0.5f, 1e-4f);
 }
 
+using PairSet = std::set<std::pair<const Collider*, const Collider*>>;
+
+// A random road without ground, and the pairs an all-pairs search finds on it.
+struct RandomRoad {
+    Runtime rt;
+    std::mt19937 rng;
+    explicit RandomRoad(unsigned seed) : rng(seed) { rt.Service<PhysicsWorld>().groundEnabled = false; }
+    float uni(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
+    template <class C>
+    static PairSet AllPairs(const std::vector<C*>& all) {
+        PairSet out;
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j)
+                if (all[i]->registered() && all[j]->registered() && PhysicsWorld::CanInteract(*all[i], *all[j]) &&
+                    shapes::Overlap(all[i]->worldShape(), all[j]->worldShape()))
+                    out.insert(std::minmax<const Collider*>(all[i], all[j]));
+        return out;
+    }
+    PairSet Swept() {
+        PairSet out;
+        rt.Service<PhysicsWorld>().ForEachOverlap(
+            [&](const Collider& a, const Collider& b) { out.insert(std::minmax<const Collider*>(&a, &b)); });
+        return out;
+    }
+};
+
 // The sweep must find exactly the pairs an all-pairs search finds, on a random
 // road of mixed shapes, while most of them move between steps.
 TEST(Sweep, FindsTheSamePairsAsAllPairs) {
-    Runtime rt;
-    rt.Service<PhysicsWorld>().groundEnabled = false;
-    std::mt19937 rng(1234);
-    auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    RandomRoad road(1234);
+    Runtime& rt = road.rt;
+    auto uni = [&](float a, float b) { return road.uni(a, b); };
     std::vector<Collider*> all;
     std::vector<Rigidbody*> movers;
     for (int i = 0; i < 240; ++i) {
@@ -145,21 +170,63 @@ TEST(Sweep, FindsTheSamePairsAsAllPairs) {
         for (Rigidbody* rb : movers) // kinematic ones are moved by hand
             if (rb->isKinematic) rb->transform().SetPosition(rb->transform().position() + rb->velocity * kStep);
         rt.Step(kStep);
-        std::set<std::pair<const Collider*, const Collider*>> brute, swept;
-        std::vector<WorldShape> shape;
-        for (Collider* c : all) shape.push_back(c->worldShape());
-        for (size_t i = 0; i < all.size(); ++i)
-            for (size_t j = i + 1; j < all.size(); ++j)
-                if (PhysicsWorld::CanInteract(*all[i], *all[j]) && shapes::Overlap(shape[i], shape[j]))
-                    brute.insert(std::minmax<const Collider*>(all[i], all[j]));
-        rt.Service<PhysicsWorld>().ForEachOverlap([&](const Collider& a, const Collider& b) {
-            swept.insert(std::minmax<const Collider*>(&a, &b));
-        });
-        ASSERT_EQ(swept, brute) << "step " << step;
+        const PairSet brute = RandomRoad::AllPairs(all);
+        ASSERT_EQ(road.Swept(), brute) << "step " << step;
         totalOverlaps += brute.size();
         EXPECT_LT(rt.Service<PhysicsWorld>().stats().narrowChecks, all.size() * (all.size() - 1) / 20);
     }
     EXPECT_GT(totalOverlaps, 30u); // the scene is dense enough to mean something
+}
+
+// The step only looks again at colliders that changed, so a still road must keep
+// exactly its pairs while a few things change in every way a pair can: moved,
+// resized (some past the wide-key length), trigger flag flipped, switched off and
+// on, put under another body, and a long mover crossing the whole road.
+TEST(Sweep, StillCollidersKeepTheirPairsWhileOthersChange) {
+    RandomRoad road(99);
+    Runtime& rt = road.rt;
+    std::mt19937& rng = road.rng;
+    auto uni = [&](float a, float b) { return road.uni(a, b); };
+    std::vector<BoxCollider*> all;
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 300; ++i) {
+        GameObject* go = CreateObject("s" + std::to_string(i));
+        go->transform().SetPosition({uni(-3, 3), uni(0, 2), uni(0, 120)});
+        const bool longOne = i % 25 == 0; // longer than a wide key
+        auto* c = AddBox(go, {uni(0.3f, 2), uni(0.3f, 2), longOne ? uni(9, 30) : uni(0.3f, 3)}, uni(0, 1) < 0.6f);
+        if (uni(0, 1) < 0.3f) bodies.push_back(AddKinematic(go));
+        all.push_back(c);
+    }
+    GameObject* sweeper = CreateObject("sweeper"); // a long kinematic trigger along the whole road
+    all.push_back(AddBox(sweeper, {6, 3, 12}, true));
+    AddKinematic(sweeper);
+    size_t total = 0;
+    for (int step = 0; step < 60; ++step) {
+        sweeper->transform().SetPosition({0, 1, -10 + 2.5f * float(step)});
+        for (int k = 0; k < 6; ++k) {
+            BoxCollider* c = all[size_t(rng() % (all.size() - 1))];
+            Transform& t = c->transform();
+            switch ((step + k) % 6) {
+            case 0: t.SetPosition(t.position() + Vector3(uni(-1, 1), 0, uni(-4, 4))); break;
+            case 1: c->SetSize({c->size().x, c->size().y, uni(0.3f, 20)}); break;
+            case 2: c->isTrigger = !c->isTrigger; break;
+            case 3: c->gameObject().SetActive(!c->gameObject().activeSelf()); break;
+            case 4: t.SetParent(&bodies[rng() % bodies.size()]->transform(), true); break;
+            default: t.SetParent(nullptr, true); break;
+            }
+        }
+        rt.Step(kStep);
+        const PairSet brute = RandomRoad::AllPairs(all);
+        ASSERT_EQ(road.Swept(), brute) << "step " << step;
+        total += brute.size();
+    }
+    EXPECT_GT(total, 300u);
+    // Nothing changes: no shape is tested again and every overlap stays.
+    const size_t before = rt.Service<PhysicsWorld>().stats().overlaps;
+    rt.Step(kStep);
+    rt.Step(kStep);
+    EXPECT_EQ(rt.Service<PhysicsWorld>().stats().narrowChecks, 0u);
+    EXPECT_EQ(rt.Service<PhysicsWorld>().stats().overlaps, before);
 }
 
 } // namespace

@@ -100,6 +100,29 @@ TEST(TriggerListener, HandlersAddedTwiceRunTwiceAndRemovalHolds) {
     EXPECT_EQ(enters, 3 + 2 + 1);
 }
 
+// Stays nobody listens to are not asked of the physics, and come back as soon as a
+// handler is added, even in the middle of an overlap.
+TEST(TriggerListener, StaysReachItOnlyWhileSomeoneListens) {
+    ListenerScene s({"Player"}, false);
+    GameObject* gate = &s.listener->gameObject();
+    GameObject* v = s.Visitor("v", "Player");
+    v->transform().SetPosition({0, 0, 0});
+    s.rt.RunFrames(3, kStep); // enter, then stays with no handler
+    EXPECT_FALSE(gate->handlesTriggerStay());
+    int stays = 0;
+    const auto token = s.listener->OnTriggerStaySignal.Add([&](TriggerListener&, Collider&) { ++stays; });
+    EXPECT_TRUE(gate->handlesTriggerStay());
+    s.rt.RunFrames(2, kStep);
+    EXPECT_EQ(stays, 2);
+    s.listener->OnTriggerStaySignal -= token;
+    s.rt.RunFrames(2, kStep);
+    EXPECT_EQ(stays, 2);
+    EXPECT_FALSE(gate->handlesTriggerStay());
+    s.listener->OnTriggerStaySignal += [&](TriggerListener&, Collider&) { ++stays; };
+    s.rt.Step(kStep);
+    EXPECT_EQ(stays, 3);
+}
+
 TEST(TriggerListener, ParticleHitsUseTheOtherObjectsTag) {
     ListenerScene s({"Enemy/GunMan"}, false);
     int hits = 0;
