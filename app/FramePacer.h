@@ -3,6 +3,7 @@
 // phone an idle menu drawn as fast as possible is the battery. Vsync, where the
 // driver honours it, blocks in the swap already; this covers drivers that ignore it
 // and targets below the display's rate.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -11,15 +12,33 @@ namespace app {
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
+    // A screen that only waits for a tap (the start panel) and has gone untouched this
+    // long runs at the idle rate: its slow hint and belt look the same at it.
+    static constexpr Clock::duration kIdleAfter = std::chrono::seconds(2);
+    static constexpr int kIdleFps = 30;
 
     // fps <= 0: the default rate.
     void SetTarget(int fps) {
         if (fps <= 0) fps = kDefaultFps;
         if (fps == fps_) return;
         fps_ = fps;
-        period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        Apply();
     }
     int target() const { return fps_; }
+
+    // Once a frame: whether input came and whether the screen only waits. Input brings
+    // the full rate back at once.
+    void Note(Clock::time_point now, bool touched, bool waiting) {
+        if (touched || !seen_) lastTouch_ = now;
+        seen_ = true;
+        const bool idle = waiting && now - lastTouch_ >= kIdleAfter;
+        if (idle == idle_) return;
+        idle_ = idle;
+        Apply();
+    }
+    bool idle() const { return idle_; }
+    // The rate frames are paced at now.
+    int rate() const { return idle_ ? std::min(fps_, kIdleFps) : fps_; }
 
     // When the frame that started at `frameStart` may end. Deadlines follow each other
     // a period apart so the rate holds on average; after a stall longer than a frame
@@ -37,10 +56,16 @@ public:
     }
 
 private:
+    void Apply() {
+        period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate()));
+    }
+
     static constexpr int kDefaultFps = 60;
-    int fps_ = 0;
-    Clock::duration period_{};
+    int fps_ = kDefaultFps;
+    bool idle_ = false, seen_ = false;
+    Clock::duration period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kDefaultFps));
     Clock::time_point next_{};
+    Clock::time_point lastTouch_{};
 };
 
 } // namespace app

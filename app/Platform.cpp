@@ -141,15 +141,27 @@ int RunScreenshot(const Options& o, engine::Runtime& rt, engine::GLRenderer& gl,
     return 0;
 }
 
-int RunWindowed(const Options& o, engine::Runtime& rt, engine::Window& window, engine::GLRenderer* gl) {
+bool IsInput(engine::InputEventType t) {
+    using T = engine::InputEventType;
+    return t == T::PointerDown || t == T::PointerMove || t == T::PointerUp || t == T::Scroll || t == T::KeyDown ||
+           t == T::KeyUp;
+}
+
+int RunWindowed(const Options& o, Trellan::GameApp& game, engine::Window& window, engine::GLRenderer* gl) {
+    engine::Runtime& rt = game.runtime();
     auto& input = rt.Service<engine::Input>();
+    // The start panel only waits for its tap; untouched, it may run at the idle rate.
+    const auto* flow = game.project().GetContainer().TryResolve<Trellan::GameManager>();
     auto& life = rt.Service<engine::AppLifecycle>();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frame = 0;
     FramePacer pacer;
+    bool startShown = false;
     while (!window.QuitRequested() && !Trellan::Application::quitRequested()) {
+        bool touched = false;
         for (const engine::InputEvent& e : window.PollEvents()) {
+            touched = touched || IsInput(e.type);
             if (e.type == engine::InputEventType::EnterBackground || e.type == engine::InputEventType::FocusLost)
                 halcyra::Halcyra::OnApplicationPause(true);
             if (e.type == engine::InputEventType::EnterForeground || e.type == engine::InputEventType::FocusGained)
@@ -168,9 +180,17 @@ int RunWindowed(const Options& o, engine::Runtime& rt, engine::Window& window, e
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         rt.Step(dt > 0.25f ? 0.25f : dt);
-        window.SwapBuffers();
+        // The renderer swaps only when the frame changed something on screen.
+        if (gl) gl->Present();
+        else window.SwapBuffers();
         if (o.frames >= 0 && ++frame >= o.frames) break;
         pacer.SetTarget(Trellan::Application::targetFrameRate());
+        const bool waiting = flow && flow->GetState() == Trellan::GameState::Start;
+        if (waiting && !startShown) {
+            startShown = true;
+            engine::Log::Info("the start panel is up"); // tools/idle-cpu waits for this line
+        }
+        pacer.Note(Clock::now(), touched, waiting);
         pacer.Wait();
     }
     halcyra::Halcyra::OnApplicationQuit();
@@ -249,6 +269,7 @@ int RunGame(const Options& o) {
         }
         if (screenshot) {
             renderer->SetOffscreenTarget(o.width, o.height);
+            renderer->SetRetained(true); // composed the way the window composes
         } else {
             renderer->SetWindowTarget(&window);
             ApplyDisplay(runtime, window);
@@ -261,7 +282,7 @@ int RunGame(const Options& o) {
 
     game.Start(o.scene == "showcase" ? runtime.SceneIndex("Showcase") : Trellan::GameApp::LoadingSceneIndex);
     int code = screenshot ? RunScreenshot(o, runtime, *gl, game)
-                          : (o.headless ? RunHeadless(o, runtime, game) : RunWindowed(o, runtime, window, gl));
+                          : (o.headless ? RunHeadless(o, runtime, game) : RunWindowed(o, game, window, gl));
     // GL objects go while the window's context still exists.
     gfx.SetRenderer(nullptr);
     return code;

@@ -77,6 +77,31 @@ void BM_RenderBoxesAndLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderBoxesAndLabels)->Args({500, 200})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same scene while only a small UI rect moves, as on a waiting panel: drawn in
+// full each frame (0) or kept, drawing again only the rect that changed (1).
+void BM_RenderMovingUiRect(benchmark::State& state) {
+    GlSetup& gl = Gl();
+    if (!gl.error.empty()) {
+        state.SkipWithError(("no GL: " + gl.error).c_str());
+        return;
+    }
+    RenderFrame frame;
+    FillScene(frame, 500, 200);
+    UiItem& dot = frame.AddRect({100, 400, 60, 60}, Color::Hex(0xF08020), SpriteLibrary::Builtin(BuiltinSprite::Circle));
+    gl.renderer->SetRetained(state.range(0) != 0);
+    int step = 0;
+    for (auto _ : state) {
+        dot.rect.x = 100.f + float(step++ % 200);
+        gl.renderer->Begin();
+        gl.renderer->Draw(frame);
+        gl.renderer->Present();
+        glFinish();
+    }
+    state.counters["redrawn_pixels"] = gl.renderer->Stats().redrawnPixels;
+    gl.renderer->SetRetained(false);
+}
+BENCHMARK(BM_RenderMovingUiRect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Filling the frame each tick as the scene side would, without drawing it.
 void BM_FillRenderFrame(benchmark::State& state) {
     RenderFrame frame;

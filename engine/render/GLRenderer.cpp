@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/render/GL.h"
@@ -55,12 +56,13 @@ uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform float u_unlit;
+uniform bool u_textured; // false: the plain white texture, whose fetch is skipped
 uniform vec3 u_fogColor;
 uniform vec3 u_fog; // start, end, enabled
 out vec4 o_color;
 void main() {
     // mesh uvs start at the bottom of the image, textures store the top row first
-    vec4 base = texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)) * v_color;
+    vec4 base = u_textured ? texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)) * v_color : v_color;
     vec3 n = normalize(v_normal);
     float diffuse = max(dot(n, u_toLight), 0.0);
     vec3 lit = base.rgb * (u_ambient + u_lightColor * diffuse);
@@ -157,6 +159,7 @@ struct MeshBatch {
     uint32_t mesh, sprite;
     bool unlit, transparent, mirrored;
     uint32_t first, count;
+    bool operator==(const MeshBatch&) const = default;
 };
 
 struct QuadBatch {
@@ -167,7 +170,72 @@ struct QuadBatch {
     bool clipped;
     glm::ivec4 scissor; // GL space
     uint32_t firstQuad, quadCount;
+    bool operator==(const QuadBatch&) const = default;
 };
+
+// What the 3D view draws with besides its instances and quads; all floats, so
+// frames compare byte for byte.
+struct SceneUniforms {
+    glm::mat4 viewProj;
+    glm::vec4 sky;
+    glm::vec3 cameraPos, toLight, lightColor, ambient, fogColor, fog;
+    float mirrored;
+};
+
+// A rectangle of target pixels, x0/y0 inclusive and x1/y1 exclusive, y from the top.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    void Add(const PixelBox& b) {
+        if (b.Empty()) return;
+        if (Empty()) {
+            *this = b;
+            return;
+        }
+        x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+    }
+    // GL scissor space (x, y from the bottom, w, h) of a target this tall.
+    glm::ivec4 Gl(int height) const { return {x0, height - y1, x1 - x0, y1 - y0}; }
+};
+
+// The pixels a quad's corners touch, a pixel wider all round for filtering.
+PixelBox QuadBox(const QuadVertex* v, glm::ivec2 size) {
+    float lx = v[0].position.x, hx = lx, ly = v[0].position.y, hy = ly;
+    for (int i = 1; i < 4; ++i) {
+        lx = std::min(lx, v[i].position.x), hx = std::max(hx, v[i].position.x);
+        ly = std::min(ly, v[i].position.y), hy = std::max(hy, v[i].position.y);
+    }
+    auto clampTo = [](float f, int hi) { return int(std::clamp(f, 0.f, float(hi))); };
+    return {clampTo(std::floor(lx) - 1, size.x), clampTo(std::floor(ly) - 1, size.y), clampTo(std::ceil(hx) + 1, size.x),
+            clampTo(std::ceil(hy) + 1, size.y)};
+}
+
+// The pixels a box in a model's space covers on screen; the whole target when a
+// corner lies behind the camera.
+PixelBox ProjectedBox(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& toClip, glm::ivec2 size) {
+    float lx = 1e30f, hx = -1e30f, ly = 1e30f, hy = -1e30f;
+    for (int c = 0; c < 8; ++c) {
+        const glm::vec4 p = toClip * glm::vec4(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z, 1.f);
+        if (p.w <= 1e-5f) return {0, 0, size.x, size.y};
+        const float x = (p.x / p.w * 0.5f + 0.5f) * float(size.x), y = (0.5f - p.y / p.w * 0.5f) * float(size.y);
+        lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
+    }
+    const QuadVertex corners[4] = {{{lx, ly, 0}, {}, {}, {}}, {{hx, ly, 0}, {}, {}, {}}, {{hx, hy, 0}, {}, {}, {}},
+                                   {{lx, hy, 0}, {}, {}, {}}};
+    return QuadBox(corners, size);
+}
+
+PixelBox ProjectedQuadBox(const QuadVertex* v, const glm::mat4& viewProj, glm::ivec2 size) {
+    glm::vec3 lo = v[0].position, hi = v[0].position;
+    for (int i = 1; i < 4; ++i) lo = glm::min(lo, v[i].position), hi = glm::max(hi, v[i].position);
+    return ProjectedBox(lo, hi, viewProj, size);
+}
+
+glm::ivec4 ClipScissor(const glm::ivec4& a, const glm::ivec4& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
 
 GLuint Compile(GLenum type, const char* header, const char* body, std::string& error) {
     GLuint s = glCreateShader(type);
@@ -227,9 +295,30 @@ struct GLRenderer::Impl {
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     glm::ivec2 offscreenSize{0};
 
+    // Kept between frames, so a frame draws again only what changed: the 3D view in a
+    // target of its own (multisampled for the window, then resolved into `resolveFbo`)
+    // and the composed frame (`frameFbo` for the window, the offscreen target itself
+    // offscreen), which the UI's changed rectangle is drawn into.
+    bool retained = false; // offscreen targets keep frames only when asked
+    int sceneSamples = 0;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    GLuint resolveFbo = 0, resolveColor = 0;
+    GLuint frameFbo = 0, frameColor = 0;
+    glm::ivec2 keptSize{0};
+    bool keptValid = false;      // the kept targets hold the last frame's pictures
+    bool presentPending = false; // the window has not shown the composed frame yet
+    bool uploaded = false;       // a mesh or texture went to GL during this frame
+    SceneUniforms prevUniforms{};
+    std::vector<Instance> prevInstances;
+    std::vector<MeshBatch> prevMeshBatches;
+    std::vector<QuadVertex> prevQuadVerts;
+    std::vector<QuadBatch> prevQuadBatches;
+    size_t prevWorldBatches = 0, prevWorldQuads = 0;
+    bool prevOverlay = false;
+
     GLuint litProgram = 0, quadProgram = 0;
     struct {
-        GLint viewProj, cameraPos, texture, toLight, lightColor, ambient, unlit, fogColor, fog;
+        GLint viewProj, cameraPos, texture, toLight, lightColor, ambient, unlit, fogColor, fog, textured;
     } lit{};
     struct {
         GLint matrix, texture;
@@ -285,6 +374,7 @@ struct GLRenderer::Impl {
             glDeleteProgram(litProgram);
             glDeleteProgram(quadProgram);
             DeleteOffscreen();
+            DeleteKept();
         }
         meshes.clear();
         sprites.clear();
@@ -297,8 +387,84 @@ struct GLRenderer::Impl {
         samplerAtlasMip = samplerAtlas = samplerNearest = samplerClamp = samplerRepeat = samplerRepeatNearest = 0;
         fbo = colorRb = depthRb = 0;
         offscreenSize = {0, 0};
+        sceneFbo = sceneColor = sceneDepth = resolveFbo = resolveColor = frameFbo = frameColor = 0;
+        keptSize = {0, 0};
+        keptValid = false;
         ready = false;
     }
+
+    void DeleteKept() {
+        const GLuint fbos[] = {sceneFbo, resolveFbo, frameFbo};
+        const GLuint rbs[] = {sceneColor, sceneDepth, resolveColor, frameColor};
+        for (GLuint f : fbos)
+            if (f) glDeleteFramebuffers(1, &f);
+        for (GLuint r : rbs)
+            if (r) glDeleteRenderbuffers(1, &r);
+        sceneFbo = sceneColor = sceneDepth = resolveFbo = resolveColor = frameFbo = frameColor = 0;
+        keptSize = {0, 0};
+        keptValid = false;
+    }
+
+    bool KeepsFrames() const { return fbo ? retained : window != nullptr; }
+    // Where the composed frame lives: the offscreen target, the window's kept frame, or
+    // (when that could not be made) the window itself.
+    GLuint FrameTarget() const { return fbo ? fbo : frameFbo; }
+    GLuint SceneRead() const { return sceneSamples > 1 ? resolveFbo : sceneFbo; }
+
+    static GLuint Renderbuffer(int samples, GLenum format, glm::ivec2 size) {
+        GLuint rb = 0;
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        if (samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.x, size.y);
+        else glRenderbufferStorage(GL_RENDERBUFFER, format, size.x, size.y);
+        return rb;
+    }
+    static bool Attach(GLuint fb, GLuint color, GLuint depth) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    // The kept targets for this size. The window's 3D view is multisampled here (its
+    // own surface is not), so the UI and the frames that change nothing skip the
+    // multisampled work.
+    bool EnsureKept(glm::ivec2 size) {
+        int samples = 0;
+        if (!fbo) {
+            GLint most = 0;
+            glGetIntegerv(GL_MAX_SAMPLES, &most);
+            samples = std::min(kWindowSamples, int(most));
+            if (samples < 2) samples = 0;
+        }
+        if (sceneFbo && keptSize == size && samples == sceneSamples && (fbo || frameFbo)) return true;
+        DeleteKept();
+        sceneSamples = samples;
+        glGenFramebuffers(1, &sceneFbo);
+        sceneColor = Renderbuffer(samples, GL_RGBA8, size);
+        sceneDepth = Renderbuffer(samples, GL_DEPTH_COMPONENT24, size);
+        bool ok = Attach(sceneFbo, sceneColor, sceneDepth);
+        if (ok && samples > 1) {
+            glGenFramebuffers(1, &resolveFbo);
+            resolveColor = Renderbuffer(0, GL_RGBA8, size);
+            ok = Attach(resolveFbo, resolveColor, 0);
+        }
+        if (ok && !fbo) {
+            glGenFramebuffers(1, &frameFbo);
+            frameColor = Renderbuffer(0, GL_RGBA8, size);
+            ok = Attach(frameFbo, frameColor, 0);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, FrameTarget());
+        if (!ok) {
+            Log::Error("kept frame targets incomplete; drawing every frame in full");
+            DeleteKept();
+            return false;
+        }
+        keptSize = size;
+        return true;
+    }
+    static constexpr int kWindowSamples = 4;
+
 
     void DeleteOffscreen() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -306,6 +472,7 @@ struct GLRenderer::Impl {
         if (depthRb) glDeleteRenderbuffers(1, &depthRb);
         fbo = colorRb = depthRb = 0;
         offscreenSize = {0, 0};
+        keptValid = false;
     }
 
     GLuint MakeSampler(GLint minFilter, GLint magFilter, GLint wrap) {
@@ -352,6 +519,7 @@ struct GLRenderer::Impl {
                 glVertexAttribDivisor(GLuint(3 + i), 1);
             }
         }
+        uploaded = true;
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
@@ -371,6 +539,7 @@ struct GLRenderer::Impl {
         const Sprite& s = assets.sprites.Get(SpriteHandle(id));
         if (t.texture && t.version == s.version) return t.texture;
         if (!t.texture) glGenTextures(1, &t.texture);
+        uploaded = true;
         glBindTexture(GL_TEXTURE_2D, t.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const Image& img = s.image;
@@ -387,6 +556,7 @@ struct GLRenderer::Impl {
         for (const auto& a : atlases)
             if (a.first == atlas.id) return a.second;
         GLuint tex = 0;
+        uploaded = true;
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -482,7 +652,8 @@ struct GLRenderer::Impl {
     }
 
     // The overlay's triangles, over everything drawn before them.
-    void DrawOverlay(const RenderFrame& frame, const glm::vec4& vp, const glm::ivec4& glVp, RenderStats& stats) {
+    void DrawOverlay(const RenderFrame& frame, const glm::vec4& vp, const glm::ivec4& glVp, const glm::ivec4* limit,
+                     RenderStats& stats) {
         if (frame.overlayDraws.empty() || frame.overlayVertices.empty()) return;
         overlayVerts.clear();
         for (const OverlayVertex& v : frame.overlayVertices)
@@ -505,8 +676,10 @@ struct GLRenderer::Impl {
         const size_t indices = frame.overlayIndices.size();
         for (const OverlayDraw& d : frame.overlayDraws) {
             if (d.clip.z <= 0 || d.clip.w <= 0 || size_t(d.firstIndex) + d.indexCount > indices) continue;
-            glScissor(glVp.x + int(std::floor(d.clip.x)), glVp.y + int(std::floor(vp.w - d.clip.y - d.clip.w)),
-                      int(std::ceil(d.clip.z)), int(std::ceil(d.clip.w)));
+            glm::ivec4 sc(glVp.x + int(std::floor(d.clip.x)), glVp.y + int(std::floor(vp.w - d.clip.y - d.clip.w)),
+                          int(std::ceil(d.clip.z)), int(std::ceil(d.clip.w)));
+            if (limit) sc = ClipScissor(sc, *limit);
+            glScissor(sc.x, sc.y, sc.z, sc.w);
             glBindTexture(GL_TEXTURE_2D, SpriteTexture(d.sprite));
             glBindSampler(0, SpriteSampler(d.sprite));
             glDrawElements(GL_TRIANGLES, GLsizei(d.indexCount), GL_UNSIGNED_INT,
@@ -553,7 +726,8 @@ std::string GLRenderer::Init() {
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     m.lit = {u(m.litProgram, "u_viewProj"), u(m.litProgram, "u_cameraPos"), u(m.litProgram, "u_texture"),
              u(m.litProgram, "u_toLight"),  u(m.litProgram, "u_lightColor"), u(m.litProgram, "u_ambient"),
-             u(m.litProgram, "u_unlit"),    u(m.litProgram, "u_fogColor"),   u(m.litProgram, "u_fog")};
+             u(m.litProgram, "u_unlit"),    u(m.litProgram, "u_fogColor"),   u(m.litProgram, "u_fog"),
+             u(m.litProgram, "u_textured")};
     m.quad = {u(m.quadProgram, "u_matrix"), u(m.quadProgram, "u_texture")};
     glUseProgram(m.litProgram);
     glUniform1i(m.lit.texture, 0);
@@ -601,6 +775,7 @@ std::string GLRenderer::Rebuild(bool contextLost) {
 void GLRenderer::SetWindowTarget(Window* window) {
     impl_->window = window;
     impl_->DeleteOffscreen();
+    impl_->DeleteKept();
 }
 
 bool GLRenderer::SetOffscreenTarget(int width, int height) {
@@ -636,7 +811,7 @@ void GLRenderer::Begin() {
     stats_ = {};
     stats_.frames = frames;
     if (!impl_->ready) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->FrameTarget());
     glm::ivec2 size = impl_->TargetSize();
     glViewport(0, 0, size.x, size.y);
 }
@@ -646,27 +821,37 @@ void GLRenderer::Draw(const RenderFrame& frame) {
     if (!m.ready) return;
     glm::ivec2 target = m.TargetSize();
     if (target.x <= 0 || target.y <= 0) return;
+    const bool kept = m.KeepsFrames() && m.EnsureKept(target);
+    m.uploaded = false;
 
     // Viewport, in target pixels from the top-left.
     glm::vec4 vp = frame.camera.viewport;
     if (vp.z <= 0 || vp.w <= 0) vp = {0, 0, float(target.x), float(target.y)};
     glm::ivec4 glVp(int(std::lround(vp.x)), int(std::lround(float(target.y) - vp.y - vp.w)), int(std::lround(vp.z)),
                     int(std::lround(vp.w)));
-    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
-    glViewport(glVp.x, glVp.y, glVp.z, glVp.w);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(glVp.x, glVp.y, glVp.z, glVp.w);
-    GLbitfield clear = 0;
-    if (frame.camera.clearColor) {
-        glClearColor(frame.sky.r, frame.sky.g, frame.sky.b, frame.sky.a);
-        clear |= GL_COLOR_BUFFER_BIT;
-    }
-    if (frame.camera.clearDepth) {
-        glDepthMask(GL_TRUE);
-        clear |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (clear) glClear(clear);
-    glDisable(GL_SCISSOR_TEST);
+    // Only a view of the whole target that clears it replaces the kept pictures;
+    // anything else draws straight into the frame as it stands.
+    const bool whole = kept && glVp == glm::ivec4(0, 0, target.x, target.y) && frame.camera.clearColor &&
+                       frame.camera.clearDepth;
+    if (!whole) m.keptValid = false;
+    const GLuint dest = m.FrameTarget();
+    auto clearView = [&](GLuint into, const glm::ivec4& at) {
+        glBindFramebuffer(GL_FRAMEBUFFER, into);
+        glViewport(at.x, at.y, at.z, at.w);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(at.x, at.y, at.z, at.w);
+        GLbitfield clear = 0;
+        if (frame.camera.clearColor) {
+            glClearColor(frame.sky.r, frame.sky.g, frame.sky.b, frame.sky.a);
+            clear |= GL_COLOR_BUFFER_BIT;
+        }
+        if (frame.camera.clearDepth) {
+            glDepthMask(GL_TRUE);
+            clear |= GL_DEPTH_BUFFER_BIT;
+        }
+        if (clear) glClear(clear);
+        glDisable(GL_SCISSOR_TEST);
+    };
 
     const glm::mat4 viewProj = frame.camera.projection * frame.camera.view;
     const glm::mat3 viewRot(frame.camera.view);
@@ -724,6 +909,16 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         m.meshBatches.push_back({p.mesh, p.sprite, p.unlit, p.transparent, p.mirrored, uint32_t(k), 1});
     }
 
+    // Meshes and textures go up before anything is compared, so a changed one counts.
+    for (const MeshBatch& b : m.meshBatches) {
+        m.Mesh(MeshHandle(b.mesh));
+        m.SpriteTexture(SpriteHandle(b.sprite));
+    }
+    const glm::vec3 lightColor =
+        glm::vec3(frame.light.color.r, frame.light.color.g, frame.light.color.b) * frame.light.intensity;
+    glm::vec3 toLight = -frame.light.direction;
+    toLight = glm::dot(toLight, toLight) > 0 ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
+    auto drawMeshes = [&] {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -744,10 +939,7 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         glUseProgram(m.litProgram);
         glUniformMatrix4fv(m.lit.viewProj, 1, GL_FALSE, &viewProj[0][0]);
         glUniform3fv(m.lit.cameraPos, 1, &cameraPos[0]);
-        glm::vec3 toLight = -frame.light.direction;
-        toLight = glm::dot(toLight, toLight) > 0 ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
         glUniform3fv(m.lit.toLight, 1, &toLight[0]);
-        glm::vec3 lightColor = glm::vec3(frame.light.color.r, frame.light.color.g, frame.light.color.b) * frame.light.intensity;
         glUniform3fv(m.lit.lightColor, 1, &lightColor[0]);
         glUniform3f(m.lit.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
         glUniform3f(m.lit.fogColor, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
@@ -784,6 +976,7 @@ void GLRenderer::Draw(const RenderFrame& frame) {
             glBindTexture(GL_TEXTURE_2D, m.SpriteTexture(SpriteHandle(b.sprite)));
             glBindSampler(0, m.assets.sprites.Get(SpriteHandle(b.sprite)).smooth ? m.samplerRepeat : m.samplerRepeatNearest);
             glUniform1f(m.lit.unlit, b.unlit ? 1.f : 0.f);
+            glUniform1i(m.lit.textured, b.sprite != uint32_t(BuiltinSprite::White));
             glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
             ++stats_.drawCalls;
             ++stats_.meshBatches;
@@ -793,6 +986,7 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CCW);
     }
+    };
 
     // ---- quads: world pieces first (depth tested, not written), then the UI ----
     m.quadVerts.clear();
@@ -868,6 +1062,7 @@ void GLRenderer::Draw(const RenderFrame& frame) {
                     });
     }
     const size_t worldBatches = m.quadBatches.size();
+    const size_t worldQuads = m.quadVerts.size() / 4;
 
     const glm::vec4 screen(0, 0, vp.z, vp.w);
     for (const UiItem& item : frame.ui) {
@@ -944,7 +1139,10 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         }
     }
 
-    if (!m.quadBatches.empty()) {
+    bool quadsUp = false;
+    auto uploadQuads = [&] {
+        if (quadsUp || m.quadBatches.empty()) return;
+        quadsUp = true;
         uint32_t quads = uint32_t(m.quadVerts.size() / 4);
         m.EnsureQuadIndices(quads);
         glBindVertexArray(m.quadVao);
@@ -953,24 +1151,33 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         if (bytes > m.quadVboCapacity) m.quadVboCapacity = std::max(bytes, m.quadVboCapacity * 2);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.quadVboCapacity), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), m.quadVerts.data());
-
+    };
+    // Batches [from, to), each cut to `limit` (GL space) when one is given.
+    const glm::mat4 ortho = glm::ortho(0.f, vp.z, vp.w, 0.f, -1.f, 1.f);
+    auto drawQuads = [&](size_t from, size_t to, const glm::ivec4* limit) {
+        if (from >= to) return;
+        uploadQuads();
+        glBindVertexArray(m.quadVao);
         glUseProgram(m.quadProgram);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        const glm::mat4 ortho = glm::ortho(0.f, vp.z, vp.w, 0.f, -1.f, 1.f);
-        for (size_t i = 0; i < m.quadBatches.size(); ++i) {
+        for (size_t i = from; i < to; ++i) {
             const QuadBatch& b = m.quadBatches[i];
-            if (i == 0 || i == worldBatches)
+            if (i == from || b.world != m.quadBatches[i - 1].world)
                 glUniformMatrix4fv(m.quad.matrix, 1, GL_FALSE, b.world ? &viewProj[0][0] : &ortho[0][0]);
-            if (i == 0 || b.depth != m.quadBatches[i - 1].depth) {
+            if (i == from || b.depth != m.quadBatches[i - 1].depth) {
                 if (b.depth) glEnable(GL_DEPTH_TEST);
                 else glDisable(GL_DEPTH_TEST);
             }
-            if (b.clipped) {
+            if (b.clipped || limit) {
+                glm::ivec4 sc = b.clipped ? glm::ivec4(b.scissor.x, b.scissor.y, std::max(0, b.scissor.z), std::max(0, b.scissor.w))
+                                          : *limit;
+                if (limit) sc = ClipScissor(sc, *limit);
+                if (sc.z <= 0 || sc.w <= 0) continue;
                 glEnable(GL_SCISSOR_TEST);
-                glScissor(b.scissor.x, b.scissor.y, std::max(0, b.scissor.z), std::max(0, b.scissor.w));
+                glScissor(sc.x, sc.y, sc.z, sc.w);
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
@@ -985,17 +1192,149 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+    };
+
+    const bool overlay = !frame.overlayDraws.empty() && !frame.overlayVertices.empty();
+    if (!whole) {
+        clearView(dest, glVp);
+        drawMeshes();
+        drawQuads(0, m.quadBatches.size(), nullptr);
+        m.DrawOverlay(frame, vp, glVp, nullptr, stats_);
+        stats_.redrawnPixels += uint32_t(glVp.z) * uint32_t(glVp.w);
+        m.presentPending = true;
+    } else {
+        const SceneUniforms u{viewProj,
+                              ToVec(frame.sky),
+                              cameraPos,
+                              toLight,
+                              lightColor,
+                              {frame.ambient.r, frame.ambient.g, frame.ambient.b},
+                              {frame.fog.color.r, frame.fog.color.g, frame.fog.color.b},
+                              {frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.f : 0.f},
+                              viewMirrored ? 1.f : 0.f};
+        const PixelBox all{0, 0, target.x, target.y};
+        // What of the 3D view differs from the last frame: the meshes and world quads
+        // that moved or changed, where they were and where they are; all of it when
+        // the camera, the light or the batches differ.
+        const bool sceneComparable =
+            m.keptValid && !m.uploaded && std::memcmp(&u, &m.prevUniforms, sizeof u) == 0 &&
+            m.instances.size() == m.prevInstances.size() && m.meshBatches == m.prevMeshBatches &&
+            worldQuads == m.prevWorldQuads && worldBatches == m.prevWorldBatches &&
+            std::equal(m.quadBatches.begin(), m.quadBatches.begin() + std::ptrdiff_t(worldBatches),
+                       m.prevQuadBatches.begin());
+        PixelBox scene;
+        if (!sceneComparable) {
+            scene = all;
+        } else {
+            for (const MeshBatch& mb : m.meshBatches) {
+                const MeshData& data = m.assets.meshes.Get(MeshHandle(mb.mesh));
+                for (uint32_t k = mb.first; k < mb.first + mb.count; ++k) {
+                    if (std::memcmp(&m.instances[k], &m.prevInstances[k], sizeof(Instance)) == 0) continue;
+                    scene.Add(ProjectedBox(data.boundsMin, data.boundsMax, viewProj * m.instances[k].model, target));
+                    scene.Add(ProjectedBox(data.boundsMin, data.boundsMax, viewProj * m.prevInstances[k].model, target));
+                }
+            }
+            for (size_t q = 0; q < worldQuads; ++q) {
+                const QuadVertex* now = &m.quadVerts[q * 4];
+                const QuadVertex* was = &m.prevQuadVerts[q * 4];
+                if (std::memcmp(now, was, 4 * sizeof(QuadVertex)) == 0) continue;
+                scene.Add(ProjectedQuadBox(now, viewProj, target));
+                scene.Add(ProjectedQuadBox(was, viewProj, target));
+            }
+        }
+        // The UI likewise: the quads that moved or changed, or all of it when its
+        // batches differ; and everything under a changed part of the 3D view.
+        PixelBox dirty = scene;
+        if (overlay || m.prevOverlay || m.quadBatches.size() != m.prevQuadBatches.size() ||
+            !std::equal(m.quadBatches.begin() + std::ptrdiff_t(worldBatches), m.quadBatches.end(),
+                        m.prevQuadBatches.begin() + std::ptrdiff_t(worldBatches))) {
+            dirty = all;
+        } else {
+            const size_t quads = m.quadVerts.size() / 4;
+            for (size_t q = worldQuads; q < quads; ++q) {
+                const QuadVertex* now = &m.quadVerts[q * 4];
+                const QuadVertex* was = &m.prevQuadVerts[q * 4];
+                if (std::memcmp(now, was, 4 * sizeof(QuadVertex)) == 0) continue;
+                dirty.Add(QuadBox(now, target));
+                dirty.Add(QuadBox(was, target));
+            }
+        }
+        stats_.sceneKept = scene.Empty();
+        if (!scene.Empty()) {
+            // Only the changed rectangle of the kept 3D view is cleared and drawn again.
+            const glm::ivec4 box = scene.Gl(target.y);
+            glBindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo);
+            glViewport(glVp.x, glVp.y, glVp.z, glVp.w);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(box.x, box.y, box.z, box.w);
+            glClearColor(frame.sky.r, frame.sky.g, frame.sky.b, frame.sky.a);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawMeshes();
+            drawQuads(0, worldBatches, &box);
+            glDisable(GL_SCISSOR_TEST);
+            if (m.sceneSamples > 1) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
+                glBlitFramebuffer(box.x, box.y, box.x + box.z, box.y + box.w, box.x, box.y, box.x + box.z, box.y + box.w,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            }
+        }
+        if (!dirty.Empty()) {
+            // The kept 3D view under the changed rectangle, then the UI over it.
+            const glm::ivec4 box = dirty.Gl(target.y);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.SceneRead());
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest);
+            glBlitFramebuffer(box.x, box.y, box.x + box.z, box.y + box.w, box.x, box.y, box.x + box.z, box.y + box.w,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, dest);
+            glViewport(glVp.x, glVp.y, glVp.z, glVp.w);
+            drawQuads(worldBatches, m.quadBatches.size(), &box);
+            m.DrawOverlay(frame, vp, glVp, &box, stats_);
+            stats_.redrawnPixels += uint32_t(box.z) * uint32_t(box.w);
+            m.presentPending = true;
+        }
+        // This frame's lists become the ones the next compares with; the swap keeps
+        // both sets of storage, so steady frames allocate nothing.
+        m.prevUniforms = u;
+        std::swap(m.instances, m.prevInstances);
+        std::swap(m.meshBatches, m.prevMeshBatches);
+        std::swap(m.quadVerts, m.prevQuadVerts);
+        std::swap(m.quadBatches, m.prevQuadBatches);
+        m.prevWorldQuads = worldQuads;
+        m.prevWorldBatches = worldBatches;
+        m.prevOverlay = overlay;
+        m.keptValid = true;
     }
-    m.DrawOverlay(frame, vp, glVp, stats_);
     glBindVertexArray(0);
     glBindSampler(0, 0);
 }
 
 void GLRenderer::Present() {
     ++stats_.frames;
-    if (!impl_->ready) return;
-    if (!impl_->fbo && impl_->window) impl_->window->SwapBuffers();
-    else glFlush();
+    Impl& m = *impl_;
+    if (!m.ready) return;
+    if (m.fbo || !m.window) {
+        glFlush();
+        return;
+    }
+    const bool exposed = m.window->TakeExposed();
+    if (m.frameFbo) {
+        // A frame that changed nothing leaves the screen as it is: no copy, no swap.
+        if (!m.presentPending && !exposed) return;
+        const glm::ivec2 size = m.keptSize;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frameFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, m.frameFbo);
+    }
+    m.window->SwapBuffers();
+    m.presentPending = false;
+}
+
+void GLRenderer::SetRetained(bool on) {
+    impl_->retained = on;
+    impl_->keptValid = false;
 }
 
 bool GLRenderer::ReadPixels(Image& out) {
@@ -1003,8 +1342,9 @@ bool GLRenderer::ReadPixels(Image& out) {
     glm::ivec2 size = impl_->TargetSize();
     if (size.x <= 0 || size.y <= 0) return false;
     out.Resize(size.x, size.y);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
-    if (!impl_->fbo) glReadBuffer(GL_BACK);
+    const GLuint from = impl_->FrameTarget();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glReadBuffer(from ? GL_COLOR_ATTACHMENT0 : GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
     out.FlipVertically(); // GL rows start at the bottom

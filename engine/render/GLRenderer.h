@@ -30,6 +30,12 @@ public:
     void SetWindowTarget(Window* window);
     // Draw into an offscreen framebuffer of this size (screenshots, tests, benchmarks).
     bool SetOffscreenTarget(int width, int height);
+    // A window target keeps its last frame: the 3D view is drawn again only when
+    // something in it changed, the UI only inside the rectangle that changed, and
+    // Present shows nothing new (no swap) for a frame that changed nothing. The 3D
+    // view is multisampled in a target of its own. Offscreen targets keep frames this
+    // way only when asked (the pictures are the same either way).
+    void SetRetained(bool on);
     glm::ivec2 TargetSize() const;
     // Drops every GL object and makes what it needs again (programs, buffers, the
     // offscreen target; meshes and textures on their next draw). After a lost context

@@ -27,6 +27,9 @@ struct RenderStats {
     uint32_t quads = 0;        // UI, text, particle and trail quads
     uint32_t triangles = 0;
     uint32_t frames = 0;       // Present calls since creation
+    // Frames that keep their last pictures (GLRenderer::SetRetained) draw only what changed:
+    uint32_t redrawnPixels = 0; // target pixels drawn again this frame
+    bool sceneKept = false;     // the 3D view is the last frame's
 };
 
 class Renderer {

@@ -217,16 +217,13 @@ std::string Window::Open(const WindowOptions& options) {
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    auto create = [&](int samples) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                options.height, flags);
-    };
-    // Smooth edges where the display offers multisampling (offscreen frames draw
-    // into a framebuffer of their own and need none).
-    window_ = create(options.hidden ? 0 : 4);
-    if (!window_ && !options.hidden) window_ = create(0);
+    // No multisampling on the window's own surface: the renderer draws the 3D view
+    // multisampled into a target of its own and copies finished frames here, so a
+    // frame that changes only the UI, or nothing, costs no multisampled work.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
     if (!window_) {
         std::string err = std::string("cannot create a window: ") + SDL_GetError();
         Close();
@@ -277,6 +274,10 @@ std::span<const InputEvent> Window::PollEvents() {
                     size.y > 0 ? float(drawable.y) / float(size.y) : 1.f);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+             e.window.event == SDL_WINDOWEVENT_RESTORED))
+            exposed_ = true;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             drawable = DrawableSize();
             size = WindowSize();

@@ -54,6 +54,13 @@ public:
     bool QuitRequested() const { return quit_; }
 
     void SwapBuffers();
+    // True once after the system uncovered or showed the window again, so a renderer
+    // that skips unchanged frames shows its last one anew.
+    bool TakeExposed() {
+        const bool e = exposed_;
+        exposed_ = false;
+        return e;
+    }
     // True when the open context is OpenGL ES.
     bool IsES() const { return es_; }
     // Drops the GL context and makes a new one, as a phone does when the app comes
@@ -83,6 +90,7 @@ private:
     bool ownsVideo_ = false;
     bool es_ = false;
     bool quit_ = false;
+    bool exposed_ = false;
     std::vector<InputEvent> events_;
     std::function<void(const InputEvent&)> listener_;
 };

@@ -24,3 +24,32 @@ TEST(FramePacer, DeadlinesKeepTheRateAndRestartAfterAStall) {
     p.SetTarget(-1);
     EXPECT_EQ(p.target(), 60);
 }
+
+// A screen that only waits drops to the idle rate once nothing has touched it for a
+// while; input, or a screen that no longer only waits, brings the full rate back.
+TEST(FramePacer, AWaitingScreenLeftUntouchedRunsAtTheIdleRate) {
+    FramePacer p;
+    const FramePacer::Clock::time_point t0 = FramePacer::Clock::time_point{} + std::chrono::hours(1);
+    const auto after = FramePacer::kIdleAfter;
+    p.Note(t0, false, true);
+    EXPECT_EQ(p.rate(), 60) << "just shown";
+    p.Note(t0 + after - milliseconds(1), false, true);
+    EXPECT_FALSE(p.idle());
+    p.Note(t0 + after, false, true);
+    EXPECT_TRUE(p.idle());
+    EXPECT_EQ(p.rate(), FramePacer::kIdleFps);
+    const auto first = p.Deadline(t0 + after);
+    const auto gap = p.Deadline(t0 + after + milliseconds(1)) - first;
+    EXPECT_TRUE(gap > milliseconds(33) && gap < milliseconds(34)) << "paced at the idle rate";
+
+    p.Note(t0 + after * 2, true, true);
+    EXPECT_EQ(p.rate(), 60) << "a touch: full rate at once";
+    p.Note(t0 + after * 3, false, true);
+    EXPECT_TRUE(p.idle()) << "and idle again once untouched";
+    p.Note(t0 + after * 3, false, false);
+    EXPECT_EQ(p.rate(), 60) << "a screen in play never idles";
+
+    p.SetTarget(20);
+    p.Note(t0 + after * 9, false, true);
+    EXPECT_EQ(p.rate(), 20) << "a target below the idle rate stands";
+}

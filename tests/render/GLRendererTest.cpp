@@ -561,5 +561,80 @@ TEST(WindowTest, PolledEventsReachTheQueueAndTheListener) {
     EXPECT_TRUE(w.PollEvents().empty());
 }
 
+// A kept frame draws again only what changed, and the result is the picture a full
+// draw of the new frame makes: offscreen, and on a window, whose 3D view is
+// multisampled in a target of its own.
+TEST_F(GLRendererTest, KeptFramesDrawOnlyWhatChangedAndMatchAFullDraw) {
+    const int w = 64, h = 64;
+    auto base = [&] {
+        RenderFrame f = StreetFrame(w, h);
+        f.AddRect({4, 4, 20, 10}, Color::Hex(0x2040E0));
+        f.AddText("7", {30, 4, 20, 12}, 12, Color::White());
+        return f;
+    };
+    enum class Redraw { None, Part, Most, All }; // nothing, under half, the road's share, the target
+    struct Case {
+        const char* name;
+        void (*change)(RenderFrame&);
+        bool sceneKept; // the 3D view stays as it was
+        Redraw redraw;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](RenderFrame&) {}, true, Redraw::None},
+        {"a UI rect moved", [](RenderFrame& f) { f.ui[0].rect.x += 6; }, true, Redraw::Part},
+        {"a text's colour", [](RenderFrame& f) { f.ui[1].color = Color::Red(); }, true, Redraw::Part},
+        {"a box moved", [](RenderFrame& f) { f.meshes[1].model = glm::translate(f.meshes[1].model, {0.4f, 0, 0}); },
+         false, Redraw::Part},
+        {"a road's texture scrolled", [](RenderFrame& f) { f.meshes[0].material.textureOffset.y += 0.25f; }, false,
+         Redraw::Most},
+        {"a world label moved", [](RenderFrame& f) { f.labels[0].position.x += 0.3f; }, false, Redraw::Part},
+        {"the camera moved", [](RenderFrame& f) { f.camera.LookAt({0.5f, 3, -6}, {0, 0, 4}); }, false, Redraw::All},
+        {"a UI item added", [](RenderFrame& f) { f.AddRect({40, 40, 8, 8}, Color::Green()); }, true, Redraw::All},
+    };
+    auto draw = [&](const RenderFrame& f) {
+        renderer_->Begin();
+        renderer_->Draw(f);
+    };
+    auto read = [&] {
+        Image img;
+        EXPECT_TRUE(renderer_->ReadPixels(img));
+        return img;
+    };
+    for (bool window : {false, true}) {
+        if (window) renderer_->SetWindowTarget(&offscreen_->GetWindow());
+        else ASSERT_TRUE(renderer_->SetOffscreenTarget(w, h));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(window ? "window: " : "offscreen: ") + c.name);
+            RenderFrame after = base();
+            c.change(after);
+            renderer_->SetRetained(true); // forgets what it kept: a full draw
+            draw(after);
+            const Image full = read();
+            EXPECT_EQ(renderer_->Stats().redrawnPixels, uint32_t(w * h));
+
+            renderer_->SetRetained(true);
+            draw(base());
+            draw(after);
+            const RenderStats stats = renderer_->Stats();
+            EXPECT_TRUE(read().pixels == full.pixels);
+            EXPECT_EQ(stats.sceneKept, c.sceneKept);
+            const uint32_t all = uint32_t(w * h), px = stats.redrawnPixels;
+            switch (c.redraw) {
+            case Redraw::None: EXPECT_EQ(px, 0u); break;
+            case Redraw::Part: EXPECT_GT(px, 0u); EXPECT_LT(px, all / 2); break;
+            case Redraw::Most: EXPECT_GT(px, all / 2); EXPECT_LT(px, all); break;
+            case Redraw::All: EXPECT_EQ(px, all); break;
+            }
+        }
+    }
+    // Kept or not, offscreen frames are the same picture.
+    ASSERT_TRUE(renderer_->SetOffscreenTarget(w, h));
+    renderer_->SetRetained(true);
+    draw(base());
+    const Image kept = read();
+    renderer_->SetRetained(false);
+    EXPECT_TRUE(Render(base(), w, h).pixels == kept.pixels);
+}
+
 } // namespace
 } // namespace engine
