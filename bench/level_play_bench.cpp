@@ -110,10 +110,15 @@ void BM_LevelPlay_WholeLevel(benchmark::State& state) {
         // The frame that completes the level opens the panel: steady play ends before it.
         long long lastSteady = before;
         int steadyEnd = warm;
-        for (int i = warm; i < kFrameBudget && !run->done; ++i) {
-            lastSteady = benchutil::AllocationCount();
-            steadyEnd = driver.report().frames;
-            driver.Run(1, weave);
+        {
+            const benchutil::TraceScope trace; // GR_ALLOC_TRACE: the steady frames' stacks
+            for (int i = warm; i < kFrameBudget && !run->done; ++i) {
+                lastSteady = benchutil::AllocationCount();
+                steadyEnd = driver.report().frames;
+                benchutil::TraceScope::Mark("== frame");
+                driver.Run(1, weave);
+            }
+            benchutil::TraceScope::Mark("== end"); // the frame before it completed the level
         }
         steadyAllocs += double(lastSteady - before);
         steadyFrames += steadyEnd - warm;

@@ -22,6 +22,12 @@ public:
     GameObject* Take(const std::shared_ptr<const Prefab>& prefab, Transform* parent, di::Container* inject = nullptr);
     // The copy must have come from Take (anything else is destroyed instead).
     void Give(GameObject& copy);
+    // Makes resting copies ahead, under `parent`, so Take builds none in play: the
+    // template keeps at least the sum of the counts of its live reservations as live
+    // copies. An owner reserves its worst case once (a level's breakable: every piece
+    // it can drop); its share ends when it dies.
+    void Reserve(const std::shared_ptr<const Prefab>& prefab, size_t count, const Object& owner, Transform* parent,
+                 di::Container* inject = nullptr);
     size_t resting() const;
 
 private:
@@ -29,8 +35,10 @@ private:
         std::weak_ptr<const Prefab> prefab;
         std::vector<Ref<GameObject>> resting;
         std::vector<Ref<GameObject>> made; // every live copy, to tell whose a given one is
+        std::vector<std::pair<LifeRef, size_t>> reserved;
     };
     Shelf* ShelfOf(const std::shared_ptr<const Prefab>& prefab);
+    Shelf& ShelfFor(const std::shared_ptr<const Prefab>& prefab);
 
     Runtime& rt_;
     std::vector<Shelf> shelves_;

@@ -145,6 +145,7 @@ engine::Prefab FracturePiece() {
                               GameObject* go = Node(s, parent, "FracturePart");
                               auto* part = go->AddComponent<FracturePart>();
                               part->_meshRenderer = AddStandingMesh(*go, BuiltinMesh::Cube, Vector3(0.25f), kCylinderColor);
+                              (void)part->_meshRenderer->material(); // its own colour from the start, not at the first drop
                               part->_rbody = go->AddComponent<engine::Rigidbody>();
                               auto* box = go->AddComponent<engine::BoxCollider>();
                               box->SetSize(Vector3(0.25f));
