@@ -307,6 +307,7 @@ void PhysicsWorld::Sweep() {
         next_.reserve(room);
         pairs_.reserve(room);
         events_.reserve(room);
+        pendingExits_.reserve(room);
     }
     next_.clear();
     size_t checks = 0;

@@ -24,17 +24,29 @@ void AudioManager::Construct(engine::Runtime& runtime, AudioClips& clips, engine
 
 void AudioManager::Initialize() {
     // After the scene's objects are injected, so the toggle reads its saved state.
-    if (_signalBus && !_subscribed)
+    if (_signalBus && !_subscribed) {
         _subscribed = bool(_signalBus->Subscribe<OnButtonSoundClickedSignal>(this, &AudioManager::HandleMuteStateChanged));
+        _signalBus->Subscribe<OnLevelCreatedSignal>(this, &AudioManager::MakeSourcesAhead);
+    }
     UpdateSoundStates();
 }
 
 void AudioManager::Dispose() {
-    if (_signalBus && _subscribed) _signalBus->TryUnsubscribe<OnButtonSoundClickedSignal>(this, &AudioManager::HandleMuteStateChanged);
+    if (_signalBus && _subscribed) {
+        _signalBus->TryUnsubscribe<OnButtonSoundClickedSignal>(this, &AudioManager::HandleMuteStateChanged);
+        _signalBus->TryUnsubscribe<OnLevelCreatedSignal>(this, &AudioManager::MakeSourcesAhead);
+    }
     _subscribed = false;
 }
 
 void AudioManager::HandleMuteStateChanged(const OnButtonSoundClickedSignal&) { UpdateSoundStates(); }
+
+// A level's overlapping sounds find idle sources made with the level, not in play.
+void AudioManager::MakeSourcesAhead(const OnLevelCreatedSignal&) {
+    DropDeadSources();
+    while (_audioSources.size() < kSourcesAhead && NewSource()) {
+    }
+}
 
 void AudioManager::UpdateSoundStates() {
     _isSoundMuted = !SoundToggleOn(_settingsPopup);

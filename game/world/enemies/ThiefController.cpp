@@ -29,7 +29,8 @@ void ThiefController::Start() {
     _currentHP = _totalHit;
     if (_hpProgressFill) _hpProgressFill->SetFillAmount(_totalHit > 0 ? 1.f : 0.f);
     if (_money && *_money && _moneyDropFrequence > 0 && _totalHit > 0 && _readyMoney.empty()) {
-        const int count = std::min(_totalHit / _moneyDropFrequence + 3, 256);
+        // Twice what its hit points drop: a hit counts its whole power, and a dying thief still spills.
+        const int count = std::min(2 * (_totalHit / _moneyDropFrequence) + 4, 256);
         engine::Transform* root = links.LevelRoot(*this);
         const Money::Factory factory{runtime(), links.container};
         _readyMoney.reserve(size_t(count));
