@@ -9,27 +9,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <string>
 
 #include <time.h>
 
-#include "app/GameApp.h"
 #include "bench/AllocCounter.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/resources/Resources.h"
-#include "engine/storage/Paths.h"
-#include "engine/storage/PlayerPrefs.h"
 #include "game/world/levelfile/LevelLoader.h"
-#include "kit/shell/LevelManager.h"
-#include "kit/shell/Signals.h"
 #include "tests/level/LevelText.h"
 #include "tests/player/RunDriver.h"
-#include "tests/storage/TempDir.h"
+#include "tests/support/ShippedLevelRun.h"
 
 namespace {
 
@@ -44,49 +34,7 @@ double ThreadSeconds() {
 constexpr int kFrameBudget = 60 * 90;
 constexpr int kWarmFrames = 180;
 
-struct LevelRun {
-    testutil::TempDir dir, res;
-    std::unique_ptr<engine::Runtime> rt;
-    std::unique_ptr<Trellan::GameApp> app;
-    bool done = false;
-    double buildSeconds = 0;
-
-    // With a text, the level is that text, beside the shipped settings.
-    explicit LevelRun(int level, const std::string& text = {}) {
-        engine::Log::SetLevel(engine::LogLevel::Warning);
-        engine::Resources::SetRoot(GR_SOURCE_RESOURCES);
-        if (!text.empty()) {
-            namespace fs = std::filesystem;
-            // Copies, not links: the resources refuse a file whose path leads out of their folder.
-            for (const auto& e : fs::directory_iterator(GR_SOURCE_RESOURCES))
-                if (e.path().filename() != "levels") fs::copy(e.path(), res / e.path().filename(), fs::copy_options::recursive);
-            fs::create_directories(res / "levels");
-            std::ofstream(res / "levels" / ("Level_" + std::to_string(level) + ".json")) << text;
-            engine::Resources::SetRoot(res.Path());
-        }
-        engine::Resources::ClearCache();
-        engine::Paths::SetDataDir(dir.Path());
-        engine::PlayerPrefs::Open(dir / "prefs.db");
-        rt = std::make_unique<engine::Runtime>();
-        app = std::make_unique<Trellan::GameApp>(*rt);
-        app->Start(Trellan::GameApp::GameSceneIndex);
-        rt->Step(playertest::RunDriver::kDt);
-        auto& bus = app->project().Bus();
-        bus.Subscribe<Trellan::OnLevelCompletedSignal>([this] { done = true; });
-        bus.Subscribe<Trellan::OnLevelFailedSignal>([this] { done = true; });
-        const auto t0 = std::chrono::steady_clock::now();
-        app->project().GetContainer().Resolve<Trellan::LevelManager>().LoadLevel(level);
-        rt->RunFrames(3, playertest::RunDriver::kDt);
-        buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    ~LevelRun() {
-        app.reset();
-        rt.reset();
-        engine::PlayerPrefs::Close();
-        engine::Resources::SetRoot({});
-        engine::Resources::ClearCache();
-    }
-};
+using LevelRun = testutil::ShippedLevelRun;
 
 void BM_LevelPlay_WholeLevel(benchmark::State& state) {
     const int level = int(state.range(0));
@@ -110,10 +58,15 @@ void BM_LevelPlay_WholeLevel(benchmark::State& state) {
         // The frame that completes the level opens the panel: steady play ends before it.
         long long lastSteady = before;
         int steadyEnd = warm;
-        for (int i = warm; i < kFrameBudget && !run->done; ++i) {
-            lastSteady = benchutil::AllocationCount();
-            steadyEnd = driver.report().frames;
-            driver.Run(1, weave);
+        {
+            const benchutil::TraceScope trace; // GR_ALLOC_TRACE: the steady frames' stacks
+            for (int i = warm; i < kFrameBudget && !run->done; ++i) {
+                lastSteady = benchutil::AllocationCount();
+                steadyEnd = driver.report().frames;
+                benchutil::TraceScope::Mark("== frame");
+                driver.Run(1, weave);
+            }
+            benchutil::TraceScope::Mark("== end"); // the frame before it completed the level
         }
         steadyAllocs += double(lastSteady - before);
         steadyFrames += steadyEnd - warm;

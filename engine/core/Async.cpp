@@ -150,17 +150,17 @@ detail::WaitAwaiter Async::NextFrame() {
     a.wait.kind = AsyncScheduler::Kind::NextFrame;
     return a;
 }
-detail::WaitAwaiter Async::Until(std::function<bool()> condition) {
+detail::WaitAwaiter Async::Until(InlineFunction<bool()> condition) {
     detail::WaitAwaiter a;
     a.wait.kind = AsyncScheduler::Kind::Until;
     a.wait.until = std::move(condition);
     return a;
 }
 
-void Async::Delay(const Object* owner, float seconds, std::function<void()> fn, TimeKind kind) {
+void Async::Delay(const Object* owner, float seconds, Callback fn, TimeKind kind) {
     Delay(LifeRef(owner), seconds, std::move(fn), kind);
 }
-void Async::Delay(LifeRef owner, float seconds, std::function<void()> fn, TimeKind kind) {
+void Async::Delay(LifeRef owner, float seconds, Callback fn, TimeKind kind) {
     AsyncScheduler::Wait w;
     w.kind = AsyncScheduler::Kind::Delay;
     w.time = kind;
@@ -169,7 +169,7 @@ void Async::Delay(LifeRef owner, float seconds, std::function<void()> fn, TimeKi
     w.owner = std::move(owner);
     Runtime::Ambient()->scheduler().Add(std::move(w));
 }
-void Async::DelayWhileActive(const Component* owner, float seconds, std::function<void()> fn, TimeKind kind) {
+void Async::DelayWhileActive(const Component* owner, float seconds, Callback fn, TimeKind kind) {
     AsyncScheduler::Wait w;
     w.kind = AsyncScheduler::Kind::Delay;
     w.time = kind;
@@ -182,14 +182,14 @@ void Async::DelayWhileActive(const Component* owner, float seconds, std::functio
     }
     Runtime::Ambient()->scheduler().Add(std::move(w));
 }
-void Async::NextFrame(const Object* owner, std::function<void()> fn) {
+void Async::NextFrame(const Object* owner, Callback fn) {
     AsyncScheduler::Wait w;
     w.kind = AsyncScheduler::Kind::NextFrame;
     w.callback = std::move(fn);
     w.owner = LifeRef(owner);
     Runtime::Ambient()->scheduler().Add(std::move(w));
 }
-void Async::WaitUntil(const Object* owner, std::function<bool()> condition, std::function<void()> fn) {
+void Async::WaitUntil(const Object* owner, InlineFunction<bool()> condition, Callback fn) {
     AsyncScheduler::Wait w;
     w.kind = AsyncScheduler::Kind::Until;
     w.until = std::move(condition);

@@ -10,6 +10,8 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+
+#include "engine/core/InlineFunction.h"
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -94,8 +96,8 @@ public:
         float target = 0;
         float elapsed = 0;
         int startFrame = 0;
-        std::function<bool()> until;
-        std::function<void()> callback;
+        InlineFunction<bool()> until;
+        Callback callback;
         Task::Handle coroutine;
         LifeRef owner;
         const GameObject* activeOwner = nullptr;
@@ -144,17 +146,17 @@ public:
     static detail::WaitAwaiter Seconds(float seconds, TimeKind kind = TimeKind::Scaled);
     static detail::WaitAwaiter RealSeconds(float seconds) { return Seconds(seconds, TimeKind::Realtime); }
     static detail::WaitAwaiter NextFrame();
-    static detail::WaitAwaiter Until(std::function<bool()> condition);
+    static detail::WaitAwaiter Until(InlineFunction<bool()> condition);
 
     // Callback forms.
-    static void Delay(const Object* owner, float seconds, std::function<void()> fn,
+    static void Delay(const Object* owner, float seconds, Callback fn,
                       TimeKind kind = TimeKind::Scaled);
     // For plain services that are not scene objects: bound to any life token.
-    static void Delay(LifeRef owner, float seconds, std::function<void()> fn, TimeKind kind = TimeKind::Scaled);
-    static void DelayWhileActive(const Component* owner, float seconds, std::function<void()> fn,
+    static void Delay(LifeRef owner, float seconds, Callback fn, TimeKind kind = TimeKind::Scaled);
+    static void DelayWhileActive(const Component* owner, float seconds, Callback fn,
                                  TimeKind kind = TimeKind::Scaled);
-    static void NextFrame(const Object* owner, std::function<void()> fn);
-    static void WaitUntil(const Object* owner, std::function<bool()> condition, std::function<void()> fn);
+    static void NextFrame(const Object* owner, Callback fn);
+    static void WaitUntil(const Object* owner, InlineFunction<bool()> condition, Callback fn);
 };
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_set>
 
 #include "engine/core/Runtime.h"
 
@@ -8,6 +10,23 @@ namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string name)
     : scene_(&scene), runtime_(&scene.runtime()), name_(std::move(name)), transform_(*this) {}
+
+const std::string& GameObject::SharedTag(std::string_view tag) {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    // Main thread only, like the scene; nodes keep their address as the set grows.
+    static std::unordered_set<std::string, Hash, std::equal_to<>> tags;
+    auto it = tags.find(tag);
+    if (it == tags.end()) it = tags.emplace(tag).first;
+    return *it;
+}
+
+const std::string* GameObject::Untagged() {
+    static const std::string* const untagged = &SharedTag("Untagged");
+    return untagged;
+}
 
 GameObject::~GameObject() {
     MarkDead();

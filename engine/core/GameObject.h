@@ -23,10 +23,13 @@ public:
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
-    const std::string& tag() const { return tag_; }
-    // Assigns in place: re-tagging pooled objects every frame must not allocate.
-    void SetTag(std::string_view tag) { tag_.assign(tag); }
-    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    const std::string& tag() const { return *tag_; }
+    // Tags are a small fixed set: an object points at the one shared copy of its tag's
+    // text, so re-tagging pooled objects in play never allocates, whatever the length.
+    void SetTag(std::string_view tag) {
+        if (*tag_ != tag) tag_ = &SharedTag(tag);
+    }
+    bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
 
@@ -110,7 +113,9 @@ private:
     Scene* scene_;
     Runtime* runtime_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    static const std::string& SharedTag(std::string_view tag);
+    static const std::string* Untagged();
+    const std::string* tag_ = Untagged();
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;

@@ -10,6 +10,7 @@
 // so giving one back is a lookup, never a walk over the copies out.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -26,6 +27,12 @@ public:
     GameObject* Take(const std::shared_ptr<const Prefab>& prefab, Transform* parent, di::Container* inject = nullptr);
     // The copy must have come from Take (anything else is destroyed instead).
     void Give(GameObject& copy);
+    // Makes resting copies ahead, under `parent`, so Take builds none in play: the
+    // template keeps at least the sum of the counts of its live reservations resting.
+    // An owner reserves its worst case once, when nothing of its own is out (a
+    // level's breakable: every piece it can drop); its share ends when it dies.
+    void Reserve(const std::shared_ptr<const Prefab>& prefab, size_t count, const Object& owner, Transform* parent,
+                 di::Container* inject = nullptr);
     size_t resting() const;
 
 private:
@@ -34,6 +41,7 @@ private:
         std::vector<Ref<GameObject>> resting;
         uint32_t use = 0;   // moves on when the shelf is emptied, so its old copies' marks go stale
         bool holds = false; // a template's shelf, not yet emptied
+        std::vector<std::pair<LifeRef, size_t>> reserved;
     };
     // Whose a copy is, by the copy's object slot; stale once the stamp or the shelf's use differ.
     struct Mark {
@@ -43,6 +51,9 @@ private:
         bool resting = false;
     };
     Shelf* ShelfOf(const std::shared_ptr<const Prefab>& prefab);
+    Shelf& ShelfFor(const std::shared_ptr<const Prefab>& prefab);
+    // Builds a copy for the shelf at `index` and marks it as the shelf's.
+    GameObject* Make(uint32_t index, Transform* parent, di::Container* inject);
     Mark* MarkOf(const GameObject& copy);
     static void Empty(Shelf& s);
 

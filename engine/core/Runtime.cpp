@@ -149,6 +149,9 @@ Runtime::Runtime() {
     g_ambient = this;
     persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
     active_ = std::make_unique<Scene>(*this, "Untitled", -1);
+    // Room for a busy frame's first-time starts (pooled copies switched on in play).
+    pendingStart_.reserve(512);
+    pendingStartSwap_.reserve(512);
 }
 
 Runtime::~Runtime() {

@@ -360,6 +360,15 @@ void PhysicsWorld::TryPair(const SweepKey& a, const SweepKey& b) {
 
 void PhysicsWorld::Sweep() {
     SortKeys();
+    // Room for twice as many overlaps as colliders (at least 512) before the first
+    // step, so a busy moment in play does not grow the lists.
+    if (const size_t room = std::max<size_t>(512, 2 * sorted_.size()); next_.capacity() < room) {
+        found_.reserve(room);
+        next_.reserve(room);
+        pairs_.reserve(room);
+        events_.reserve(room);
+        pendingExits_.reserve(room);
+    }
     found_.clear();
     checks_ = 0;
     const size_t n = sorted_.size();

@@ -13,6 +13,10 @@ namespace engine {
 Graphics::Graphics(Runtime& rt) : rt_(rt), renderer_(std::make_unique<NullRenderer>()) {
     // Room for a busy level up front, so bursts and new labels mid-run do not grow
     // the frame's lists.
+    meshes.items.reserve(4096);
+    texts.items.reserve(1024);
+    particles.items.reserve(1024);
+    trails.items.reserve(512);
     frame_.meshes.reserve(4096);
     frame_.labels.reserve(512);
     frame_.particles.reserve(4096);

@@ -65,8 +65,14 @@ void SceneCamera::ScreenPointToRay(Vector2 pixel, Vector3& origin, Vector3& dire
 // ---- ParticleBurst ----------------------------------------------------------------
 namespace {
 // Storage of bursts that are not playing, kept for the next burst that plays.
+// Made ahead for as many bursts as play at once in a busy moment (8 KiB each), so
+// a burst that starts in play takes one rather than allocating.
 struct ParticleBlocks : RuntimeService {
-    explicit ParticleBlocks(Runtime&) {}
+    static constexpr size_t kAhead = 32;
+    explicit ParticleBlocks(Runtime&) {
+        free.reserve(4 * kAhead);
+        for (size_t i = 0; i < kAhead; ++i) free.push_back(std::make_unique<ParticleBurst::Block>());
+    }
     std::vector<std::unique_ptr<ParticleBurst::Block>> free;
 };
 } // namespace
@@ -103,6 +109,7 @@ void ParticleBurst::Emit(int count, const Vector3& at) {
 }
 
 void ParticleBurst::Start() {
+    (void)runtime().Service<ParticleBlocks>(); // made with the scene, not at the first burst in play
     if (count_ == 0) SleepUpdates();
 }
 

@@ -17,7 +17,9 @@
 // OutQuad (Linear for sequences and delayed calls), one loop, scaled time, auto-kill.
 #include <concepts>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -108,11 +110,11 @@ public:
     // Key for Tweens::Kill(target).
     Self& SetTarget(const void* target) { return Set([&](auto& c) { c.target = target; }); }
 
-    Self& OnStart(std::function<void()> fn) { return Set([&](auto& c) { c.onStart = std::move(fn); }); }
-    Self& OnUpdate(std::function<void()> fn) { return Set([&](auto& c) { c.onUpdate = std::move(fn); }); }
-    Self& OnStepComplete(std::function<void()> fn) { return Set([&](auto& c) { c.onStepComplete = std::move(fn); }); }
-    Self& OnComplete(std::function<void()> fn) { return Set([&](auto& c) { c.onComplete = std::move(fn); }); }
-    Self& OnKill(std::function<void()> fn) { return Set([&](auto& c) { c.onKill = std::move(fn); }); }
+    Self& OnStart(Callback fn) { return Set([&](auto& c) { c.onStart = std::move(fn); }); }
+    Self& OnUpdate(Callback fn) { return Set([&](auto& c) { c.onUpdate = std::move(fn); }); }
+    Self& OnStepComplete(Callback fn) { return Set([&](auto& c) { c.onStepComplete = std::move(fn); }); }
+    Self& OnComplete(Callback fn) { return Set([&](auto& c) { c.onComplete = std::move(fn); }); }
+    Self& OnKill(Callback fn) { return Set([&](auto& c) { c.onKill = std::move(fn); }); }
 
     // complete: jump to the end first (OnComplete runs), then OnKill.
     void Kill(bool complete = false) { Do([&](auto& m, auto& c) { m.Kill(c, complete); }); }
@@ -173,8 +175,8 @@ public:
     // Starts with the last appended or inserted item.
     Sequence& Join(const TweenHandle& tween);
     Sequence& Insert(float at, const TweenHandle& tween);
-    Sequence& AppendCallback(std::function<void()> fn);
-    Sequence& InsertCallback(float at, std::function<void()> fn);
+    Sequence& AppendCallback(Callback fn);
+    Sequence& InsertCallback(float at, Callback fn);
     Sequence& AppendInterval(float seconds);
     Sequence& PrependInterval(float seconds);
 };
@@ -199,7 +201,7 @@ inline float Magnitude(const Color& c) { return glm::length(c.ToVec4()); }
 template <TweenValue T>
 class ValueDriver final : public Driver {
 public:
-    ValueDriver(std::function<T()> get, std::function<void(T)> set, T end)
+    ValueDriver(InlineFunction<T()> get, InlineFunction<void(T)> set, T end)
         : get_(std::move(get)), set_(std::move(set)), end_(end) {}
     bool Startup(bool relative, float) override {
         start_ = get_();
@@ -227,8 +229,8 @@ public:
     }
 
 private:
-    std::function<T()> get_;
-    std::function<void(T)> set_;
+    InlineFunction<T()> get_;
+    InlineFunction<void(T)> set_;
     T start_{}, end_{}, change_{};
 };
 
@@ -271,7 +273,7 @@ const Object* LifeOf(T& target) {
 }
 
 template <TweenValue V>
-TweenHandle ValueTween(std::function<V()> get, std::function<void(V)> set, V end, float duration,
+TweenHandle ValueTween(InlineFunction<V()> get, InlineFunction<void(V)> set, V end, float duration,
                        const void* target, const Object* life) {
     TweenCore& c = NewTween(duration, target, life);
     c.Emplace<ValueDriver<V>>(std::move(get), std::move(set), end);
@@ -288,14 +290,14 @@ public:
     template <class T, class G, class S>
         requires tween_detail::TweenValue<T>
     static TweenHandle To(G&& getter, S&& setter, const T& endValue, float duration) {
-        return tween_detail::ValueTween<T>(std::function<T()>(std::forward<G>(getter)),
-                                           std::function<void(T)>(std::forward<S>(setter)), endValue, duration,
+        return tween_detail::ValueTween<T>(InlineFunction<T()>(std::forward<G>(getter)),
+                                           InlineFunction<void(T)>(std::forward<S>(setter)), endValue, duration,
                                            nullptr, nullptr);
     }
 
     static Sequence NewSequence();
     // Runs fn once after `seconds`; kill the handle to cancel.
-    static TweenHandle DelayedCall(float seconds, std::function<void()> fn, bool unscaled = false);
+    static TweenHandle DelayedCall(float seconds, Callback fn, bool unscaled = false);
 
     // Kill every top-level tween whose target is `target` (a transform for its
     // shortcuts, the object for the generic ones). Returns how many.
@@ -347,9 +349,18 @@ public:
     static TweenHandle ShakeScale(Transform& t, float duration, float strength = 1, int vibrato = 10,
                                   float randomness = 90, bool fadeOut = true);
     // Through the waypoints from the current position, at an even speed along the path.
-    static TweenHandle Path(Transform& t, std::vector<Vector3> waypoints, float duration, PathType type = PathType::Linear);
-    static TweenHandle LocalPath(Transform& t, std::vector<Vector3> waypoints, float duration,
+    static TweenHandle Path(Transform& t, std::span<const Vector3> waypoints, float duration,
+                            PathType type = PathType::Linear);
+    static TweenHandle LocalPath(Transform& t, std::span<const Vector3> waypoints, float duration,
                                  PathType type = PathType::Linear);
+    static TweenHandle Path(Transform& t, std::initializer_list<Vector3> waypoints, float duration,
+                            PathType type = PathType::Linear) {
+        return Path(t, std::span<const Vector3>(waypoints.begin(), waypoints.size()), duration, type);
+    }
+    static TweenHandle LocalPath(Transform& t, std::initializer_list<Vector3> waypoints, float duration,
+                                 PathType type = PathType::Linear) {
+        return LocalPath(t, std::span<const Vector3>(waypoints.begin(), waypoints.size()), duration, type);
+    }
 
     // Anything with `Color color()` and `SetColor(Color)`.
     template <tween_detail::ColorTarget T>

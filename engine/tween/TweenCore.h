@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+
+#include "engine/core/InlineFunction.h"
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -44,13 +46,13 @@ struct SequenceItem {
     float span = 0;
     uint32_t child = 0; // slot of a nested tween
     bool isCallback = false;
-    std::function<void()> callback;
+    Callback callback;
 };
 
 constexpr uint32_t kNoParent = 0xffffffffu;
 
 struct TweenCore {
-    static constexpr size_t kDriverBytes = 224;
+    static constexpr size_t kDriverBytes = 256;
 
     // Identity
     uint32_t slot = 0;
@@ -76,7 +78,7 @@ struct TweenCore {
     LifeRef targetLife; // the animated object: a tween never writes to a dead target
     LifeRef link;       // extra object the tween dies with
 
-    std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+    Callback onStart, onUpdate, onStepComplete, onComplete, onKill;
 
     // State
     bool playing = true;

@@ -469,7 +469,7 @@ bool TweenManager::SequenceInsert(TweenCore& seq, float at, TweenCore& child, bo
     return true;
 }
 
-bool TweenManager::SequenceCallback(TweenCore& seq, float at, std::function<void()> fn) {
+bool TweenManager::SequenceCallback(TweenCore& seq, float at, Callback fn) {
     if (!Buildable(seq) || !fn) return false;
     at = std::max(0.f, at);
     seq.items.push_back({at, 0, 0, true, std::move(fn)});

@@ -62,7 +62,7 @@ public:
 
     // Sequence building; false (with a warning) when the child cannot be nested.
     bool SequenceInsert(tween_detail::TweenCore& seq, float at, tween_detail::TweenCore& child, bool setJoinPoint);
-    bool SequenceCallback(tween_detail::TweenCore& seq, float at, std::function<void()> fn);
+    bool SequenceCallback(tween_detail::TweenCore& seq, float at, Callback fn);
     bool SequenceAppendInterval(tween_detail::TweenCore& seq, float seconds);
     bool SequencePrependInterval(tween_detail::TweenCore& seq, float seconds);
 
@@ -85,7 +85,7 @@ private:
     void MarkDead(Core& t);
     Core& Root(Core& t);
     bool Interrupted(const Core& t, uint32_t version) const { return !t.alive || t.version != version; }
-    static void Fire(const std::function<void()>& fn) {
+    static void Fire(const Callback& fn) {
         if (fn) fn();
     }
 

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <span>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -234,47 +237,81 @@ private:
     uint32_t seed_ = 0;
 };
 
+// A path of up to two waypoints (a hop through a middle point) keeps its points and
+// arc length table inside the tween's slot; a longer one keeps them on the heap.
 class PathDriver final : public Driver {
+    static constexpr size_t kInlineWaypoints = 2, kInlineLengths = 16 * kInlineWaypoints + 1;
+
 public:
-    PathDriver(Transform& t, std::vector<Vector3> waypoints, PathType type, bool local)
-        : tr_(&t), waypoints_(std::move(waypoints)), type_(type), local_(local) {}
+    PathDriver(Transform& t, std::span<const Vector3> waypoints, PathType type, bool local)
+        : tr_(&t), type_(type), local_(local), perSegment_(type == PathType::CatmullRom ? 16 : 1) {
+        if (waypoints.size() > kInlineWaypoints) {
+            heap_ = std::make_unique<Heap>();
+            heap_->waypoints.assign(waypoints.begin(), waypoints.end());
+            heap_->points.resize(waypoints.size() + 1);
+            heap_->lengths.resize(waypoints.size() * size_t(perSegment_) + 1);
+        } else {
+            std::copy(waypoints.begin(), waypoints.end(), inlineWaypoints_.begin());
+        }
+        waypointCount_ = waypoints.size();
+    }
 
     bool Startup(bool relative, float) override {
         const Vector3 start = local_ ? tr_->localPosition() : tr_->position();
-        points_.clear();
-        points_.reserve(waypoints_.size() + 1);
-        points_.push_back(start);
-        for (const Vector3& w : waypoints_) points_.push_back(relative ? start + w : w);
+        const std::span<const Vector3> way = Waypoints();
+        const std::span<Vector3> points = Points();
+        points[0] = start;
+        for (size_t i = 0; i < way.size(); ++i) points[i + 1] = relative ? start + way[i] : way[i];
         // Arc length table so the tween moves at an even speed along the path.
-        const int segs = int(points_.size()) - 1;
-        perSegment_ = type_ == PathType::CatmullRom ? 16 : 1;
-        lengths_.assign(size_t(std::max(0, segs * perSegment_)) + 1, 0.f);
+        const std::span<float> lengths = Lengths();
+        std::fill(lengths.begin(), lengths.end(), 0.f);
+        startedUp_ = true;
         Vector3 prev = start;
-        for (int i = 1; i < int(lengths_.size()); ++i) {
+        for (size_t i = 1; i < lengths.size(); ++i) {
             Vector3 p = PointAt(float(i) / float(perSegment_));
-            lengths_[size_t(i)] = lengths_[size_t(i - 1)] + glm::length(p - prev);
+            lengths[i] = lengths[i - 1] + glm::length(p - prev);
             prev = p;
         }
         return true;
     }
     void Apply(float p, int) override {
-        if (points_.size() < 2) return;
-        const float total = lengths_.back();
+        const std::span<const float> lengths = Lengths();
+        if (!startedUp_ || waypointCount_ == 0) return;
+        const float total = lengths.back();
         const float want = math::Clamp01(p) * total;
-        auto it = std::upper_bound(lengths_.begin(), lengths_.end(), want);
-        size_t i = it == lengths_.begin() ? 0 : size_t(it - lengths_.begin()) - 1;
-        if (i + 1 >= lengths_.size()) i = lengths_.size() - 2;
-        const float a = lengths_[i], b = lengths_[i + 1];
+        auto it = std::upper_bound(lengths.begin(), lengths.end(), want);
+        size_t i = it == lengths.begin() ? 0 : size_t(it - lengths.begin()) - 1;
+        if (i + 1 >= lengths.size()) i = lengths.size() - 2;
+        const float a = lengths[i], b = lengths[i + 1];
         const float f = b > a ? (want - a) / (b - a) : 0;
         const Vector3 pos = PointAt((float(i) + f) / float(perSegment_));
         if (local_) tr_->SetLocalPosition(pos);
         else tr_->SetPosition(pos);
     }
-    float Distance() const override { return lengths_.empty() ? 0 : lengths_.back(); }
+    float Distance() const override { return startedUp_ ? Lengths().back() : 0; }
 
 private:
+    struct Heap {
+        std::vector<Vector3> waypoints, points;
+        std::vector<float> lengths;
+    };
+
+    std::span<const Vector3> Waypoints() const {
+        return heap_ ? std::span<const Vector3>(heap_->waypoints) : std::span<const Vector3>(inlineWaypoints_.data(), waypointCount_);
+    }
+    std::span<Vector3> Points() {
+        return heap_ ? std::span<Vector3>(heap_->points) : std::span<Vector3>(inlinePoints_.data(), waypointCount_ + 1);
+    }
+    std::span<const Vector3> Points() const { return const_cast<PathDriver*>(this)->Points(); }
+    std::span<float> Lengths() {
+        return heap_ ? std::span<float>(heap_->lengths)
+                     : std::span<float>(inlineLengths_.data(), waypointCount_ * size_t(perSegment_) + 1);
+    }
+    std::span<const float> Lengths() const { return const_cast<PathDriver*>(this)->Lengths(); }
+
     // u in [0, segments]: segment floor(u) at fraction u - floor(u).
     Vector3 PointAt(float u) const {
+        const std::span<const Vector3> points_ = Points();
         const int segs = int(points_.size()) - 1;
         int i = std::clamp(int(std::floor(u)), 0, segs - 1);
         const float t = u - float(i);
@@ -289,12 +326,15 @@ private:
     }
 
     Transform* tr_;
-    std::vector<Vector3> waypoints_;
-    std::vector<Vector3> points_;
-    std::vector<float> lengths_;
     PathType type_;
     bool local_;
-    int perSegment_ = 1;
+    bool startedUp_ = false;
+    int perSegment_;
+    size_t waypointCount_ = 0;
+    std::unique_ptr<Heap> heap_;
+    std::array<Vector3, kInlineWaypoints> inlineWaypoints_{};
+    std::array<Vector3, kInlineWaypoints + 1> inlinePoints_{};
+    std::array<float, kInlineLengths> inlineLengths_{};
 };
 
 TransformDriver& NewTransformTween(Transform& t, Prop prop, const Vector3& end, float duration, TweenHandle& out) {
@@ -407,11 +447,11 @@ Sequence& Sequence::Insert(float at, const TweenHandle& tween) {
     });
     return *this;
 }
-Sequence& Sequence::AppendCallback(std::function<void()> fn) {
+Sequence& Sequence::AppendCallback(Callback fn) {
     Build(id_, [&](TweenManager& m, TweenCore& s) { m.SequenceCallback(s, s.duration, std::move(fn)); });
     return *this;
 }
-Sequence& Sequence::InsertCallback(float at, std::function<void()> fn) {
+Sequence& Sequence::InsertCallback(float at, Callback fn) {
     Build(id_, [&](TweenManager& m, TweenCore& s) { m.SequenceCallback(s, at, std::move(fn)); });
     return *this;
 }
@@ -433,7 +473,7 @@ Sequence Tweens::NewSequence() {
     return Sequence(m.IdOf(m.CreateSequence()));
 }
 
-TweenHandle Tweens::DelayedCall(float seconds, std::function<void()> fn, bool unscaled) {
+TweenHandle Tweens::DelayedCall(float seconds, Callback fn, bool unscaled) {
     TweenCore& c = tween_detail::NewTween(seconds, nullptr, nullptr);
     c.ease = Ease::Linear;
     c.unscaled = unscaled;
@@ -519,14 +559,14 @@ TweenHandle Tweens::ShakeScale(Transform& t, float d, const Vector3& s, int v, f
 TweenHandle Tweens::ShakeScale(Transform& t, float d, float s, int v, float r, bool f) {
     return ShakeTween(t, Prop::ShakeScale, d, Vector3(s), v, r, f);
 }
-TweenHandle Tweens::Path(Transform& t, std::vector<Vector3> waypoints, float d, PathType type) {
+TweenHandle Tweens::Path(Transform& t, std::span<const Vector3> waypoints, float d, PathType type) {
     TweenCore& c = tween_detail::NewTween(d, &t, &t);
-    c.Emplace<PathDriver>(t, std::move(waypoints), type, false);
+    c.Emplace<PathDriver>(t, waypoints, type, false);
     return TweenHandle(Manager().IdOf(c));
 }
-TweenHandle Tweens::LocalPath(Transform& t, std::vector<Vector3> waypoints, float d, PathType type) {
+TweenHandle Tweens::LocalPath(Transform& t, std::span<const Vector3> waypoints, float d, PathType type) {
     TweenCore& c = tween_detail::NewTween(d, &t, &t);
-    c.Emplace<PathDriver>(t, std::move(waypoints), type, true);
+    c.Emplace<PathDriver>(t, waypoints, type, true);
     return TweenHandle(Manager().IdOf(c));
 }
 

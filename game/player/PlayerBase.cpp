@@ -162,10 +162,10 @@ void PlayerBase::JumpTo(const Vector3& target) {
     }
     _isJumping = true;
     engine::Transform* t = &transform();
-    auto progress = std::make_shared<float>(0.f);
-    auto jump = Tweens::To<float>([progress] { return *progress; },
-                                  [t, start, target, progress](float k) {
-                                      *progress = k;
+    _jumpProgress = 0;
+    auto jump = Tweens::To<float>([this] { return _jumpProgress; },
+                                  [this, t, start, target](float k) {
+                                      _jumpProgress = k;
                                       const Vector3 line = start + (target - start) * k;
                                       const float lift = kJumpHeight * 4.f * k * (1.f - k);
                                       Vector3 p = t->position();

@@ -100,6 +100,7 @@ private:
     bool _obstacleInteraction = false;
     engine::TweenHandle _obstacleHitTween;
     bool _isJumping = false;
+    float _jumpProgress = 0; // of the jump under way, 0..1
     engine::di::SignalBus* _signalBus = nullptr;
     engine::di::Subscriptions _subs;
     Trellan::GameManager* _gameManager = nullptr;

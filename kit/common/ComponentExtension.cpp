@@ -5,7 +5,7 @@
 
 namespace Trellan {
 
-void ComponentExtension::Delay(const engine::Component* mono, float delay, std::function<void()> action) {
+void ComponentExtension::Delay(const engine::Component* mono, float delay, engine::Callback action) {
     if (!mono || !action) {
         engine::Log::Error("ComponentExtension::Delay needs a component and an action");
         return;

@@ -3,28 +3,20 @@
 namespace Trellan {
 
 engine::detail::WaitAwaiter Cooldown::Run::Wait() const {
-    auto state = state_;
-    return engine::Async::Until([state] { return !state || *state; });
+    return engine::Async::Until([run = *this] { return run.done(); });
 }
 
-Cooldown::~Cooldown() {
-    _cts.reset();
-    EndRun();
-}
-
-void Cooldown::EndRun() {
-    if (runDone_) *runDone_ = true;
-    runDone_.reset();
-}
+Cooldown::~Cooldown() { _cts.reset(); }
 
 Cooldown::Run Cooldown::Start() {
     Run handle;
     if (_isRunning) return handle; // already running: nothing to wait for here
-    _cts = std::make_unique<CancellationSource>();
+    if (!_cts) _cts = std::make_unique<CancellationSource>();
     _isRunning = true;
     const uint64_t run = ++run_;
-    runDone_ = std::make_shared<bool>(false);
-    handle.state_ = runDone_;
+    handle.owner_ = this;
+    handle.life_ = engine::LifeRef(_cts.get());
+    handle.run_ = run;
     OnStartSignal();
     Continue(run);
     return handle;
@@ -45,16 +37,13 @@ void Cooldown::Continue(uint64_t run) {
         return;
     }
     _isRunning = false;
-    EndRun();
     OnFinishSignal();
 }
 
 void Cooldown::Stop() {
     if (!_isRunning) return;
-    _cts.reset();
     ++run_;
     _isRunning = false;
-    EndRun();
     OnStopSignal();
 }
 

@@ -24,13 +24,15 @@ public:
     // What Start returns: done once that run has ended (finished, stopped, replaced).
     class Run {
     public:
-        bool done() const { return !state_ || *state_; }
+        bool done() const { return !owner_ || !life_.Alive() || owner_->run_ != run_ || !owner_->_isRunning; }
         // co_await run.Wait() inside an engine::Task.
         engine::detail::WaitAwaiter Wait() const;
 
     private:
         friend class Cooldown;
-        std::shared_ptr<bool> state_;
+        const Cooldown* owner_ = nullptr;
+        engine::LifeRef life_; // the owner's cancellation source: gone with the owner
+        uint64_t run_ = 0;
     };
 
     explicit Cooldown(float duration) : _duration(duration) {}
@@ -54,18 +56,18 @@ public:
     Event<> OnRestartSignal;
 
 private:
-    // Pending waits are bound to it: dropping it cancels them.
+    // Pending waits are bound to it, so they die with the cooldown; a stopped or
+    // replaced run's wait sees the run number change and ends there. Made once, so a
+    // restart costs no allocation.
     struct CancellationSource final : engine::Object {};
 
     void Continue(uint64_t run);
-    void EndRun();
 
     float _duration;
     float _currentDuration = 0;
     bool _isRunning = false;
     std::unique_ptr<CancellationSource> _cts;
     uint64_t run_ = 0;
-    std::shared_ptr<bool> runDone_;
 };
 
 } // namespace Trellan

@@ -24,7 +24,10 @@ void AudioManager::Construct(engine::Runtime& runtime, AudioClips& clips, engine
 
 void AudioManager::Initialize() {
     // After the scene's objects are injected, so the toggle reads its saved state.
-    if (_subs.empty()) _subs.Add<OnButtonSoundClickedSignal>(this, &AudioManager::HandleMuteStateChanged);
+    if (_subs.empty()) {
+        _subs.Add<OnButtonSoundClickedSignal>(this, &AudioManager::HandleMuteStateChanged);
+        _subs.Add<OnLevelCreatedSignal>(this, &AudioManager::MakeSourcesAhead);
+    }
     UpdateSoundStates();
 }
 
@@ -33,6 +36,13 @@ void AudioManager::Dispose() {
 }
 
 void AudioManager::HandleMuteStateChanged(const OnButtonSoundClickedSignal&) { UpdateSoundStates(); }
+
+// A level's overlapping sounds find idle sources made with the level, not in play.
+void AudioManager::MakeSourcesAhead(const OnLevelCreatedSignal&) {
+    DropDeadSources();
+    while (_audioSources.size() < kSourcesAhead && NewSource()) {
+    }
+}
 
 void AudioManager::UpdateSoundStates() {
     _isSoundMuted = !SoundToggleOn(_settingsPopup);

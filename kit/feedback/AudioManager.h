@@ -22,11 +22,14 @@ namespace Trellan {
 class UISettings;
 class SettingsPopup;
 struct OnButtonSoundClickedSignal;
+struct OnLevelCreatedSignal;
 
 class AudioManager : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
     static constexpr const char* ContainerName = "AudioSourcesContainer";
     static constexpr float FadeSeconds = 0.3f;
+    // Idle sources made when a level is created, for the sounds that overlap in play.
+    static constexpr size_t kSourcesAhead = 8;
 
     // The popup and the settings strip are optional: without them sound is on.
     void Construct(engine::Runtime& runtime, AudioClips& clips, engine::di::SignalBus& signalBus,
@@ -47,6 +50,7 @@ public:
     void PlayClip(const engine::ClipPtr& clip, float volume, bool dontDuplicate, bool loop);
     void PlayMusicClip(const engine::ClipPtr& clip, float volume);
     void HandleMuteStateChanged(const OnButtonSoundClickedSignal&);
+    void MakeSourcesAhead(const OnLevelCreatedSignal&);
     void UpdateSoundStates();
 
     bool isSoundMuted() const { return _isSoundMuted; }

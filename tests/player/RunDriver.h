@@ -139,6 +139,17 @@ public:
         Game::PlayerBase* p = Player();
         if (!p) return false;
         report_ = RunReport{};
+        // Room made ahead, so the driver's own bookkeeping allocates nothing in play.
+        report_.states.reserve(256);
+        using T = Game::GlobalVariables;
+        for (std::string_view tag : {T::TagMiniGameEnter, T::TagMiniGameExit, T::TagMiniGameGateFillObject,
+                                     T::TagMiniGamePreparation, T::TagFinishLine, T::TagLevelEndObject,
+                                     T::TagLevelEndReward, T::TagLevelEndMoney, T::TagMultipliedProjectile, T::TagGate,
+                                     T::TagCollectable, T::TagCollectableStatic, T::TagCollectableRulo,
+                                     T::TagCollectableRuloBullet, T::TagCollectableCapacity, T::TagCollectableFracture,
+                                     T::TagThief, T::TagMoney, T::TagShootBlock, T::TagEnemy, T::TagExplosiveBarrel,
+                                     T::TagRiserPlatform, T::TagRotatable, T::TagCalendarBoss, std::string_view("Untagged")})
+            report_.hitsByTag.emplace(std::string(tag), 0);
         startZ_ = p->transform().position().z;
         lastState_ = p->State();
         AttachRecorders();

@@ -94,16 +94,19 @@ protected:
         Frames(2);
         return f;
     }
-    int Pieces() const {
+    // Dropped pieces; with `resting`, also the copies made ahead that wait in the pool.
+    int Pieces(bool resting = false) const {
         int n = 0;
         for (engine::Transform* c : level->transform().children())
-            if (c->gameObject().GetComponent<Game::FracturePart>()) ++n;
+            if ((resting || c->gameObject().activeSelf()) && c->gameObject().GetComponent<Game::FracturePart>()) ++n;
         return n;
     }
 };
 
 TEST_F(FractureTest, DamageBreaksTheLayerAndDropsRoundedPiecesCarryingTheFraction) {
     Game::CollectableFracture* f = Make();
+    const int made = Pieces(true);
+    EXPECT_GE(made, 30) << "a piece a point of health, made with the level";
     ShootAndWait(5, {0, 0.7f, 7}, 0.2f);
     EXPECT_FLOAT_EQ(f->TargetFrame(), 0.5f) << "the first layer half broken";
     EXPECT_EQ(Pieces(), 5);
@@ -116,6 +119,7 @@ TEST_F(FractureTest, DamageBreaksTheLayerAndDropsRoundedPiecesCarryingTheFractio
     // The carried 0.6 is counted again: 2.2 drops 2 more and keeps 0.2.
     EXPECT_EQ(Pieces(), 9);
     EXPECT_NEAR(f->Remainder(), 0.2f, 1e-5f);
+    EXPECT_EQ(Pieces(true), made) << "the drops took copies made ahead, none new";
 }
 
 TEST_F(FractureTest, PiecesAddTheirYearsUnsavedAfterTheirFlight) {

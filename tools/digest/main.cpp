@@ -88,6 +88,7 @@ LevelDigest Play(int level, uint32_t seed) {
         d.frames = driver.report().frames;
         d.shots = driver.report().shots;
         for (const auto& [tag, n] : driver.report().hitsByTag) {
+            if (n == 0) continue; // a tag the driver made room for but nothing hit
             d.hits += n;
             path.Add(tag.data(), tag.size()), path.Add(n);
         }

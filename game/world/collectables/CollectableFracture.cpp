@@ -86,6 +86,14 @@ void CollectableFracture::Start() {
         _endBrickParticle->settings.color = _materials[size_t(_materialIndex)];
     for (engine::MeshRenderer* r : _fracturePartsMesh) Paint(r, _materialIndex);
     Paint(_globeSphere, _materialIndex);
+    // Every piece this object can drop is made now, with the level, not in play:
+    // about one a point of health, and a spare for the rounding of a last hit.
+    if (!_fractures.empty() && _healt > 0) {
+        const size_t pieces = size_t(std::ceil(std::min(_healt, 1e4f))) + 2;
+        auto& pool = runtime().Service<engine::PrefabPool>();
+        for (const auto& piece : _fractures)
+            pool.Reserve(piece, (pieces + _fractures.size() - 1) / _fractures.size(), *this, links.LevelRoot(*this));
+    }
     if (_animator && !_eventListener) {
         _listened.Reset(_animator);
         _eventListener = _animator->AddEventListener(kAnimationEndEvent,
@@ -263,6 +271,7 @@ engine::Prefab FracturePiece() {
                               GameObject* go = Node(s, parent, "FracturePart");
                               auto* part = go->AddComponent<FracturePart>();
                               part->_meshRenderer = AddStandingMesh(*go, BuiltinMesh::Cube, Vector3(0.25f), kCylinderColor);
+                              (void)part->_meshRenderer->material(); // its own colour from the start, not at the first drop
                               part->_rbody = go->AddComponent<engine::Rigidbody>();
                               auto* box = go->AddComponent<engine::BoxCollider>();
                               box->SetSize(Vector3(0.25f));

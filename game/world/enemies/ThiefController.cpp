@@ -37,6 +37,18 @@ void ThiefAnimationController::SetTriggerRun() const {
 void ThiefController::Start() {
     _currentHP = _totalHit;
     if (_hpProgressFill) _hpProgressFill->SetFillAmount(_totalHit > 0 ? 1.f : 0.f);
+    if (_money && *_money && _moneyDropFrequence > 0 && _totalHit > 0 && _readyMoney.empty()) {
+        // Twice what its hit points drop: a hit counts its whole power, and a dying thief still spills.
+        const int count = std::min(2 * (_totalHit / _moneyDropFrequence) + 4, 256);
+        engine::Transform* root = links.LevelRoot(*this);
+        const Money::Factory factory{runtime(), links.container};
+        _readyMoney.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            if (Money* money = factory.Create(*_money, root)) {
+                money->gameObject().SetActive(false);
+                _readyMoney.emplace_back(&money->gameObject());
+            }
+    }
 }
 
 void ThiefController::OnTriggerEnter(engine::Collider& other) {
@@ -83,8 +95,13 @@ void ThiefController::Die() {
 
 void ThiefController::DropMoney() {
     if (!_money || !*_money) return;
-    engine::Transform* root = links.LevelRoot(*this);
-    Money* money = Money::Factory{runtime(), links.container}.Create(*_money, root);
+    Money* money = nullptr;
+    while (!money && _nextReady < _readyMoney.size())
+        if (engine::GameObject* ready = _readyMoney[_nextReady++].Get()) {
+            ready->SetActive(true);
+            money = ready->GetComponent<Money>();
+        }
+    if (!money) money = Money::Factory{runtime(), links.container}.Create(*_money, links.LevelRoot(*this));
     if (!money) return;
     ++_dropped;
     engine::Transform& t = money->transform();

@@ -4,9 +4,11 @@
 // is near.
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "engine/di/Inject.h"
 #include "engine/tween/Tween.h"
@@ -88,6 +90,10 @@ private:
     int _remaining = 0;
     int _dropped = 0;
     bool _dead = false;
+    // Dollars made with the level, switched off until dropped (a dying thief's
+    // last hits may spill past them: those are made when dropped).
+    std::vector<engine::Ref<engine::GameObject>> _readyMoney;
+    size_t _nextReady = 0;
 };
 
 struct ThiefMovementData {

@@ -320,7 +320,7 @@ void GateLockSetter::SetLockCount(int count) {
 void GateLock::Construct(engine::di::Optional<Trellan::LevelManager> levelManager) { _levelManager = levelManager; }
 
 void GateLock::Throw() {
-    _cts = std::make_unique<CancellationSource>();
+    const uint32_t throwNumber = ++_throws;
     _thrown = true;
     engine::GameObject& bodyObject = _rbody ? _rbody->gameObject() : gameObject();
     bodyObject.transform().SetParent(&LevelRootFor(_levelManager, transform()), true);
@@ -337,9 +337,8 @@ void GateLock::Throw() {
                          engine::ForceMode::Force);
     }
     if (_rotator) _rotator->IsDisable = false;
-    engine::Ref<engine::GameObject> piece(&gameObject());
-    engine::Async::Delay(_cts.get(), kLifeAfterThrow, [piece] {
-        if (engine::GameObject* go = piece.Get()) Trellan::RunnerUtilities::DisableScale(*go, Gate::kRemoveDuration);
+    engine::Async::Delay(this, kLifeAfterThrow, [this, throwNumber] {
+        if (throwNumber == _throws) Trellan::RunnerUtilities::DisableScale(gameObject(), Gate::kRemoveDuration);
     });
 }
 
@@ -348,7 +347,7 @@ void GateLock::OnCollisionEnter(const Trellan::Collision& collision) {
         _rotator->IsDisable = true;
 }
 
-void GateLock::OnDisable() { _cts.reset(); }
+void GateLock::OnDisable() { ++_throws; }
 
 // ---- decals --------------------------------------------------------------------
 void GateDecalController::HitPos(const engine::Vector3& pos) {

@@ -3,6 +3,7 @@
 // a value gate's number or knock the lock pieces off a locked one; the player
 // driving through applies the gate's effect (specs, shoot type, second or golden
 // gun) and the gate shrinks away.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,9 +247,8 @@ public:
     bool Thrown() const { return _thrown; }
 
 private:
-    struct CancellationSource final : engine::Object {};
     Trellan::LevelManager* _levelManager = nullptr;
-    std::unique_ptr<CancellationSource> _cts;
+    uint32_t _throws = 0; // a switch-off ends the pending removal of the last throw
     bool _thrown = false;
 };
 

@@ -42,18 +42,19 @@ void MiniGameBase::SetCapacityCount(int count) {
 }
 
 void MiniGameBase::SendToHand() {
-    std::vector<CapacityGearMovement*> parked;
-    for (const GearPoint& p : _gearPoints)
-        if (p.Fullness && p.CGMovement) parked.push_back(p.CGMovement);
-    if (parked.empty()) return;
+    auto parked = [](const GearPoint& p) { return p.Fullness && p.CGMovement; };
+    const int n = int(std::count_if(_gearPoints.begin(), _gearPoints.end(), parked));
+    if (n == 0) return;
     _sending = true;
     // Each waits 0.15 s longer than the one before: 0, 0.15, 0.45, 0.9 ...
     float at = 0;
-    const int n = int(parked.size());
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    for (const GearPoint& p : _gearPoints) {
+        if (!parked(p)) continue;
         at += 0.15f * float(i);
-        CapacityGearMovement* mover = parked[size_t(i)];
+        CapacityGearMovement* mover = p.CGMovement;
         engine::Async::Delay(mover, at, [mover, i, n] { mover->MoveToHand(i, i == n - 1); });
+        ++i;
     }
 }
 
