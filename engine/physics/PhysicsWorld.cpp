@@ -372,6 +372,22 @@ void PhysicsWorld::Sweep() {
     found_.clear();
     checks_ = 0;
     const size_t n = sorted_.size();
+    if (moved_.size() * 4 >= n) {
+        // Most colliders changed (a busy fight): one sweep over all of them costs less
+        // than a search around each changed one.
+        for (size_t i = 0; i < n; ++i) {
+            const SweepKey& a = sorted_[i];
+            if (!a.valid) continue;
+            for (size_t j = i + 1; j < n && sorted_[j].minZ <= a.maxZ; ++j)
+                if (sorted_[j].valid) TryPair(a, sorted_[j]);
+        }
+        stats_.narrowChecks = checks_;
+        std::sort(found_.begin(), found_.end());
+        next_.swap(found_);
+        found_.clear();
+        ComparePairs();
+        return;
+    }
     // Each pair with a changed side is tried once: a changed key tries the keys
     // after it that it reaches, the unchanged ones before it that reach it and the
     // unchanged wide keys; a changed wide key tries every key it reaches but the
@@ -412,8 +428,11 @@ void PhysicsWorld::Sweep() {
         }
         next_.insert(next_.end(), found_.begin() + long(f), found_.end());
     }
+    ComparePairs();
+}
 
-    // Compare with the last step's overlaps.
+// Raises what changed between the last step's overlaps and this one's.
+void PhysicsWorld::ComparePairs() {
     events_.clear();
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < next_.size()) {

@@ -124,6 +124,7 @@ private:
     void SetKey(SweepKey& k, const Entry& e);
     void PlaceKey(size_t at, const SweepKey& k);
     void Sweep();
+    void ComparePairs();
     void TryPair(const SweepKey& a, const SweepKey& b);
     void Dispatch();
     void DeliverPendingExits();
