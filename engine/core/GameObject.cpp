@@ -107,6 +107,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks, Compo
     raw->hooks_ = hooks;
     raw->inject_ = inject;
     raw->typeBucket_ = rt.updateLists().BucketFor(type, hooks);
+    rt.updateLists().Made(raw);
     raw->OnAttach();
     components_.push_back(std::move(c));
     if (hooks & kHookTriggerStay) ++stayHandlers_;

@@ -77,6 +77,20 @@ void UpdateLists::SortOrder() {
     orderDirty_ = false;
 }
 
+void UpdateLists::Made(Component* c) {
+    if (c->typeBucket_ < 0 || !(c->hooks_ & (kHookUpdate | kHookLate | kHookFixed))) return;
+    Bucket& b = buckets_[size_t(c->typeBucket_)];
+    const size_t room = 2 * ++b.made;
+    for (int k = 0; k < 3; ++k)
+        if ((c->hooks_ & (1 << k)) && b.list[k].capacity() < room) b.list[k].reserve(2 * room);
+}
+
+void UpdateLists::Unmade(Component* c) {
+    if (c->typeBucket_ < 0 || !(c->hooks_ & (kHookUpdate | kHookLate | kHookFixed))) return;
+    Bucket& b = buckets_[size_t(c->typeBucket_)];
+    if (b.made > 0) --b.made;
+}
+
 void UpdateLists::Add(Component* c) {
     Bucket& b = buckets_[size_t(c->typeBucket_)];
     for (int k = 0; k < 3; ++k) {
@@ -434,6 +448,7 @@ void Runtime::DestroyComponentNow(Component* c) {
     if (c->live_) DisableComponent(c);
     if (c->awakened_) c->OnDestroy();
     lists_.Remove(c);
+    lists_.Unmade(c);
     auto& v = owner->components_;
     auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
     if (it != v.end()) {
@@ -475,7 +490,10 @@ void Runtime::DestroyImmediate(GameObject* go) {
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
-        for (auto& c : g->components_) lists_.Remove(c.get());
+        for (auto& c : g->components_) {
+            lists_.Remove(c.get());
+            lists_.Unmade(c.get());
+        }
         const size_t i = g->objectIndex_;
         if (i >= objects_.size() || objects_[i].get() != g) continue;
         g->objectIndex_ = GameObject::kNoIndex;

@@ -73,6 +73,11 @@ class UpdateLists {
 public:
     static constexpr int kUnordered = 1 << 30;
     int BucketFor(std::type_index type, uint8_t hooks);
+    // Made and destroyed components of a type: its lists keep room for all it has
+    // (twice: one switched off and on in a frame stands twice until compacted), so
+    // switching on a made one in play, a pooled copy say, never grows them.
+    void Made(Component* c);
+    void Unmade(Component* c);
     void SetOrder(std::type_index type, int priority);
     void Add(Component* c);
     void Remove(Component* c);
@@ -85,6 +90,7 @@ private:
         std::vector<Component*> list[3];
         int holes[3] = {0, 0, 0};
         int priority = kUnordered;
+        size_t made = 0;
     };
     void SortOrder();
     std::unordered_map<std::type_index, int> index_;

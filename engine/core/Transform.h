@@ -12,6 +12,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/SmallVector.h"
 
 namespace engine {
 
@@ -30,7 +31,11 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return int(children_.size()); }
     Transform* GetChild(int index) const { return children_.at(size_t(index)); }
-    const std::vector<Transform*>& children() const { return children_; }
+    // The first few children live inside the node, so a pickup landing in an empty
+    // slot allocates nothing; a node that takes many in play reserves them ahead.
+    using Children = SmallVector<Transform*, 4>;
+    const Children& children() const { return children_; }
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -95,7 +100,7 @@ private:
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    Children children_;
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1};

@@ -93,6 +93,8 @@ void CollectableFracture::Start() {
         auto& pool = runtime().Service<engine::PrefabPool>();
         for (const auto& piece : _fractures)
             pool.Reserve(piece, (pieces + _fractures.size() - 1) / _fractures.size(), *this, links.LevelRoot(*this));
+        // They all may fly to the needle at once.
+        if (engine::Transform* needle = PieceTarget()) needle->ReserveChildren(size_t(needle->childCount()) + pieces);
     }
     if (_animator && !_eventListener) {
         _listened.Reset(_animator);
@@ -142,6 +144,14 @@ void CollectableFracture::Hit(float power, engine::Vector3 pos) {
     }
 }
 
+engine::Transform* CollectableFracture::PieceTarget() {
+    if (EvolveNeedle) return EvolveNeedle;
+    if (_needleSource)
+        if (engine::Transform* needle = _needleSource->GetNeedle()) return needle;
+    GearController* gear = links.Gear();
+    return gear ? (gear->JumpPoint ? gear->JumpPoint : &gear->transform()) : nullptr;
+}
+
 // Pieces are rounded, not truncated, and the fraction is still carried: a damage of
 // 1.6 drops 2 pieces and keeps 0.6 for the next hit.
 void CollectableFracture::DropPieces(float val, const engine::Vector3& pos) {
@@ -150,10 +160,7 @@ void CollectableFracture::DropPieces(float val, const engine::Vector3& pos) {
     const int n = int(std::nearbyint(v));
     if (_fractures.empty() || n <= 0) return;
     engine::Transform* root = links.LevelRoot(*this);
-    engine::Transform* needle = EvolveNeedle;
-    if (!needle && _needleSource) needle = _needleSource->GetNeedle();
-    if (!needle)
-        if (GearController* gear = links.Gear()) needle = gear->JumpPoint ? gear->JumpPoint : &gear->transform();
+    engine::Transform* needle = PieceTarget();
     engine::Runtime& rt = runtime();
     auto& pool = rt.Service<engine::PrefabPool>();
     engine::Random& random = rt.Service<engine::Random>();

@@ -108,6 +108,7 @@ public:
 
 private:
     void DropPieces(float val, const engine::Vector3& pos);
+    engine::Transform* PieceTarget(); // where dropped pieces fly
     void LayerEnd();
     int NextMaterial(int index) const { return index + 1 < int(_materials.size()) ? index + 1 : 0; }
     void Paint(engine::MeshRenderer* r, int index) const;
