@@ -18,6 +18,12 @@ namespace Game {
 using namespace Trellan;
 
 // ---- slot ---------------------------------------------------------------------
+void CapacityGearPoint::Awake() {
+    // Collected bullets land in the slot; when all are full, a run of them picks the
+    // same weakest one before the first has landed: room for several over its parts.
+    transform().ReserveChildren(size_t(transform().childCount()) + kLandingRoom);
+}
+
 void CapacityGearPoint::OnEnable() {
     // A slot that comes into play grows in.
     transform().SetLocalScale(engine::Vector3(0));

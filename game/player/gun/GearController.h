@@ -40,7 +40,9 @@ public:
     bool Fullnes = false;
     Bullet* bullet = nullptr; // the bullet shown in the slot
 
+    static constexpr size_t kLandingRoom = 6;
     bool IsHit() const { return _isHit; }
+    void Awake() override;
     void OnEnable() override;
     void HitEffect();
     void ReverseEffect();
