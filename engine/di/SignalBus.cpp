@@ -11,6 +11,17 @@ namespace engine::di {
 // any before it still takes no block in play.
 SignalBus::SignalBus() : root_(this), scope_(0) { stack_.reserve(256); }
 
+void SignalBus::KeepSpareRecords(int count) {
+    SignalBus& r = *root_;
+    int have = 0;
+    for (const Handler* h = r.free_; h && have < count; h = h->nextFree) ++have;
+    for (; have < count; ++have) {
+        auto h = std::make_unique<Handler>();
+        h->nextFree = r.free_;
+        r.free_ = h.release();
+    }
+}
+
 SignalBus::SignalBus(SignalBus& parent) : root_(parent.root_), scope_(parent.root_->nextScope_++) {}
 
 SignalBus::~SignalBus() {

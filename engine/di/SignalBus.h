@@ -92,6 +92,11 @@ public:
     // the count at once).
     template <class T> int SubscriberCount() const;
 
+    // Makes sure `count` records wait for reuse, so what subscribes for the first
+    // time later (a panel's labels at its first showing) takes one of them. Call it
+    // where a stall does not matter, e.g. when a level has been built.
+    void KeepSpareRecords(int count);
+
     // Removes every subscription made through this bus object (for the root: the
     // ones made directly on it). Returns how many were removed.
     int Clear();
@@ -154,7 +159,7 @@ private:
     std::vector<Handler*> stack_; // snapshots of the deliveries in progress
     uint64_t nextId_ = 1;
     uint32_t nextScope_ = 1;
-    Handler* free_ = nullptr; // records given up, owned here until reused
+    Handler* free_ = nullptr; // records given up (and spares), owned here until reused
     Subscriptions* sets_ = nullptr; // subscription sets bound to this bus object
 };
 

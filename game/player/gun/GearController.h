@@ -40,9 +40,7 @@ public:
     bool Fullnes = false;
     Bullet* bullet = nullptr; // the bullet shown in the slot
 
-    static constexpr size_t kLandingRoom = 6;
     bool IsHit() const { return _isHit; }
-    void Awake() override;
     void OnEnable() override;
     void HitEffect();
     void ReverseEffect();
@@ -67,6 +65,7 @@ class GearController : public engine::Component {
 public:
     static constexpr const char* CAPACITY_KEY = "Capacity";
     static constexpr int kSlotsPerGear = 10;
+    static constexpr size_t kLandingRoom = 6; // bullets landing on one slot at once
 
     // Set on the template.
     std::vector<GearPointHolder*> _gearPointHolders;
