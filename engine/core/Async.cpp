@@ -16,6 +16,13 @@ void Task::promise_type::unhandled_exception() {
     }
 }
 
+// Room for the steps a busy stretch of play keeps pending (delays on every pickup
+// and hit cooldown near the player), so starting one in play allocates nothing.
+AsyncScheduler::AsyncScheduler(const int* frameCount) : frameCount_(frameCount) {
+    waits_.reserve(128);
+    incoming_.reserve(128);
+}
+
 AsyncScheduler::~AsyncScheduler() { Clear(); }
 
 void AsyncScheduler::Clear() {

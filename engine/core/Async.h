@@ -105,7 +105,7 @@ public:
     };
 
     // frameCount: the owning runtime's frame counter, read when a step is added.
-    explicit AsyncScheduler(const int* frameCount = nullptr) : frameCount_(frameCount) {}
+    explicit AsyncScheduler(const int* frameCount = nullptr);
     ~AsyncScheduler();
     AsyncScheduler(const AsyncScheduler&) = delete;
     AsyncScheduler& operator=(const AsyncScheduler&) = delete;

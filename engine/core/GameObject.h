@@ -26,6 +26,9 @@ public:
     const std::string& tag() const { return *tag_; }
     // Tags are a small fixed set: an object points at the one shared copy of its tag's
     // text, so re-tagging pooled objects in play never allocates, whatever the length.
+    // InternTag makes that copy now: the first object given a tag never seen before
+    // allocates it, which a tag first set in play should not.
+    static void InternTag(std::string_view tag) { (void)SharedTag(tag); }
     void SetTag(std::string_view tag) {
         if (*tag_ != tag) tag_ = &SharedTag(tag);
     }

@@ -166,6 +166,10 @@ Runtime::Runtime() {
     // Room for a busy frame's first-time starts (pooled copies switched on in play).
     pendingStart_.reserve(512);
     pendingStartSwap_.reserve(512);
+    // And for a busy frame's destruction (debris landing, pickups paid out): the
+    // queues trade places with their spares, so all four keep the room.
+    for (auto* q : {&destroyQueue_, &spareQueue_}) q->reserve(256);
+    for (auto* q : {&destroyComponentQueue_, &spareComponentQueue_}) q->reserve(64);
 }
 
 Runtime::~Runtime() {

@@ -7,7 +7,20 @@
 
 namespace engine::di {
 
-SignalBus::SignalBus() : root_(this), scope_(0) {}
+// Room for the snapshots of a few nested deliveries, so a fire deeper or wider than
+// any before it still takes no block in play.
+SignalBus::SignalBus() : root_(this), scope_(0) { stack_.reserve(256); }
+
+void SignalBus::KeepSpareRecords(int count) {
+    SignalBus& r = *root_;
+    int have = 0;
+    for (const Handler* h = r.free_; h && have < count; h = h->nextFree) ++have;
+    for (; have < count; ++have) {
+        auto h = std::make_unique<Handler>();
+        h->nextFree = r.free_;
+        r.free_ = h.release();
+    }
+}
 
 SignalBus::SignalBus(SignalBus& parent) : root_(parent.root_), scope_(parent.root_->nextScope_++) {}
 
@@ -20,6 +33,24 @@ SignalBus::~SignalBus() {
         s->BusGone();
     }
     if (root_ != this) Clear();
+    while (free_) {
+        std::unique_ptr<Handler> h(free_);
+        free_ = h->nextFree;
+    }
+}
+
+std::unique_ptr<SignalBus::Handler> SignalBus::NewHandler(InlineFunction<void(const void*)> invoke) {
+    SignalBus& r = *root_;
+    std::unique_ptr<Handler> h;
+    if (r.free_) {
+        h.reset(r.free_);
+        r.free_ = h->nextFree;
+        *h = Handler{};
+    } else {
+        h = std::make_unique<Handler>();
+    }
+    h->invoke = std::move(invoke);
+    return h;
 }
 
 SignalBus::Signal& SignalBus::Slot(uint32_t id, std::string_view name) {
@@ -68,7 +99,7 @@ void SignalBus::FireErased(uint32_t id, std::string_view name, const void* signa
     // By index: nested fires push onto the same buffer and may move it.
     for (size_t i = begin; i < end; ++i) {
         Handler* h = r.stack_[i];
-        if (h->alive) h->Invoke(signal);
+        if (h->alive) h->invoke(signal);
     }
 }
 
@@ -102,7 +133,21 @@ bool SignalBus::Drop(Signal& s, Handler& h) {
 }
 
 void SignalBus::Compact(Signal& s) {
-    std::erase_if(s.handlers, [](const std::unique_ptr<Handler>& h) { return !h->alive; });
+    // Dead records go to the root's free list, their handlers dropped now (never
+    // while one may still be running: this waits for the deliveries to end).
+    SignalBus& r = *root_;
+    size_t k = 0;
+    for (auto& h : s.handlers) {
+        if (h->alive) {
+            s.handlers[k++] = std::move(h);
+            continue;
+        }
+        h->invoke = nullptr;
+        h->owner = nullptr;
+        h->nextFree = r.free_;
+        r.free_ = h.release();
+    }
+    s.handlers.resize(k);
     s.dirty = false;
 }
 

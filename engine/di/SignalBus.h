@@ -20,7 +20,10 @@
 // leave handlers into destroyed objects behind.
 //
 // Main thread only. Steady-state Fire allocates nothing: subscriber records are
-// stable and the snapshot goes into one reused buffer.
+// stable and the snapshot goes into one reused buffer. A record given up is kept
+// for the next subscription, and a handler of up to 48 bytes (an owner and a member
+// function, a few captures) lives inside it, so an object that unsubscribes when
+// switched off and subscribes again when switched on allocates nothing either.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +33,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/InlineFunction.h"
 #include "engine/di/TypeId.h"
 
 namespace engine::di {
@@ -88,6 +92,11 @@ public:
     // the count at once).
     template <class T> int SubscriberCount() const;
 
+    // Makes sure `count` records wait for reuse, so what subscribes for the first
+    // time later (a panel's labels at its first showing) takes one of them. Call it
+    // where a stall does not matter, e.g. when a level has been built.
+    void KeepSpareRecords(int count);
+
     // Removes every subscription made through this bus object (for the root: the
     // ones made directly on it). Returns how many were removed.
     int Clear();
@@ -106,23 +115,21 @@ private:
     };
 
     struct Handler {
-        virtual ~Handler() = default;
-        virtual void Invoke(const void* signal) = 0;
+        InlineFunction<void(const void*)> invoke;
         uint64_t id = 0;
         uint32_t scope = 0;
         bool alive = true;
         const void* owner = nullptr; // set only for member subscriptions
         MethodKey method;
+        Handler* nextFree = nullptr; // on the root's list of records to reuse
     };
 
-    template <class T, class F> struct FnHandler final : Handler {
-        explicit FnHandler(F&& fn) : f(std::move(fn)) {}
-        void Invoke(const void* signal) override {
-            if constexpr (std::is_invocable_v<F&, const T&>) f(*static_cast<const T*>(signal));
+    template <class T, class F> static auto Invoker(F&& fn) {
+        return [f = std::forward<F>(fn)](const void* signal) mutable {
+            if constexpr (std::is_invocable_v<decltype(f)&, const T&>) f(*static_cast<const T*>(signal));
             else f();
-        }
-        F f;
-    };
+        };
+    }
 
     struct Signal {
         std::string_view name;
@@ -138,6 +145,8 @@ private:
     const Signal* Find(uint32_t id) const;
     void Declare(uint32_t id, std::string_view name);
     void FireErased(uint32_t id, std::string_view name, const void* signal);
+    // A record for a new subscription: a reused one, or a new one.
+    std::unique_ptr<Handler> NewHandler(InlineFunction<void(const void*)> invoke);
     Subscription Add(uint32_t id, std::string_view name, std::unique_ptr<Handler> h);
     bool Remove(uint32_t id, std::string_view name, const void* owner, const MethodKey& method, bool complain);
     bool Drop(Signal& s, Handler& h);
@@ -150,6 +159,7 @@ private:
     std::vector<Handler*> stack_; // snapshots of the deliveries in progress
     uint64_t nextId_ = 1;
     uint32_t nextScope_ = 1;
+    Handler* free_ = nullptr; // records given up (and spares), owned here until reused
     Subscriptions* sets_ = nullptr; // subscription sets bound to this bus object
 };
 
@@ -174,8 +184,7 @@ Subscription SignalBus::Subscribe(F&& handler) {
     using Fn = std::decay_t<F>;
     static_assert(std::is_invocable_v<Fn&, const T&> || std::is_invocable_v<Fn&>,
                   "a signal handler takes const T& or nothing");
-    return Add(Id<T>(), kTypeName<std::decay_t<T>>,
-               std::make_unique<FnHandler<T, Fn>>(Fn(std::forward<F>(handler))));
+    return Add(Id<T>(), kTypeName<std::decay_t<T>>, NewHandler(Invoker<T>(Fn(std::forward<F>(handler)))));
 }
 
 template <class T, class O, class M>
@@ -187,7 +196,7 @@ Subscription SignalBus::Subscribe(O* owner, M method) {
     };
     static_assert(std::is_invocable_v<M, O*, const T&> || std::is_invocable_v<M, O*>,
                   "a signal handler takes const T& or nothing");
-    auto h = std::make_unique<FnHandler<T, decltype(call)>>(std::move(call));
+    auto h = NewHandler(Invoker<T>(std::move(call)));
     h->owner = owner;
     h->method = MethodKey::Of(method);
     return Add(Id<T>(), kTypeName<std::decay_t<T>>, std::move(h));

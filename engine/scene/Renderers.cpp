@@ -33,8 +33,15 @@ Vector4 MaterialAsset::GetVector(const std::string& property) const {
 }
 
 MaterialAsset& MeshRenderer::material() {
+    if (ownInUse_) return *own_;
     if (!own_) own_ = shared_ ? std::make_unique<MaterialAsset>(*shared_) : std::make_unique<MaterialAsset>();
+    else *own_ = shared_ ? *shared_ : MaterialAsset{}; // into the storage made ahead
+    ownInUse_ = true;
     return *own_;
+}
+
+void MeshRenderer::PrepareMaterial() {
+    if (!own_) own_ = shared_ ? std::make_unique<MaterialAsset>(*shared_) : std::make_unique<MaterialAsset>();
 }
 
 // ---- SceneCamera --------------------------------------------------------------------

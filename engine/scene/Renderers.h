@@ -53,10 +53,17 @@ public:
     void SetSharedMaterial(std::shared_ptr<MaterialAsset> m) {
         shared_ = std::move(m);
         own_.reset();
+        ownInUse_ = false;
     }
     // This renderer's own instance, copied from the shared one on first use.
     MaterialAsset& material();
-    const Material& drawMaterial() const { return own_ ? own_->params : (shared_ ? shared_->params : fallback_); }
+    // Makes the own instance's storage now without taking it: until material() is
+    // first called the renderer still draws (and follows) the shared one, and that
+    // call then copies into the storage made here rather than allocating in play.
+    void PrepareMaterial();
+    const Material& drawMaterial() const {
+        return ownInUse_ ? own_->params : (shared_ ? shared_->params : fallback_);
+    }
 
     void OnEnable() override { runtime().Service<Graphics>().meshes.Add(this, registryIndex_); }
     void OnDisable() override { runtime().Service<Graphics>().meshes.Remove(registryIndex_); }
@@ -79,6 +86,7 @@ private:
     DrawCache drawCache_;
     std::shared_ptr<MaterialAsset> shared_;
     std::unique_ptr<MaterialAsset> own_;
+    bool ownInUse_ = false; // own_ may be made ahead and not yet taken
     Material fallback_;
 };
 
@@ -116,7 +124,9 @@ public:
 class WorldText : public Component {
 public:
     const std::string& text() const { return text_; }
-    void SetText(std::string t) { text_ = std::move(t); }
+    // Copied into the kept text, so a label changed in play reuses its room.
+    void SetText(std::string_view t) { text_.assign(t); }
+    void ReserveText(size_t length) { text_.reserve(length); }
     float fontSize = 0.6f; // em height in world units
     Color color = Color::White();
     HAlign alignment = HAlign::Center;

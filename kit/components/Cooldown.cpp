@@ -6,6 +6,12 @@ engine::detail::WaitAwaiter Cooldown::Run::Wait() const {
     return engine::Async::Until([run = *this] { return run.done(); });
 }
 
+// Made with its owner where a runtime is live, so the first start in play allocates
+// nothing; otherwise on the first start.
+Cooldown::Cooldown(float duration) : _duration(duration) {
+    if (engine::ObjectTable::Live()) _cts = std::make_unique<CancellationSource>();
+}
+
 Cooldown::~Cooldown() { _cts.reset(); }
 
 Cooldown::Run Cooldown::Start() {

@@ -35,7 +35,7 @@ public:
         uint64_t run_ = 0;
     };
 
-    explicit Cooldown(float duration) : _duration(duration) {}
+    explicit Cooldown(float duration);
     ~Cooldown();
     Cooldown(const Cooldown&) = delete;
     Cooldown& operator=(const Cooldown&) = delete;

@@ -34,10 +34,17 @@ void LevelManager::Initialize() {
     _subs.Add<OnRetryLevelButtonClickedSignal>(this, &LevelManager::RetryLevelButtonClicked);
     _subs.Add<OnLevelCompletedSignal>(this, &LevelManager::CurrentLevelCompleted);
     _subs.Add<SROptionsLoadLevelSignal>(this, &LevelManager::CreateSROptionsLevel);
+    _subs.Add<OnLevelStartedSignal>(this, &LevelManager::KeepRoomForPlay);
     Init();
 }
 
 void LevelManager::Dispose() { _subs.Clear(); }
+
+// What first subscribes during the run (the level-end panel's blocks and labels at
+// their first showing) takes a record made here, as the run starts.
+void LevelManager::KeepRoomForPlay() {
+    if (engine::di::SignalBus* bus = _subs.bus()) bus->KeepSpareRecords(kSpareSubscriptions);
+}
 
 void LevelManager::Init() {
     _levelContainer = engine::Resources::LoadSettings(LevelContainerData::ResourceName, LevelContainerData::Numbered(30));

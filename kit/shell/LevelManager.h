@@ -113,6 +113,8 @@ private:
     // attempt that succeeds. A newer request replaces a waiting one.
     void StartBuild(std::vector<Attempt> attempts);
     void Build(const std::vector<Attempt>& attempts);
+    static constexpr int kSpareSubscriptions = 32;
+    void KeepRoomForPlay();
     // `first`, then the following files of the list, wrapping, each once.
     std::vector<Attempt> OrdinaryAttempts(int first) const;
     int DrawRandomIndex() const;

@@ -4,7 +4,9 @@
 // action; a step with nothing to show calls it at once). When the queue is empty
 // the end action runs.
 //
-// Copies share the queue but carry their own end action: set it before Start.
+// Copies share the queue but carry their own end action: set it before Start. A
+// chain that runs again and again can be handed its queue (Over), kept by its owner
+// and reused once the last run has let it go.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -15,7 +17,14 @@ class ActionChainer {
 public:
     using Step = std::function<void(std::function<void()> next)>;
 
-    static ActionChainer Create() { return ActionChainer(); }
+    using Queue = std::deque<Step>;
+    static ActionChainer Create() { return ActionChainer(std::make_shared<Queue>()); }
+    // A chain over `queue`, emptied first. Null, or one a run still holds: a new one.
+    static ActionChainer Over(std::shared_ptr<Queue>& queue) {
+        if (!queue || queue.use_count() > 1) queue = std::make_shared<Queue>();
+        queue->clear();
+        return ActionChainer(queue);
+    }
 
     ActionChainer& Add(Step step) {
         _actions->push_back(std::move(step));
@@ -42,9 +51,9 @@ public:
     size_t Pending() const { return _actions->size(); }
 
 private:
-    ActionChainer() = default;
+    explicit ActionChainer(std::shared_ptr<Queue> queue) : _actions(std::move(queue)) {}
     std::function<void()> _onFinish;
-    std::shared_ptr<std::deque<Step>> _actions = std::make_shared<std::deque<Step>>();
+    std::shared_ptr<Queue> _actions;
 };
 
 } // namespace Trellan

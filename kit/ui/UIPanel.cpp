@@ -111,6 +111,7 @@ void UICompleted::Construct(engine::di::SignalBus& signalBus, IAdvertisement& ad
     _gameSettingData = &gameSettingData;
     if (_buttonNext) _buttonNext->onClick.AddListener([this] { OnNextClick(); });
     if (_headerTransform) _headerStartScale = _headerTransform->localScale();
+    ActionChainer::Over(_levelEndQueue); // the level's end opens this in play
 }
 
 void UICompleted::HideNextButton() {
@@ -129,7 +130,7 @@ void UICompleted::BeforeOpen() {
 }
 
 void UICompleted::AfterOpen() {
-    ActionChainer chain = ActionChainer::Create().OnFinish([self = engine::Ref<UICompleted>(this)] {
+    ActionChainer chain = ActionChainer::Over(_levelEndQueue).OnFinish([self = engine::Ref<UICompleted>(this)] {
         if (UICompleted* panel = self.Get()) panel->ShowFinalPanel();
     });
     for (const Step& step : _levelEndSteps) chain.Add(step);

@@ -2,6 +2,7 @@
 // Full-screen panels of the main canvas. Each fades in and out through the canvas
 // group on its object, in real time, with four hooks around opening and closing.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -9,6 +10,7 @@
 #include "engine/di/SignalBus.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
+#include "kit/ui/ActionChainer.h"
 
 namespace engine::ui {
 class Button;
@@ -117,6 +119,7 @@ private:
     HapticManager* _hapticManager = nullptr;
     GameSettingData* _gameSettingData = nullptr;
     std::vector<Step> _levelEndSteps;
+    std::shared_ptr<ActionChainer::Queue> _levelEndQueue; // made with the panel, reused each opening
     std::vector<std::function<void()>> _onFinalPanel;
     engine::TweenHandle _breath;
     bool _finalShown = false;

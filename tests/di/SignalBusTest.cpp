@@ -181,3 +181,34 @@ TEST_F(SignalBusTest, AScopeSharesSignalsAndRemovesItsOwnSubscriptionsAtTheEnd) 
     bus.Fire(Ping{3}); // would reach the destroyed component otherwise
     EXPECT_EQ(log, (std::vector<std::string>{"project:3"}));
 }
+
+// Records given up are reused: a reused one must drop its old handler's captures,
+// call only its new handler, and never be reused while its old handler still runs.
+TEST_F(SignalBusTest, ARecordGivenUpIsReusedOnlyOnceItsHandlerHasFinished) {
+    auto held = std::make_shared<int>(1);
+    Subscription first = bus.Subscribe<Ping>([this, held](const Ping&) { log.push_back("first"); });
+    held.reset();
+    std::weak_ptr<int> watch;
+    {
+        auto capture = std::make_shared<int>(2);
+        watch = capture;
+        Subscription s = bus.Subscribe<Ping>([capture] {});
+        bus.Unsubscribe(s);
+    }
+    EXPECT_TRUE(watch.expired()) << "a record given up outside a delivery lets its captures go at once";
+
+    // The handler gives its own record up and subscribes another in its place while
+    // it runs: its captures must survive to its end, and the new one waits a fire.
+    Subscription self;
+    std::string tail = "still here";
+    self = bus.Subscribe<Ping>([this, &self, tail](const Ping& p) {
+        bus.Unsubscribe(self);
+        bus.Subscribe<Ping>([this](const Ping& q) { log.push_back("new:" + std::to_string(q.value)); });
+        log.push_back(tail + ":" + std::to_string(p.value));
+    });
+    bus.Fire(Ping{1});
+    bus.Unsubscribe(first);
+    bus.Fire(Ping{2});
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "still here:1", "new:2"}));
+    EXPECT_EQ(bus.SubscriberCount<Ping>(), 1);
+}

@@ -97,6 +97,12 @@ void GearController::Start() {
     _capacityCount = std::clamp(_capacityCount, 0, std::max(0, MaxCapacity()));
     for (int n = 0; n < _capacityCount; ++n) Unlock(n, true);
     _totalIndexCount = _gearPointHolders.empty() ? 0 : int(_gearPointHolders[0]->GearPoints().size()) - 1;
+    // Collected bullets land in a slot; when all are full, a run of them picks the
+    // same weakest one before the first has landed. Room for several on every slot,
+    // locked ones too, before they come into play.
+    for (GearPointHolder* h : _gearPointHolders)
+        for (CapacityGearPoint* p : h->GearPoints())
+            p->transform().ReserveChildren(size_t(p->transform().childCount()) + kLandingRoom);
 }
 
 void GearController::OnDestroy() {

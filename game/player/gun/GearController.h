@@ -65,6 +65,7 @@ class GearController : public engine::Component {
 public:
     static constexpr const char* CAPACITY_KEY = "Capacity";
     static constexpr int kSlotsPerGear = 10;
+    static constexpr size_t kLandingRoom = 6; // bullets landing on one slot at once
 
     // Set on the template.
     std::vector<GearPointHolder*> _gearPointHolders;

@@ -45,6 +45,7 @@ std::string OneDecimal(float v) {
 // ---- floating label -----------------------------------------------------------------
 void GunEvolveTextVisualisation::Awake() {
     _initScale = transform().localScale();
+    if (_yearTMP) _yearTMP->ReserveText(kTextRoom); // Activate's longest line
     gameObject().SetActive(false);
 }
 
@@ -55,7 +56,7 @@ void GunEvolveTextVisualisation::SetAlpha(float a) {
 
 void GunEvolveTextVisualisation::Activate(float val, const std::string& secondaryText) {
     if (_yearTMP) {
-        char text[64];
+        char text[kTextRoom];
         std::snprintf(text, sizeof text, "%s%.1f %s", val < 0 ? "" : "+", double(val), secondaryText.c_str());
         _yearTMP->SetText(text);
         _yearTMP->color = val < 0 ? _red : _green;

@@ -60,6 +60,7 @@ public:
     engine::Vector3 _initPos{0};
     engine::SceneCamera* _cam = nullptr;
 
+    static constexpr size_t kTextRoom = 64;
     void Awake() override;
     void LateUpdate() override;
     void Activate(float val, const std::string& secondaryText) override;

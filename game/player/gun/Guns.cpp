@@ -164,6 +164,8 @@ void GoldGunController::Bind(engine::di::SignalBus& signalBus, PlayerShooter* sh
     _subs.Clear();
     _signalBus = &signalBus;
     if (shooter) _playerShooter = shooter;
+    // Room for a run of gold gates inside one gold time, so a gate in play adds no block.
+    _pendingEnds.reserve(kPendingEndsRoom);
     _subs.Bind(signalBus);
     _subs.Add<OnGoldActivateSignal>(this, &GoldGunController::OnGoldSignal);
     _subs.Add<OnDoubleGunActivateSignal>(this, &GoldGunController::DoubleGun);

@@ -176,6 +176,7 @@ private:
     bool _doubleGun = false, _tripleGun = false;
     bool _goldActiveness = false, _isInfinite = false;
     PlayerShooter* _playerShooter = nullptr;
+    static constexpr size_t kPendingEndsRoom = 8;
     std::vector<engine::TweenHandle> _pendingEnds;
     engine::di::SignalBus* _signalBus = nullptr;
     engine::di::Subscriptions _subs, _enabledSubs;

@@ -1,6 +1,7 @@
 #include "game/player/gun/PlayerShooter.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -131,6 +132,25 @@ void PlayerShooter::Subscribe() {
     _subs.Add<OnNextLevelButtonClickedSignal>(this, &PlayerShooter::ResetShootSpecs);
     _subs.Add<OnRetryLevelButtonClickedSignal>(this, &PlayerShooter::ResetShootSpecs);
     _subs.Add<OnCalendarGameReloadedSignal>(this, &PlayerShooter::ResetShootSpecs);
+    _subs.Add<OnLevelCreatedSignal>(this, &PlayerShooter::MakeRoomInLevel);
+}
+
+// Shots fly straight under the level root, beside what the level itself drops there
+// in play (bodies, debris, payouts, all from inside its subtree): room for the whole
+// level and the pool now, so neither grows the root's child list mid-run.
+void PlayerShooter::MakeRoomInLevel() {
+    engine::Transform* root = LevelRoot();
+    if (!root) return;
+    size_t nodes = 0;
+    std::vector<const engine::Transform*> open{root};
+    while (!open.empty()) {
+        const engine::Transform* t = open.back();
+        open.pop_back();
+        nodes += t->children().size();
+        for (const engine::Transform* c : t->children()) open.push_back(c);
+    }
+    const ObjectPooler* pool = _pool.Get();
+    root->ReserveChildren(nodes + (pool ? pool->pooledObjects().size() : 0));
 }
 
 void PlayerShooter::OnDestroy() { _subs.Clear(); }

@@ -129,6 +129,7 @@ public:
     void ActivateDouble();
     void ActivateTriple();
     void ResetShootSpecs();
+    void MakeRoomInLevel();
     void SetCharmDatas();
     void SetSpecs(float speed, float range);
 

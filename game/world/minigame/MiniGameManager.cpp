@@ -178,7 +178,20 @@ void MiniGameManager::PickNearest() {
 
 void MiniGameManager::OnLevelStarted() {
     CollectStations();
+    MakeRoomInHand();
     PickNearest();
+}
+
+// A station's parked pickups all fly into the hand at once: room on the player for
+// the fullest station, made before the run rather than when they land.
+void MiniGameManager::MakeRoomInHand() {
+    PlayerBase* player = _links.Player();
+    if (!player) return;
+    size_t most = 0;
+    for (const auto& ref : _miniGames)
+        if (const MiniGameBase* g = ref.Get()) most = std::max(most, g->_gearPoints.size());
+    engine::Transform& hand = player->transform();
+    hand.ReserveChildren(size_t(hand.childCount()) + most);
 }
 
 void MiniGameManager::NextActiveMiniGame() {

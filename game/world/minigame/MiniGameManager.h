@@ -140,6 +140,7 @@ public:
 private:
     void CollectStations();
     void OnLevelStarted();
+    void MakeRoomInHand();
     void OnMiniGameExit();
     void PickNearest();
 

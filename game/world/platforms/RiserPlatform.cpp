@@ -25,7 +25,12 @@ namespace Game {
 
 // ---- piece ---------------------------------------------------------------------
 
-void PlatformPiece::Start() { _targetY = transform().localPosition().y; }
+void PlatformPiece::Start() {
+    _targetY = transform().localPosition().y;
+    // The piece turns red on its own copy of the material when it reaches the
+    // bottom; the copy's room is made now, while it still shows the shared one.
+    if (_renderer) _renderer->PrepareMaterial();
+}
 
 void PlatformPiece::Move(int index, bool lastOne, std::shared_ptr<const engine::AnimationCurve> ease) {
     const bool bottom = index == 0;

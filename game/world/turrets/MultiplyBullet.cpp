@@ -92,6 +92,7 @@ void MultiplyBullet::Construct(engine::di::Optional<IGunLevelSource> gunLevel,
                                engine::di::Optional<PetProjectilePool> petProjectilePool) {
     Bind(gunLevel, petShooter);
     if (!_petProjectilePool) _petProjectilePool = petProjectilePool;
+    engine::GameObject::InternTag(kMultipliedTag); // split projectiles take it in play
 }
 
 int MultiplyBullet::GunLevel() const { return _gunLevel ? _gunLevel->GetGunLevel() : 0; }
