@@ -110,7 +110,10 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks, Compo
     rt.updateLists().Made(raw);
     raw->OnAttach();
     components_.push_back(std::move(c));
-    if (hooks & kHookTriggerStay) ++stayHandlers_;
+    if (hooks & kHookTriggerStay) {
+        ++stayHandlers_;
+        ++rt.stayStamp_;
+    }
     rt.OnComponentAdded(raw);
     return raw;
 }
@@ -142,6 +145,7 @@ void Component::SetHandlesTriggerStay(bool on) {
         ++owner_->stayHandlers_;
     else
         --owner_->stayHandlers_;
+    ++owner_->scene().runtime().stayStamp_;
 }
 
 } // namespace engine

@@ -456,7 +456,10 @@ void Runtime::DestroyComponentNow(Component* c) {
     auto& v = owner->components_;
     auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
     if (it != v.end()) {
-        if (c->handlesTriggerStay()) --owner->stayHandlers_;
+        if (c->handlesTriggerStay()) {
+            --owner->stayHandlers_;
+            ++stayStamp_;
+        }
         v.erase(it);
     }
 }

@@ -193,6 +193,9 @@ public:
         return id < services_.size() ? static_cast<T*>(services_[id].get()) : nullptr;
     }
 
+    // Moves whenever an object gains or loses a component that takes trigger stays.
+    unsigned stayHandlersStamp() const { return stayStamp_; }
+
     AsyncScheduler& scheduler() { return scheduler_; }
     UpdateLists& updateLists() { return lists_; }
     // Where T's updates run among the component types; lower runs first.
@@ -235,6 +238,7 @@ private:
     ObjectTable objectTable_; // first: every object below gives its slot back into it
     TimeState time_;
     bool inStep_ = false;
+    unsigned stayStamp_ = 0;
     float fixedAccumulator_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> objects_; // each knows its index here

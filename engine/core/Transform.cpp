@@ -114,7 +114,22 @@ void Transform::MarkDirty() {
     // are recomputed.
     if (dirty_) return;
     dirty_ = true;
+    for (TransformListener* l = listeners_; l; l = l->nextListener_) l->OnTransformChanged(*this);
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::AddListener(TransformListener* l) {
+    l->nextListener_ = listeners_;
+    listeners_ = l;
+}
+
+void Transform::RemoveListener(TransformListener* l) {
+    for (TransformListener** at = &listeners_; *at; at = &(*at)->nextListener_)
+        if (*at == l) {
+            *at = l->nextListener_;
+            l->nextListener_ = nullptr;
+            return;
+        }
 }
 
 void Transform::Recompute() const {

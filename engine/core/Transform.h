@@ -18,6 +18,23 @@
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// Told when a transform it listens to becomes dirty: it, an ancestor or its parent
+// changed since it was last read. A transform already dirty tells nobody again (the
+// first change did), so a listener reads it back before it hears of the next one.
+class TransformListener {
+public:
+    virtual void OnTransformChanged(Transform& t) = 0;
+
+protected:
+    TransformListener() = default;
+    ~TransformListener() = default;
+
+private:
+    friend class Transform;
+    TransformListener* nextListener_ = nullptr;
+};
 
 class Transform : public Object {
 public:
@@ -89,6 +106,9 @@ public:
         if (dirty_) Recompute();
         return stamp_;
     }
+    // The physics listens to the transforms its colliders stand on.
+    void AddListener(TransformListener* l);
+    void RemoveListener(TransformListener* l);
 
 private:
     friend class GameObject;
@@ -107,6 +127,7 @@ private:
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
+    TransformListener* listeners_ = nullptr;
     Children children_;
     mutable uint32_t siblingHint_ = 0; // where it last stood in parent_->children_
     Vector3 localPosition_{0};

@@ -20,6 +20,16 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 WorldShape Collider::worldShape() const { return ComputeShape(transform()); }
 
+// A new size or trigger flag: the world looks at the collider again on its next step.
+void Collider::Touch() {
+    ++version_;
+    if (world_) world_->Changed(*this);
+}
+
+void Collider::OnTransformChanged(Transform&) {
+    if (world_) world_->Changed(*this);
+}
+
 void Collider::OnEnable() { gameObject().scene().runtime().Service<PhysicsWorld>().Register(this); }
 
 void Collider::OnDisable() {

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/WatchedBool.h"
 #include "engine/physics/Shapes.h"
 
 namespace engine {
@@ -17,12 +18,16 @@ namespace engine {
 class Rigidbody;
 class PhysicsWorld;
 
-class Collider : public Component {
+class Collider : public Component, private TransformListener {
+protected:
+    // Subclasses call this when a size changes, so the world recomputes the shape.
+    void Touch();
+
 public:
     ~Collider() override;
 
     // Triggers report overlaps instead of blocking.
-    bool isTrigger = false;
+    WatchedBool<Collider, &Collider::Touch> isTrigger{*this};
 
     // The rigid body on this object or its nearest ancestor; null for a static collider.
     Rigidbody* attachedRigidbody() const;
@@ -47,11 +52,10 @@ public:
 protected:
     Collider() = default;
     virtual WorldShape ComputeShape(const Transform& t) const = 0;
-    // Subclasses call this when a size changes, so the world recomputes the shape.
-    void Touch() { ++version_; }
 
 private:
     friend class PhysicsWorld;
+    void OnTransformChanged(Transform&) override;
     PhysicsWorld* world_ = nullptr;
     int slot_ = -1;
     uint32_t id_ = 0;

@@ -25,13 +25,14 @@ constexpr float kRestSpeed = 0.5f;
 // collider need only look this far back for neighbours that reach it.
 constexpr float kWide = 8.f;
 
-// Whether a stay on this collider reaches anyone: its object or its body's.
-bool StayHeard(const Collider& c) {
+} // namespace
+
+// Whether a stay on this registered collider reaches anyone: its object or its body's.
+bool PhysicsWorld::StayHeard(const Collider& c) {
     if (c.gameObject().handlesTriggerStay()) return true;
-    const Rigidbody* body = c.attachedRigidbody();
+    const Rigidbody* body = c.body_;
     return body && &body->gameObject() != &c.gameObject() && body->gameObject().handlesTriggerStay();
 }
-} // namespace
 
 PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt) {
     hook_ = rt_.AddHook(Phase::Fixed, [this] { Simulate(rt_.time().fixedDeltaTime); }, hook_order::kPhysics);
@@ -42,12 +43,14 @@ PhysicsWorld::~PhysicsWorld() {
     for (Entry& e : entries_)
         if (e.c) {
             SetBody(*e.c, nullptr);
+            e.c->transform().RemoveListener(e.c);
             e.c->world_ = nullptr;
             e.c->slot_ = -1;
         }
     for (Rigidbody* b : bodies_)
         if (b) {
             b->slot_ = -1;
+            b->awakeSlot_ = -1;
             b->world_ = nullptr;
         }
 }
@@ -86,9 +89,27 @@ void PhysicsWorld::Register(Collider* c) {
     SetBody(*c, FindBody(*c));
     WorldShape s = c->worldShape();
     entries_.push_back({c, s, shapes::Aabb(s), c->transform().parent(), c->body_, c->transform().changeStamp(),
-                        c->version_, uint32_t(sorted_.size()), c->isTrigger, true, false});
-    sorted_.push_back({});
-    sorted_.back().index = uint32_t(entries_.size() - 1);
+                        c->version_, uint32_t(sorted_.size()), c->isTrigger, true, true});
+    stepMoved_.push_back(0);
+    SweepKey fresh{};
+    fresh.minZ = fresh.maxZ = std::numeric_limits<float>::infinity(); // last, until its first sweep
+    fresh.index = uint32_t(entries_.size() - 1);
+    sorted_.push_back(fresh);
+    if (changed_.capacity() < entries_.capacity()) { // each entry is queued once at most
+        changed_.reserve(entries_.capacity());
+        moved_.reserve(entries_.capacity());
+    }
+    changed_.push_back(uint32_t(c->slot_));
+    // Read just now, so the next change of it or above it tells the collider.
+    c->transform().AddListener(c);
+}
+
+void PhysicsWorld::Changed(Collider& c) {
+    if (c.world_ != this) return;
+    Entry& e = entries_[size_t(c.slot_)];
+    if (e.queued) return;
+    e.queued = true;
+    changed_.push_back(uint32_t(c.slot_));
 }
 
 void PhysicsWorld::Unregister(Collider* c, bool raise) {
@@ -100,6 +121,7 @@ void PhysicsWorld::Unregister(Collider* c, bool raise) {
     c->world_ = nullptr;
     c->slot_ = -1;
     SetBody(*c, nullptr);
+    c->transform().RemoveListener(c);
 
     if (dispatching_) {
         // Events of this step not yet raised: an Exit still has to reach both sides;
@@ -134,7 +156,26 @@ void PhysicsWorld::Register(Rigidbody* b) {
     b->world_ = this;
     b->slot_ = int(bodies_.size());
     bodies_.push_back(b);
+    if (!b->isKinematic) Wake(*b, true);
     RefreshBodies(b);
+}
+
+void PhysicsWorld::KinematicChanged(Rigidbody& b) {
+    if (b.world_ == this) Wake(b, !b.isKinematic);
+}
+
+void PhysicsWorld::Wake(Rigidbody& b, bool awake) {
+    if (awake == (b.awakeSlot_ >= 0)) return;
+    if (awake) {
+        b.awakeSlot_ = int(awake_.size());
+        awake_.push_back(&b);
+        return;
+    }
+    Rigidbody* last = awake_.back();
+    awake_[size_t(b.awakeSlot_)] = last;
+    last->awakeSlot_ = b.awakeSlot_;
+    awake_.pop_back();
+    b.awakeSlot_ = -1;
 }
 
 void PhysicsWorld::Unregister(Rigidbody* b) {
@@ -143,6 +184,7 @@ void PhysicsWorld::Unregister(Rigidbody* b) {
     bodyHoles_ = true;
     b->slot_ = -1;
     b->world_ = nullptr;
+    Wake(*b, false);
     RefreshBodies(b);
 }
 
@@ -171,10 +213,16 @@ void PhysicsWorld::RefreshBodies(Rigidbody* changed) {
         scratch_.clear();
         changed->gameObject().GetComponentsInChildren<Collider>(scratch_, true);
         for (Collider* c : scratch_)
-            if (c->world_ == this) SetBody(*c, FindBody(*c));
+            if (c->world_ == this) Rebody(*c);
         return;
     }
-    while (Collider* c = changed->colliders_) SetBody(*c, FindBody(*c));
+    while (Collider* c = changed->colliders_) Rebody(*c);
+}
+
+void PhysicsWorld::Rebody(Collider& c) {
+    Rigidbody* was = c.body_;
+    SetBody(c, FindBody(c));
+    if (c.body_ != was) Changed(c);
 }
 
 // ---- The step -------------------------------------------------------------------
@@ -196,11 +244,7 @@ void PhysicsWorld::Simulate(float dt) {
 }
 
 void PhysicsWorld::Integrate(float dt) {
-    for (Rigidbody* b : bodies_) {
-        if (b->isKinematic) {
-            b->force_ = b->torque_ = Vector3(0);
-            continue;
-        }
+    for (Rigidbody* b : awake_) {
         Vector3 v = b->velocity + (b->force_ + (b->useGravity ? gravity : Vector3(0))) * dt;
         Vector3 w = b->angularVelocity + b->torque_ * dt;
         b->force_ = b->torque_ = Vector3(0);
@@ -220,6 +264,8 @@ void PhysicsWorld::Integrate(float dt) {
 }
 
 void PhysicsWorld::RefreshEntries() {
+    for (uint32_t i : moved_) stepMoved_[i] = 0; // the last step's
+    moved_.clear();
     if (holes_) {
         remap_.assign(entries_.size(), -1);
         size_t w = 0;
@@ -231,6 +277,12 @@ void PhysicsWorld::RefreshEntries() {
                 ++w;
             }
         entries_.resize(w);
+        stepMoved_.resize(w);
+        for (Pair& p : pairs_) // those of a collider that left are dead and go at the sweep
+            if (!p.dead) {
+                p.sa = uint32_t(remap_[p.sa]);
+                p.sb = uint32_t(remap_[p.sb]);
+            }
         // Dropping keys keeps the rest in order.
         size_t k = 0;
         for (const SweepKey& key : sorted_)
@@ -240,12 +292,14 @@ void PhysicsWorld::RefreshEntries() {
                 sorted_[k++].index = uint32_t(to);
             }
         sorted_.resize(k);
-        std::erase_if(wide_, [this](uint32_t& i) { return (i = uint32_t(remap_[i])) == uint32_t(-1); });
+        auto gone = [this](uint32_t& i) { return (i = uint32_t(remap_[i])) == uint32_t(-1); };
+        std::erase_if(wide_, gone);
+        std::erase_if(changed_, gone);
         holes_ = false;
     }
-    moved_.clear();
-    dynamic_.clear();
-    for (uint32_t i = 0; i < entries_.size(); ++i) {
+    // Only what told the world of a change is looked at.
+    for (size_t q = 0; q < changed_.size(); ++q) {
+        const uint32_t i = changed_[q];
         Entry& e = entries_[i];
         Collider& c = *e.c;
         const Transform& t = c.transform();
@@ -262,35 +316,36 @@ void PhysicsWorld::RefreshEntries() {
             e.box = shapes::Aabb(e.shape);
             changed = true;
         }
-        e.moved = changed;
+        e.queued = false;
         if (changed) {
+            stepMoved_[i] = 1;
             e.fresh = false;
             e.body = c.body_;
             e.trigger = c.isTrigger;
             moved_.push_back(i);
         }
-        if (e.body && !e.body->isKinematic) dynamic_.push_back(i);
     }
+    changed_.clear();
 }
 
 void PhysicsWorld::ResolveGround(float dt) {
     if (!groundEnabled) return;
-    for (Rigidbody* b : bodies_) {
+    bool any = false;
+    for (Rigidbody* b : awake_) {
         b->lowest_ = std::numeric_limits<float>::max();
         b->hasSolid_ = false;
         b->grounded_ = false;
-    }
-    bool any = false;
-    for (uint32_t i : dynamic_) {
-        const Entry& e = entries_[i];
-        if (e.trigger) continue;
-        e.body->hasSolid_ = true;
-        e.body->lowest_ = std::min(e.body->lowest_, e.box.min.y);
-        any = true;
+        for (const Collider* c = b->colliders_; c; c = c->bodyNext_) {
+            const Entry& e = entries_[size_t(c->slot_)];
+            if (e.trigger) continue;
+            b->hasSolid_ = true;
+            b->lowest_ = std::min(b->lowest_, e.box.min.y);
+            any = true;
+        }
     }
     if (!any) return;
     bool moved = false;
-    for (Rigidbody* b : bodies_) {
+    for (Rigidbody* b : awake_) {
         if (!b->hasSolid_ || b->lowest_ > groundHeight + 1e-4f) continue;
         b->grounded_ = true;
         float push = groundHeight - b->lowest_;
@@ -315,19 +370,21 @@ void PhysicsWorld::ResolveGround(float dt) {
         b->angularVelocity *= std::max(0.f, 1.f - 5.f * std::max(0.f, b->friction) * dt);
     }
     if (!moved) return;
-    for (uint32_t i : dynamic_) {
-        Entry& e = entries_[i];
-        Rigidbody* b = e.body;
+    for (Rigidbody* b : awake_) {
         if (!b->grounded_ || b->lowest_ <= 0) continue;
+        for (const Collider* c = b->colliders_; c; c = c->bodyNext_) {
+        const uint32_t i = uint32_t(c->slot_);
+        Entry& e = entries_[i];
         Vector3 lift(0, b->lowest_, 0);
         e.shape.center += lift;
         e.shape.p0 += lift;
         e.shape.p1 += lift;
         e.box.min += lift;
         e.box.max += lift;
-        if (!e.moved) {
-            e.moved = true;
+        if (!stepMoved_[i]) {
+            stepMoved_[i] = 1;
             moved_.push_back(i);
+        }
         }
     }
 }
@@ -361,20 +418,26 @@ void PhysicsWorld::PlaceKey(size_t at, const SweepKey& k) {
 }
 
 void PhysicsWorld::SortKeys() {
-    for (uint32_t i : moved_) SetKey(sorted_[entries_[i].key], entries_[i]);
-    // Still nearly sorted, so an insertion sort costs about the number of places
-    // things moved; a shuffled list (a level just built) goes to std::sort.
-    auto byMinZ = [](const SweepKey& x, const SweepKey& y) { return x.minZ < y.minZ; };
+    // The keys stand sorted by the values they had (fresh ones last, at infinity),
+    // so each changed key in turn slides from there to its new place: the cost is
+    // about the number of places things moved. A shuffled list (a level just built
+    // out of order) goes to std::sort.
     size_t budget = 8 * sorted_.size() + 64;
-    for (size_t i = 1; i < sorted_.size(); ++i) {
-        if (!(sorted_[i].minZ < sorted_[i - 1].minZ)) continue;
-        SweepKey k = sorted_[i];
-        size_t j = i;
+    for (size_t m = 0; m < moved_.size(); ++m) {
+        const Entry& e = entries_[moved_[m]];
+        const size_t from = e.key;
+        SetKey(sorted_[from], e);
+        const SweepKey k = sorted_[from];
+        size_t j = from;
         for (; j > 0 && sorted_[j - 1].minZ > k.minZ; --j) PlaceKey(j, sorted_[j - 1]);
+        for (; j + 1 < sorted_.size() && sorted_[j + 1].minZ < k.minZ; ++j) PlaceKey(j, sorted_[j + 1]);
         PlaceKey(j, k);
-        size_t moved = i - j;
+        const size_t moved = j > from ? j - from : from - j;
         if (moved >= budget) {
-            std::sort(sorted_.begin(), sorted_.end(), byMinZ);
+            for (size_t r = m + 1; r < moved_.size(); ++r)
+                SetKey(sorted_[entries_[moved_[r]].key], entries_[moved_[r]]);
+            std::sort(sorted_.begin(), sorted_.end(),
+                      [](const SweepKey& x, const SweepKey& y) { return x.minZ < y.minZ; });
             for (size_t p = 0; p < sorted_.size(); ++p) entries_[sorted_[p].index].key = uint32_t(p);
             return;
         }
@@ -390,7 +453,9 @@ void PhysicsWorld::TryPair(const SweepKey& a, const SweepKey& b) {
     const Entry& eb = entries_[b.index];
     if (!shapes::Overlap(ea.shape, eb.shape)) return;
     const bool aFirst = ea.c->id_ < eb.c->id_;
-    found_.push_back({Key(ea.c, eb.c), aFirst ? ea.c : eb.c, aFirst ? eb.c : ea.c, kNoPair, kNoPair, false, false});
+    const uint32_t sa = aFirst ? a.index : b.index, sb = aFirst ? b.index : a.index;
+    found_.push_back({Key(ea.c, eb.c), entries_[sa].c, entries_[sb].c, kNoPair, kNoPair, sa, sb, false, false,
+                      StayHeard(*ea.c) || StayHeard(*eb.c)});
 }
 
 void PhysicsWorld::Sweep() {
@@ -440,7 +505,7 @@ void PhysicsWorld::Sweep() {
             for (size_t j = 0; j < n && sorted_[j].minZ <= a.maxZ; ++j) {
                 const SweepKey& b = sorted_[j];
                 if (j == p || b.maxZ < a.minZ) continue;
-                if (b.wide && entries_[b.index].moved && j < p) continue;
+                if (b.wide && stepMoved_[b.index] && j < p) continue;
                 TryPair(a, b);
             }
             continue;
@@ -448,17 +513,17 @@ void PhysicsWorld::Sweep() {
         for (size_t j = p + 1; j < n && sorted_[j].minZ <= a.maxZ; ++j)
             if (const SweepKey& b = sorted_[j]; b.valid && !b.wide) TryPair(a, b);
         for (size_t j = p; j-- > 0 && sorted_[j].minZ >= a.minZ - kWide;)
-            if (const SweepKey& b = sorted_[j]; !b.wide && b.maxZ >= a.minZ && !entries_[b.index].moved) TryPair(a, b);
+            if (const SweepKey& b = sorted_[j]; !b.wide && b.maxZ >= a.minZ && !stepMoved_[b.index]) TryPair(a, b);
         for (uint32_t w : wide_) {
             const SweepKey& b = sorted_[entries_[w].key];
-            if (!entries_[w].moved && b.minZ <= a.maxZ && b.maxZ >= a.minZ) TryPair(a, b);
+            if (!stepMoved_[w] && b.minZ <= a.maxZ && b.maxZ >= a.minZ) TryPair(a, b);
         }
     }
     stats_.narrowChecks = checks_;
     // The pairs of two unchanged colliders stand as they were.
     std::sort(found_.begin(), found_.end());
     next_.clear();
-    auto kept = [this](const Pair& q) { return !entries_[size_t(q.a->slot_)].moved && !entries_[size_t(q.b->slot_)].moved; };
+    auto kept = [this](const Pair& q) { return !stepMoved_[q.sa] && !stepMoved_[q.sb]; };
     {
         size_t f = 0;
         for (const Pair& q : pairs_) {
@@ -473,6 +538,11 @@ void PhysicsWorld::Sweep() {
 
 // Raises what changed between the last step's overlaps and this one's.
 void PhysicsWorld::ComparePairs() {
+    // Who hears a stay changes only with the components that take stays.
+    if (rt_.stayHandlersStamp() != stayStamp_) {
+        stayStamp_ = rt_.stayHandlersStamp();
+        for (Pair& q : next_) q.heard = StayHeard(*q.a) || StayHeard(*q.b);
+    }
     events_.clear();
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < next_.size()) {
@@ -491,7 +561,7 @@ void PhysicsWorld::ComparePairs() {
             cur.entered = pairs_[i++].entered;
             if (!cur.entered)
                 events_.push_back({EventKind::Enter, cur.key, cur.a, cur.b});
-            else if (StayHeard(*cur.a) || StayHeard(*cur.b)) // nobody hears most stays
+            else if (cur.heard) // nobody hears most stays
                 events_.push_back({EventKind::Stay, cur.key, cur.a, cur.b});
         }
     }

@@ -19,11 +19,13 @@
 // inside the step's own dispatch is raised right after the event being delivered.
 //
 // Broad phase: sort and sweep along Z (the road's long axis). Only colliders whose
-// shape, body or trigger flag changed since the last step are re-keyed, re-sorted
+// shape, body or trigger flag changed since the last step (their transforms, flags
+// and bodies tell the world, which looks at nothing else) are re-keyed, re-sorted
 // (an insertion sort from where they were) and swept against their neighbours; a
 // pair of two unchanged colliders keeps what it had, so a road full of still
-// objects costs a step almost nothing beyond a pass over its flags. All buffers are
-// reused, so steady-state steps allocate nothing.
+// objects costs a step almost nothing beyond a pass over its pairs. Kinematic bodies
+// are not visited by integration or the ground. All buffers are reused, so
+// steady-state steps allocate nothing.
 #include <cstdint>
 #include <vector>
 
@@ -76,6 +78,9 @@ public:
     void Register(Collider* c);
     // From a destructor pass raiseExits = false: the collider's shape is gone.
     void Unregister(Collider* c, bool raiseExits = true);
+    // A registered collider's transform, size, trigger flag or body changed.
+    void Changed(Collider& c);
+    void KinematicChanged(Rigidbody& b);
     void Register(Rigidbody* b);
     void Unregister(Rigidbody* b);
 
@@ -92,7 +97,7 @@ private:
         uint32_t key;            // its place in sorted_
         bool trigger;            // the trigger flag the last sweep saw
         bool fresh;              // registered since the last sweep
-        bool moved;              // changed in this step: its pairs are looked at again
+        bool queued;             // in changed_
     };
     // What the sweep reads, kept small and sorted by minZ.
     struct SweepKey {
@@ -109,8 +114,10 @@ private:
         Collider* b;
         // The next pair of a and of b in pairs_ (kNoPair at the end), while chainsBuilt_.
         uint32_t nextA, nextB;
+        uint32_t sa, sb; // the entries of a and b
         bool entered;
-        bool dead; // a side left since the last sweep; dropped at the next one
+        bool dead;  // a side left since the last sweep; dropped at the next one
+        bool heard; // a stay on it reaches someone
         bool operator<(const Pair& o) const { return key < o.key; }
     };
     enum class EventKind : uint8_t { Enter, Stay, Exit };
@@ -136,9 +143,12 @@ private:
     void RaiseOn(GameObject& go, EventKind kind, Collider& other);
     void RefreshBodies(Rigidbody* changed);
     // Keeps the collider on its body's list, so a body leaving finds its colliders.
-    static void SetBody(Collider& c, Rigidbody* body);
+    void SetBody(Collider& c, Rigidbody* body);
+    void Rebody(Collider& c); // looks its body up again; a new one is a change
+    void Wake(Rigidbody& b, bool awake);
     void BuildPairChains();
     static uint64_t Key(const Collider* a, const Collider* b);
+    static bool StayHeard(const Collider& c);
 
     Runtime& rt_;
     int hook_ = 0;
@@ -147,8 +157,11 @@ private:
     std::vector<SweepKey> sorted_;
     std::vector<int> remap_;
     std::vector<Rigidbody*> bodies_;
+    std::vector<uint32_t> changed_; // entries told of a change since the last step
     std::vector<uint32_t> moved_;   // entries changed this step
-    std::vector<uint32_t> dynamic_; // entries on a dynamic body, for the ground
+    std::vector<uint8_t> stepMoved_; // per entry: in moved_, so its pairs are looked at again
+    unsigned stayStamp_ = ~0u;       // the runtime's stay-handler stamp the pairs were heard with
+    std::vector<Rigidbody*> awake_; // the bodies that are not kinematic: the step moves only these
     std::vector<uint32_t> wide_;    // entries whose key is wide
     std::vector<Pair> pairs_;
     size_t deadPairs_ = 0;

@@ -15,6 +15,15 @@ void Rigidbody::OnDisable() {
     if (world_) world_->Unregister(this);
 }
 
+void Rigidbody::KinematicChanged() {
+    if (isKinematic) {
+        // What a step would have cleared on a kinematic body.
+        force_ = torque_ = Vector3(0);
+        grounded_ = false;
+    }
+    if (world_) world_->KinematicChanged(*this);
+}
+
 namespace {
 // Force and Acceleration gather into the next step; Impulse and VelocityChange act now.
 void Apply(Vector3& pending, Vector3& velocity, const Vector3& v, ForceMode mode, float mass) {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/WatchedBool.h"
 
 namespace engine {
 
@@ -30,6 +31,8 @@ enum RigidbodyConstraints : uint32_t {
 };
 
 class Rigidbody : public Component {
+    void KinematicChanged();
+
 public:
     ~Rigidbody() override;
 
@@ -39,7 +42,8 @@ public:
     float drag = 0.f;
     float angularDrag = 0.05f;
     bool useGravity = true;
-    bool isKinematic = false;
+    // The step integrates and grounds only the bodies that are not kinematic.
+    WatchedBool<Rigidbody, &Rigidbody::KinematicChanged> isKinematic{*this};
     uint32_t constraints = kFreezeNone;
     // Ground contact: share of the normal speed kept on a bounce, and Coulomb friction.
     float bounciness = 0.3f;
@@ -77,6 +81,7 @@ private:
     int slot_ = -1;
     PhysicsWorld* world_ = nullptr;
     Collider* colliders_ = nullptr; // the registered colliders that have it as their body
+    int awakeSlot_ = -1;            // in the world's list of bodies the step moves
 };
 
 } // namespace engine

@@ -52,6 +52,27 @@ TEST(Rigidbody, FrictionStopsASlidingCrateAndKinematicBodiesStayPut) {
     EXPECT_EQ(held->transform().position(), Vector3(2, 4, 0));
 }
 
+// A body made kinematic stops where it is: the step no longer moves or grounds it.
+TEST(Rigidbody, MadeKinematicItStaysPutAndOffTheGround) {
+    Runtime rt;
+    GameObject* crate = MakeCrate({0, 0.5f, 0});
+    auto* rb = crate->GetComponent<Rigidbody>();
+    rb->AddForce({0, 0, 50}, ForceMode::VelocityChange);
+    rt.RunFrames(5, kStep);
+    ASSERT_TRUE(rb->grounded());
+    rb->AddForce({100, 0, 0}); // pending when it turns kinematic: dropped
+    rb->isKinematic = true;
+    const Vector3 at = crate->transform().position();
+    rt.RunFrames(5, kStep);
+    EXPECT_EQ(crate->transform().position(), at);
+    EXPECT_FALSE(rb->grounded());
+    rb->isKinematic = false;
+    rb->velocity = {};
+    rt.RunFrames(5, kStep);
+    EXPECT_EQ(crate->transform().position().x, at.x);
+    EXPECT_TRUE(rb->grounded());
+}
+
 TEST(Rigidbody, ForceModesAndConstraints) {
     Runtime rt;
     rt.Service<PhysicsWorld>().groundEnabled = false;

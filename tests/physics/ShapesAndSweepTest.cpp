@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "tests/physics/PhysicsTestUtil.h"
@@ -228,5 +229,102 @@ TEST(Sweep, StillCollidersKeepTheirPairsWhileOthersChange) {
     EXPECT_EQ(rt.Service<PhysicsWorld>().stats().narrowChecks, 0u);
     EXPECT_EQ(rt.Service<PhysicsWorld>().stats().overlaps, before);
 }
+
+// The step looks only at colliders that told it of a change, so every kind of
+// change must reach it: each case must end with the pairs an all-pairs search finds
+// and the ones expected.
+TEST(Sweep, SeesEveryKindOfChange) {
+    struct Scene {
+        Runtime rt;
+        GameObject* holder = nullptr; // the gate's parent
+        BoxCollider* gate = nullptr;  // a wide static trigger at the origin
+        GameObject* shot = nullptr;   // a kinematic solid ball 3 m before it, inside the mine
+        BoxCollider* wall = nullptr;  // static and solid, around the shot
+        BoxCollider* mine = nullptr;  // static trigger, around the shot
+        std::vector<Ref<Collider>> all; // a destroyed one answers null
+        Scene() {
+            rt.Service<PhysicsWorld>().groundEnabled = false;
+            holder = CreateObject("holder");
+            GameObject* g = CreateObject("gate", &holder->transform());
+            gate = AddBox(g, {8, 1, 0.5f}, true);
+            shot = CreateObject("shot");
+            shot->transform().SetPosition({0, 0, -3});
+            auto* ball = shot->AddComponent<SphereCollider>();
+            ball->SetRadius(0.25f);
+            AddKinematic(shot);
+            for (BoxCollider** c : {&wall, &mine}) {
+                GameObject* go = CreateObject(c == &wall ? "wall" : "mine");
+                go->transform().SetPosition({0, 0, -3});
+                *c = AddBox(go, {1, 1, 1}, c == &mine);
+            }
+            for (Collider* c : std::initializer_list<Collider*>{gate, ball, wall, mine}) all.emplace_back(c);
+        }
+        std::set<std::string> Named(const PairSet& pairs) const {
+            std::set<std::string> out;
+            for (auto& [a, b] : pairs) {
+                auto [x, y] = std::minmax(a->gameObject().name(), b->gameObject().name());
+                out.insert(x + "-" + y);
+            }
+            return out;
+        }
+        std::set<std::string> Swept() {
+            PairSet out;
+            rt.Service<PhysicsWorld>().ForEachOverlap(
+                [&](const Collider& a, const Collider& b) { out.insert(std::minmax<const Collider*>(&a, &b)); });
+            return Named(out);
+        }
+        std::set<std::string> Brute() const {
+            std::vector<Collider*> live;
+            for (const Ref<Collider>& c : all)
+                if (c && c->registered()) live.push_back(c.Get());
+            return Named(RandomRoad::AllPairs(live));
+        }
+    };
+    using Names = std::set<std::string>;
+    struct Case {
+        const char* name;
+        void (*change)(Scene&);
+        Names after;
+    };
+    const Case cases[] = {
+        {"moved", [](Scene& s) { s.shot->transform().SetPosition({0, 0, 0}); }, {"gate-shot"}},
+        {"parent moved", [](Scene& s) { s.holder->transform().SetPosition({0, 0, -3}); }, {"gate-shot", "mine-shot"}},
+        {"parent scaled", [](Scene& s) { s.holder->transform().SetLocalScale({1, 1, 14}); }, {"gate-shot", "mine-shot"}},
+        {"turned", [](Scene& s) { s.gate->transform().SetLocalEulerAngles({0, 90, 0}); }, {"gate-shot", "mine-shot"}},
+        {"resized", [](Scene& s) { s.gate->SetSize({8, 1, 7}); }, {"gate-shot", "mine-shot"}},
+        {"trigger flag set", [](Scene& s) { s.wall->isTrigger = true; }, {"mine-shot", "shot-wall"}},
+        {"trigger flag cleared", [](Scene& s) { s.mine->isTrigger = false; }, {}},
+        // Under the shot's body the mine no longer pairs with it, but with the wall.
+        {"reparented under a body", [](Scene& s) { s.mine->transform().SetParent(&s.shot->transform()); },
+         {"mine-wall"}},
+        {"switched off", [](Scene& s) { s.shot->GetComponent<SphereCollider>()->SetEnabled(false); }, {}},
+        {"deactivated", [](Scene& s) { s.shot->SetActive(false); }, {}},
+        {"destroyed", [](Scene& s) { Destroy(s.shot); }, {}},
+        {"body removed", [](Scene& s) { Destroy(s.shot->GetComponent<Rigidbody>()); }, {}},
+        {"body added", [](Scene& s) { AddKinematic(&s.wall->gameObject()); }, {"mine-shot", "mine-wall"}},
+        // A kinematic body the step left alone now moves by its velocity.
+        {"made dynamic",
+         [](Scene& s) {
+             auto* rb = s.shot->GetComponent<Rigidbody>();
+             rb->isKinematic = false;
+             rb->velocity = {0, 0, 1.5f / kStep};
+         },
+         {"gate-shot"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.rt.Step(kStep);
+        ASSERT_EQ(s.Swept(), Names{"mine-shot"});
+        c.change(s);
+        s.rt.Step(kStep); // destruction lands at the end of this frame
+        s.rt.Step(kStep);
+        EXPECT_EQ(s.Brute(), c.after);
+        EXPECT_EQ(s.Swept(), c.after);
+        s.rt.Step(kStep);
+        EXPECT_EQ(s.Swept(), s.Brute());
+    }
+}
+
 
 } // namespace
