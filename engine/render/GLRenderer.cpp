@@ -277,13 +277,12 @@ struct GLRenderer::Impl {
     glm::ivec2 offscreenSize{0};
 
     // Kept between frames, so a frame draws again only what changed: the 3D view in a
-    // target of its own (multisampled for the window, then resolved into `resolveFbo`)
-    // and the composed frame (`frameFbo` for the window, the offscreen target itself
-    // offscreen), which the UI's changed rectangle is drawn into.
+    // target of its own (multisampled for the window) and the composed frame
+    // (`frameFbo` for the window, the offscreen target itself offscreen), which a
+    // changed box of the 3D view is resolved into and the UI drawn over.
     bool retained = false; // offscreen targets keep frames only when asked
     int sceneSamples = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-    GLuint resolveFbo = 0, resolveColor = 0;
     GLuint frameFbo = 0, frameColor = 0;
     glm::ivec2 keptSize{0};
     bool keptValid = false;      // the kept targets hold the last frame's pictures
@@ -300,6 +299,7 @@ struct GLRenderer::Impl {
     // small box skips the batches outside it.
     BoxSet sceneBoxes, scrollBoxes, scrollKept, dirtyBoxes;
     std::vector<char> scrolledBatch; // by batch: holds a mesh whose texture only scrolled
+    uint8_t stencilMark = 255;        // the last box's stencil value; 255: clear it before the next
     std::vector<PixelBox> meshBatchBoxes, quadBatchBoxes;
     std::vector<TexelEdges> texelEdges; // by sprite: where nearest textures change texel
 
@@ -374,29 +374,29 @@ struct GLRenderer::Impl {
         samplerAtlasMip = samplerAtlas = samplerNearest = samplerClamp = samplerRepeat = samplerRepeatNearest = 0;
         fbo = colorRb = depthRb = 0;
         offscreenSize = {0, 0};
-        sceneFbo = sceneColor = sceneDepth = resolveFbo = resolveColor = frameFbo = frameColor = 0;
+        sceneFbo = sceneColor = sceneDepth = frameFbo = frameColor = 0;
         keptSize = {0, 0};
         keptValid = false;
         ready = false;
     }
 
     void DeleteKept() {
-        const GLuint fbos[] = {sceneFbo, resolveFbo, frameFbo};
-        const GLuint rbs[] = {sceneColor, sceneDepth, resolveColor, frameColor};
+        const GLuint fbos[] = {sceneFbo, frameFbo};
+        const GLuint rbs[] = {sceneColor, sceneDepth, frameColor};
         for (GLuint f : fbos)
             if (f) glDeleteFramebuffers(1, &f);
         for (GLuint r : rbs)
             if (r) glDeleteRenderbuffers(1, &r);
-        sceneFbo = sceneColor = sceneDepth = resolveFbo = resolveColor = frameFbo = frameColor = 0;
+        sceneFbo = sceneColor = sceneDepth = frameFbo = frameColor = 0;
         keptSize = {0, 0};
         keptValid = false;
+        stencilMark = 255; // a new stencil holds anything
     }
 
     bool KeepsFrames() const { return fbo ? retained : window != nullptr; }
     // Where the composed frame lives: the offscreen target, the window's kept frame, or
     // (when that could not be made) the window itself.
     GLuint FrameTarget() const { return fbo ? fbo : frameFbo; }
-    GLuint SceneRead() const { return sceneSamples > 1 ? resolveFbo : sceneFbo; }
 
     static GLuint Renderbuffer(int samples, GLenum format, glm::ivec2 size) {
         GLuint rb = 0;
@@ -432,11 +432,6 @@ struct GLRenderer::Impl {
         // the stencil marks where a scrolled texture was drawn again, for what blends over it
         sceneDepth = Renderbuffer(samples, GL_DEPTH24_STENCIL8, size);
         bool ok = Attach(sceneFbo, sceneColor, sceneDepth, GL_DEPTH_STENCIL_ATTACHMENT);
-        if (ok && samples > 1) {
-            glGenFramebuffers(1, &resolveFbo);
-            resolveColor = Renderbuffer(0, GL_RGBA8, size);
-            ok = Attach(resolveFbo, resolveColor, 0);
-        }
         if (ok && !fbo) {
             glGenFramebuffers(1, &frameFbo);
             frameColor = Renderbuffer(0, GL_RGBA8, size);
@@ -1375,35 +1370,36 @@ void GLRenderer::Draw(const RenderFrame& frame) {
                 const glm::ivec4 box = b.Gl(target.y);
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(box.x, box.y, box.z, box.w);
+                // Each box marks with a value of its own, so no box clears the stencil
+                // first (a pass over the box's every sample); all of it is cleared
+                // once the values run out.
                 glStencilMask(0xFF);
-                glClearStencil(0);
-                glClear(GL_STENCIL_BUFFER_BIT);
+                if (++m.stencilMark == 0) {
+                    glScissor(0, 0, target.x, target.y);
+                    glClearStencil(0);
+                    glClear(GL_STENCIL_BUFFER_BIT);
+                    glScissor(box.x, box.y, box.z, box.w);
+                    m.stencilMark = 1;
+                }
+                const GLint mark = m.stencilMark;
                 glEnable(GL_STENCIL_TEST);
-                glStencilFunc(GL_ALWAYS, 1, 0xFF);
+                glStencilFunc(GL_ALWAYS, mark, 0xFF);
                 glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
                 drawMeshes(&b, Meshes::Scrolled);
-                glStencilFunc(GL_EQUAL, 1, 0xFF);
+                glStencilFunc(GL_EQUAL, mark, 0xFF);
                 glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
                 drawMeshes(&b, Meshes::Blended);
                 drawQuads(0, worldBatches, &b, true);
                 glDisable(GL_STENCIL_TEST);
             }
             glDisable(GL_SCISSOR_TEST);
-            if (m.sceneSamples > 1) {
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
-                for (const BoxSet* set : {&scene, &scroll})
-                    for (const PixelBox& b : *set) {
-                        const glm::ivec4 box = b.Gl(target.y);
-                        glBlitFramebuffer(box.x, box.y, box.x + box.z, box.y + box.w, box.x, box.y, box.x + box.z,
-                                          box.y + box.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-                    }
-            }
         }
         for (const PixelBox& b : dirty) {
-            // The kept 3D view under the changed box, then the UI over it.
+            // The kept 3D view under the changed box (resolved straight from the
+            // multisampled target: a copy of a resolved one costs a pass more for
+            // every box the 3D view changed in), then the UI over it.
             const glm::ivec4 box = b.Gl(target.y);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.SceneRead());
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest);
             glBlitFramebuffer(box.x, box.y, box.x + box.z, box.y + box.w, box.x, box.y, box.x + box.z, box.y + box.w,
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -664,6 +665,21 @@ TEST_F(GLRendererTest, KeptFramesDrawOnlyWhatChangedAndMatchAFullDraw) {
             case Redraw::All: EXPECT_EQ(px, all); break;
             }
         }
+    }
+    // A belt scrolling for many frames (each box of its bands marks the stencil with a
+    // value of its own, until they run out) still shows what a full draw shows.
+    renderer_->SetWindowTarget(&offscreen_->GetWindow());
+    renderer_->SetRetained(true);
+    RenderFrame belt = base();
+    for (int frame = 0; frame < 200; ++frame) {
+        belt.meshes[0].material.textureOffset.y = std::fmod(float(frame) * 0.013f, 1.f);
+        draw(belt);
+        if (frame % 50 != 49) continue;
+        SCOPED_TRACE("scrolled frame " + std::to_string(frame));
+        const Image kept = read();
+        renderer_->SetRetained(true);
+        draw(belt);
+        EXPECT_TRUE(read().pixels == kept.pixels);
     }
     // Kept or not, offscreen frames are the same picture.
     ASSERT_TRUE(renderer_->SetOffscreenTarget(w, h));
