@@ -39,6 +39,8 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const { return live_; }
+    // Destroy was called; it goes at the end of the frame and searches skip it.
+    bool destroyPending() const { return destroyPending_; }
 
     // Lifecycle hooks.
     virtual void Awake() {}

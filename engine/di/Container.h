@@ -14,6 +14,8 @@
 // passed as references, in order:
 //     class CurrencyManager { public: using Inject = engine::di::Deps<SignalBus, SaveManager>;
 //                             CurrencyManager(SignalBus&, SaveManager&); };
+// A dependency listed as Lazy<T> is passed as a Lazy<T> that resolves T on its first
+// use, for a service made at start-up whose input the first frames do not need.
 // Types without the alias are default-constructed. After construction, a member
 // function Construct(...) is called when the type has one; each parameter (a
 // reference or a pointer) is resolved by its plain type, and a Container& parameter
@@ -79,12 +81,30 @@ private:
     T* value_;
 };
 
+class Container;
+
+// A constructor dependency resolved on first use. It keeps the container it came
+// from, which outlives everything the container made.
+template <class T>
+class Lazy {
+public:
+    using element_type = T;
+    explicit Lazy(Container& container) : container_(&container) {}
+    T& get() const;
+    T* operator->() const { return &get(); }
+    T& operator*() const { return get(); }
+    bool resolved() const { return value_ != nullptr; }
+
+private:
+    Container* container_;
+    mutable T* value_ = nullptr;
+};
+
 class ResolveError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-class Container;
 template <class T> void Inject(T& object, Container& container);
 
 namespace detail {
@@ -108,6 +128,8 @@ template <class R, class C, class... A> struct MemberArgs<R (C::*)(A...) const n
 template <class P> using Plain = std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<P>>>;
 template <class P> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<Optional<T>> : std::true_type {};
+template <class P> struct IsLazy : std::false_type {};
+template <class T> struct IsLazy<Lazy<T>> : std::true_type {};
 template <class P> concept Bundle = std::is_class_v<P> && requires { requires P::kInjectedBundle; };
 
 template <class T> struct UniquePtrElement;
@@ -271,10 +293,24 @@ template <class T> struct ConstructInjection {
 
 // --- templates -------------------------------------------------------------
 
+namespace detail {
+template <class D>
+decltype(auto) Dependency(Container& c) {
+    if constexpr (IsLazy<D>::value) return D(c);
+    else return c.Resolve<D>();
+}
+} // namespace detail
+
 template <class T, class... Ds>
 std::unique_ptr<T> Container::Make(Container& c, Deps<Ds...>) {
     // Braced init evaluates the Resolve calls in the listed order.
-    return std::unique_ptr<T>(new T{c.Resolve<Ds>()...});
+    return std::unique_ptr<T>(new T{detail::Dependency<Ds>(c)...});
+}
+
+template <class T>
+T& Lazy<T>::get() const {
+    if (!value_) value_ = &container_->Resolve<T>();
+    return *value_;
 }
 
 template <class T>

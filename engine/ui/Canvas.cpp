@@ -26,8 +26,20 @@ namespace {
 Vector2 ScreenSize() { return {float(Screen::width()), float(Screen::height())}; }
 } // namespace
 
+const CanvasScaler* Canvas::Scaler() const {
+    const CanvasScaler* s = scaler_.Get();
+    // A kept scaler that was destroyed, or is about to be, may leave another behind.
+    if (!scalerKnown_ || (!s && scaler_.Raw()) || (s && s->destroyPending())) {
+        CanvasScaler* found = gameObject().GetComponent<CanvasScaler>();
+        scaler_.Reset(found);
+        scalerKnown_ = true;
+        s = found;
+    }
+    return s;
+}
+
 float Canvas::ScaleFor(Vector2 screen) const {
-    auto* s = gameObject().GetComponent<CanvasScaler>();
+    const CanvasScaler* s = Scaler();
     if (!s || !s->isActiveAndEnabled()) return 1.f;
     return s->ComputeScale(screen);
 }
@@ -50,6 +62,10 @@ RectFrame Canvas::RootFrame() const {
     Vector2 size = screen / sf;
     f.local = Rect(-size.x * 0.5f, -size.y * 0.5f, size.x, size.y);
     return f;
+}
+
+void CanvasScaler::ScalerChanged() {
+    if (auto* c = gameObject().GetComponent<Canvas>()) c->scalerKnown_ = false;
 }
 
 float CanvasScaler::ComputeScale(Vector2 screen) const {

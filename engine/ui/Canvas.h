@@ -4,6 +4,8 @@
 
 namespace engine::ui {
 
+class CanvasScaler;
+
 // A screen-space overlay root. Its rect is the whole screen in canvas units. Canvases
 // draw in ascending sortingOrder (ties: the one enabled first below); input tries the
 // topmost first. A canvas under another canvas is drawn as part of that one.
@@ -24,8 +26,15 @@ public:
     uint64_t enableOrder() const { return enableOrder_; }
 
 private:
+    friend class CanvasScaler;
     float ScaleFor(Vector2 screen) const;
+    // The scaler on this object, as a component search finds it. Every rect query asks
+    // for the scale, so the search runs again only when a scaler here is enabled or
+    // disabled, or the one kept is going.
+    const CanvasScaler* Scaler() const;
     uint64_t enableOrder_ = 0;
+    mutable Ref<CanvasScaler> scaler_;
+    mutable bool scalerKnown_ = false;
 };
 
 // Sizes a canvas for the screen. ScaleWithScreenSize blends, in log space, the
@@ -39,8 +48,11 @@ public:
     float scaleFactor = 1; // ConstantPixelSize only
 
     float ComputeScale(Vector2 screenSize) const;
+    void OnEnable() override { ScalerChanged(); }
+    void OnDisable() override { ScalerChanged(); }
 
 private:
+    void ScalerChanged();
     // Every rect query asks for the scale; the logs are redone only when an input changes.
     mutable struct {
         Vector2 screen{-1}, reference{-1};

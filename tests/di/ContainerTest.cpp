@@ -104,6 +104,37 @@ TEST_F(ContainerTest, BindingKindsShareOneInstancePerBinding) {
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "~Store"), 1);
 }
 
+// Made at start-up; its clock only when first asked for.
+struct LazyReader {
+    using Inject = Deps<Store, Lazy<Clock>>;
+    LazyReader(Store&, Lazy<Clock> c) : clock(c) { Events().push_back("LazyReader()"); }
+    Lazy<Clock> clock;
+};
+
+TEST_F(ContainerTest, ALazyDependencyIsResolvedOnFirstUseOnlyFromItsOwnContainer) {
+    Container parent;
+    parent.Bind<Clock>();
+    Container c(&parent);
+    c.Bind<Store>();
+    c.Bind<LazyReader>().NonLazy();
+    c.CreateEager();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Store()", "LazyReader()"}));
+    LazyReader& reader = c.Resolve<LazyReader>();
+    EXPECT_FALSE(reader.clock.resolved());
+    Clock* first = &reader.clock.get();
+    EXPECT_EQ(first, &parent.Resolve<Clock>()) << "found through the parent, like any dependency";
+    EXPECT_EQ(&*reader.clock, first);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Store()", "LazyReader()", "Clock()"})) << "made once, when used";
+
+    // Nothing bound: the failure comes at first use, as a plain resolve's would.
+    Container bare;
+    bare.Bind<Store>();
+    bare.Bind<LazyReader>();
+    LogCapture log(LogLevel::Error);
+    LazyReader& unbound = bare.Resolve<LazyReader>();
+    EXPECT_THROW(unbound.clock.get(), ResolveError);
+}
+
 TEST_F(ContainerTest, EagerCreationInitializeAndDisposeFollowBindingOrder) {
     {
         Container c;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "tests/ui/UiTestUtil.h"
 
@@ -119,6 +120,42 @@ TEST_F(RectTransformPlacement, ScalerMatchesWidthHeightOrABlend) {
         ExpectRect(full->worldRect(), {0, 0, c.screen.x, c.screen.y}, what);
         EXPECT_NEAR(box->worldRect().width, 100 * c.scale, 1e-3f) << what;
         EXPECT_NEAR(root->rect().width, c.screen.x / c.scale, 1e-2f) << what;
+    }
+}
+
+TEST_F(RectTransformPlacement, TheCanvasScaleFollowsItsScalerComingAndGoing) {
+    // 540 x 960 against a reference of 1080 x 1920 is 0.5; against 270 x 480, 2.
+    CanvasScaler* first = nullptr;
+    CanvasScaler* second = nullptr;
+    auto add = [this](Vector2 reference) {
+        auto* s = canvas->gameObject().AddComponent<CanvasScaler>();
+        s->referenceResolution = reference;
+        return s;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        float scale;
+    };
+    const Step steps[] = {
+        {"no scaler", [] {}, 1.f},
+        {"a scaler added", [&] { first = add({1080, 1920}); }, 0.5f},
+        {"disabled", [&] { first->SetEnabled(false); }, 1.f},
+        {"enabled again", [&] { first->SetEnabled(true); }, 0.5f},
+        {"a second scaler: the first still counts", [&] { second = add({270, 480}); }, 0.5f},
+        {"the first destroyed, before the frame ends", [&] { Destroy(first); }, 2.f},
+        {"and after", [&] { rt.Step(1.f / 60); }, 2.f},
+        {"the second destroyed", [&] {
+             Destroy(second);
+             rt.Step(1.f / 60);
+         }, 1.f},
+    };
+    RectTransform* box = CreateUIObject("box", root);
+    box->sizeDelta = {100, 100};
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_FLOAT_EQ(canvas->scaleFactor(), step.scale) << step.what;
+        EXPECT_NEAR(box->worldRect().width, 100 * step.scale, 1e-3f) << step.what;
     }
 }
 

@@ -15,15 +15,14 @@ namespace Game {
 
 using Trellan::CurrencyType;
 
-BattlePassManager::BattlePassManager(engine::di::SignalBus& signalBus, BattlePassItemData& data,
+BattlePassManager::BattlePassManager(engine::di::SignalBus& signalBus, engine::di::Lazy<BattlePassItemData> data,
                                      Trellan::SaveManager& saveManager, Trellan::CurrencyManager& currency,
                                      SkipItsManager& skipIts, Trellan::IAnalytics& analytics)
-    : _signalBus(&signalBus), _data(&data), _saveManager(&saveManager), _currency(&currency), _skipIts(&skipIts),
-      _analytics(&analytics) {
-    Load();
-}
+    : _signalBus(&signalBus), _data(data), _saveManager(&saveManager), _currency(&currency), _skipIts(&skipIts),
+      _analytics(&analytics) {}
 
 void BattlePassManager::Load() {
+    _loaded = true;
     // Everything below indexes the ladder: it is never empty.
     if (_data->Steps.empty()) {
         engine::Log::Warning("BattlePassManager: the pass has no steps; using the built-in ladder");
@@ -42,6 +41,7 @@ void BattlePassManager::Load() {
 }
 
 void BattlePassManager::SetStepEnded(bool ended) {
+    EnsureLoaded();
     _isStepEnded = ended;
     _saveManager->Save(PassSaveKeys::StepEnded, ended);
 }
@@ -65,6 +65,7 @@ bool BattlePassManager::HasEnoughKeyForCurrentStep() {
 }
 
 bool BattlePassManager::Claim(BattlePassButton& button, bool isCheckNextStep) {
+    EnsureLoaded();
     const int stepIndex = button.StepIndex();
     if (isCheckNextStep) {
         // The step is paid before either of its rewards is granted.
@@ -105,6 +106,7 @@ bool BattlePassManager::CheckNextStep() {
 }
 
 void BattlePassManager::NextStep() {
+    EnsureLoaded();
     if (_currentProgressStepIndex >= StepCount() - 1) return;
     ++_currentProgressStepIndex;
     _saveManager->Save(PassSaveKeys::StepIndex, _currentProgressStepIndex);
@@ -112,7 +114,7 @@ void BattlePassManager::NextStep() {
 }
 
 const BattlePassItemResource* BattlePassManager::GetItemResource(BattlePassItemType type) const {
-    for (const BattlePassItemResource& r : _data->ItemResources)
+    for (const BattlePassItemResource& r : Ladder().ItemResources)
         if (r.Type == type) return &r;
     return nullptr;
 }

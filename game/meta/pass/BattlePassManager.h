@@ -7,6 +7,9 @@
 // The step reached is saved; so is whether the last step has been claimed, so a
 // restart on the last, unclaimed step can still claim it. A season rollover makes
 // the claimed last step claimable once more.
+//
+// The manager is made at start-up, but the ladder (a settings file) and the saved
+// step are read on its first use: the loading screen's first frames need neither.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +37,11 @@ inline constexpr std::string_view StartDate = "StartDateKey";
 
 class BattlePassManager {
 public:
-    using Inject = engine::di::Deps<engine::di::SignalBus, BattlePassItemData, Trellan::SaveManager,
+    using Inject = engine::di::Deps<engine::di::SignalBus, engine::di::Lazy<BattlePassItemData>, Trellan::SaveManager,
                                     Trellan::CurrencyManager, SkipItsManager, Trellan::IAnalytics>;
 
-    BattlePassManager(engine::di::SignalBus& signalBus, BattlePassItemData& data, Trellan::SaveManager& saveManager,
+    BattlePassManager(engine::di::SignalBus& signalBus, engine::di::Lazy<BattlePassItemData> data,
+                      Trellan::SaveManager& saveManager,
                       Trellan::CurrencyManager& currency, SkipItsManager& skipIts, Trellan::IAnalytics& analytics);
 
     void AddKey(int value, bool animate);
@@ -56,27 +60,45 @@ public:
     const BattlePassItemResource* GetItemResource(BattlePassItemType type) const;
     int GetBattlePassKeyCount();
     bool HasEnoughKeyForCurrentStep();
-    const BattlePassStep& GetCurrentStep() const { return _data->Steps[size_t(_currentProgressStepIndex)]; }
-    int GetStepLevelIndex() const { return _currentProgressStepIndex; }
-    int GetStepLevel() const { return _currentProgressStepIndex + 1; }
-    bool IsStepEnded() const { return _isStepEnded; }
-    int StepCount() const { return int(_data->Steps.size()); }
-    const BattlePassItemData& Data() const { return *_data; }
+    const BattlePassStep& GetCurrentStep() const { return Ladder().Steps[size_t(StepIndex())]; }
+    int GetStepLevelIndex() const { return StepIndex(); }
+    int GetStepLevel() const { return StepIndex() + 1; }
+    bool IsStepEnded() const {
+        EnsureLoaded();
+        return _isStepEnded;
+    }
+    int StepCount() const { return int(Ladder().Steps.size()); }
+    const BattlePassItemData& Data() const { return Ladder(); }
 
     bool IsUnlocked() const { return false; }
     bool IsClaimed() const { return false; }
-    void ResetAll() { _isStepEnded = false; }
+    void ResetAll() {
+        EnsureLoaded();
+        _isStepEnded = false;
+    }
     // A new season: a claimed last step may be claimed once more.
     void OnSeasonRolledOver();
 
     static const std::vector<BattlePassItemAction>& GetItemActions();
 
 private:
+    // Reads the ladder and the saved step once, before anything reads or writes them.
+    void EnsureLoaded() const {
+        if (!_loaded) const_cast<BattlePassManager*>(this)->Load();
+    }
+    BattlePassItemData& Ladder() const {
+        EnsureLoaded();
+        return *_data;
+    }
+    int StepIndex() const {
+        EnsureLoaded();
+        return _currentProgressStepIndex;
+    }
     void Load();
     void SetStepEnded(bool ended);
 
     engine::di::SignalBus* _signalBus;
-    BattlePassItemData* _data;
+    engine::di::Lazy<BattlePassItemData> _data;
     Trellan::SaveManager* _saveManager;
     Trellan::CurrencyManager* _currency;
     SkipItsManager* _skipIts;
@@ -85,6 +107,7 @@ private:
     bool _isStepEnded = false;
     // The step whose keys were taken and whose other reward is still owed.
     int _paidStepIndex = -1;
+    bool _loaded = false;
 };
 
 } // namespace Game
