@@ -210,6 +210,12 @@ void PhysicsWorld::RefreshEntries() {
     }
     moved_.clear();
     dynamic_.clear();
+    // Either list can hold every entry: they grow with the entries, never in a step
+    // that just moves more of them than any before.
+    if (moved_.capacity() < entries_.capacity()) {
+        moved_.reserve(entries_.capacity());
+        dynamic_.reserve(entries_.capacity());
+    }
     for (uint32_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         Collider& c = *e.c;
