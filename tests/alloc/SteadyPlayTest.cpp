@@ -1,8 +1,9 @@
 // Every shipped ordinary level played whole, headless, steered by a weaving finger:
 // once the run is in steady play (after its first three seconds, when pools, lists
-// and tween slots have their size) frames allocate on the game's thread at most a
-// rare block (a list reaching a size it never had), never one every frame or every
-// few frames, up to the frame that completes the level (which opens the panel).
+// and tween slots have their size) no frame allocates on the game's thread, up to
+// the frame that completes the level (which opens the panel). What play reaches for
+// the first time (a list longer than ever, a slot's landing room, a panel's first
+// subscriptions) is made with the level or at the run's start instead.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +19,7 @@ protected:
     testutil::ShippedLevelRun run{GetParam()};
 };
 
-TEST_P(SteadyPlay, FramesAllocateAtMostARareBlock) {
+TEST_P(SteadyPlay, FramesAllocateNothing) {
     playertest::RunDriver driver(*run.rt);
     ASSERT_TRUE(driver.Start());
     const auto weave = playertest::Weave(1.5f, 120);
@@ -38,9 +39,8 @@ TEST_P(SteadyPlay, FramesAllocateAtMostARareBlock) {
     }
     EXPECT_TRUE(run.done) << "the level ends within its budget";
     EXPECT_GT(frames, 300);
-    // At most one block in twenty frames: one every frame, or every few, fails.
-    EXPECT_LE(steady * 20, frames) << steady << " over " << frames << " steady frames; the most, " << worst
-                                   << ", at frame " << worstFrame;
+    EXPECT_EQ(steady, 0) << steady << " blocks over " << frames << " steady frames; the most, " << worst
+                         << ", at frame " << worstFrame;
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, SteadyPlay, testing::Range(1, 31),
