@@ -57,6 +57,20 @@ void FillScene(RenderFrame& f, int boxes, int labels) {
     f.AddText("Level 12", {20, 40, 500, 80}, 40, Color::White());
 }
 
+// One frame drawn and finished, so the rasterising counts too, not only the submission.
+void DrawFinished(GLRenderer& r, const RenderFrame& f) {
+    r.Begin();
+    r.Draw(f);
+    r.Present();
+    glFinish();
+}
+
+// A kept-frame run's figure, and the renderer back to drawing in full.
+void EndKept(benchmark::State& state, GLRenderer& r) {
+    state.counters["redrawn_pixels"] = r.Stats().redrawnPixels;
+    r.SetRetained(false);
+}
+
 void BM_RenderBoxesAndLabels(benchmark::State& state) {
     GlSetup& gl = Gl();
     if (!gl.error.empty()) {
@@ -65,12 +79,7 @@ void BM_RenderBoxesAndLabels(benchmark::State& state) {
     }
     RenderFrame frame;
     FillScene(frame, int(state.range(0)), int(state.range(1)));
-    for (auto _ : state) {
-        gl.renderer->Begin();
-        gl.renderer->Draw(frame);
-        gl.renderer->Present();
-        glFinish(); // count the rasterising too, not only the submission
-    }
+    for (auto _ : state) DrawFinished(*gl.renderer, frame);
     const RenderStats& s = gl.renderer->Stats();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
@@ -94,13 +103,9 @@ void BM_RenderMovingUiRect(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         dot.rect.x = 100.f + float(step++ % 200);
-        gl.renderer->Begin();
-        gl.renderer->Draw(frame);
-        gl.renderer->Present();
-        glFinish();
+        DrawFinished(*gl.renderer, frame);
     }
-    state.counters["redrawn_pixels"] = gl.renderer->Stats().redrawnPixels;
-    gl.renderer->SetRetained(false);
+    EndKept(state, *gl.renderer);
 }
 BENCHMARK(BM_RenderMovingUiRect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -133,13 +138,9 @@ void BM_RenderScrollingBelt(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         road.textureOffset.y = -std::fmod(float(step++) * 0.25f / 30.f, 1.f);
-        gl.renderer->Begin();
-        gl.renderer->Draw(frame);
-        gl.renderer->Present();
-        glFinish();
+        DrawFinished(*gl.renderer, frame);
     }
-    state.counters["redrawn_pixels"] = gl.renderer->Stats().redrawnPixels;
-    gl.renderer->SetRetained(false);
+    EndKept(state, *gl.renderer);
 }
 BENCHMARK(BM_RenderScrollingBelt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
