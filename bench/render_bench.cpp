@@ -2,7 +2,9 @@
 // over a road, at the phone's portrait size. Skips when no GL context can be made.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/render/GL.h"
 #include <glm/gtc/matrix_transform.hpp>
@@ -55,6 +57,20 @@ void FillScene(RenderFrame& f, int boxes, int labels) {
     f.AddText("Level 12", {20, 40, 500, 80}, 40, Color::White());
 }
 
+// One frame drawn and finished, so the rasterising counts too, not only the submission.
+void DrawFinished(GLRenderer& r, const RenderFrame& f) {
+    r.Begin();
+    r.Draw(f);
+    r.Present();
+    glFinish();
+}
+
+// A kept-frame run's figure, and the renderer back to drawing in full.
+void EndKept(benchmark::State& state, GLRenderer& r) {
+    state.counters["redrawn_pixels"] = r.Stats().redrawnPixels;
+    r.SetRetained(false);
+}
+
 void BM_RenderBoxesAndLabels(benchmark::State& state) {
     GlSetup& gl = Gl();
     if (!gl.error.empty()) {
@@ -63,12 +79,7 @@ void BM_RenderBoxesAndLabels(benchmark::State& state) {
     }
     RenderFrame frame;
     FillScene(frame, int(state.range(0)), int(state.range(1)));
-    for (auto _ : state) {
-        gl.renderer->Begin();
-        gl.renderer->Draw(frame);
-        gl.renderer->Present();
-        glFinish(); // count the rasterising too, not only the submission
-    }
+    for (auto _ : state) DrawFinished(*gl.renderer, frame);
     const RenderStats& s = gl.renderer->Stats();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
@@ -92,15 +103,46 @@ void BM_RenderMovingUiRect(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         dot.rect.x = 100.f + float(step++ % 200);
-        gl.renderer->Begin();
-        gl.renderer->Draw(frame);
-        gl.renderer->Present();
-        glFinish();
+        DrawFinished(*gl.renderer, frame);
     }
-    state.counters["redrawn_pixels"] = gl.renderer->Stats().redrawnPixels;
-    gl.renderer->SetRetained(false);
+    EndKept(state, *gl.renderer);
 }
 BENCHMARK(BM_RenderMovingUiRect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same scene on a road whose nearest-sampled cross stripes scroll as the belt's
+// do at the idle panel's 30 frames a second: drawn in full each frame (0) or kept,
+// drawing again only the bands the stripes' edges crossed (1).
+void BM_RenderScrollingBelt(benchmark::State& state) {
+    GlSetup& gl = Gl();
+    if (!gl.error.empty()) {
+        state.SkipWithError(("no GL: " + gl.error).c_str());
+        return;
+    }
+    static const SpriteHandle stripes = [&] {
+        Sprite s;
+        s.image = Image(32, 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const uint8_t v = (y / 8) % 2 ? 255 : 200;
+                s.image.Set(x, y, {v, v, v, 255});
+            }
+        s.smooth = false;
+        return gl.assets.sprites.Add(std::move(s));
+    }();
+    RenderFrame frame;
+    FillScene(frame, 500, 200);
+    Material& road = frame.meshes[0].material;
+    road.texture = stripes;
+    road.textureTiling = {1, 30};
+    gl.renderer->SetRetained(state.range(0) != 0);
+    int step = 0;
+    for (auto _ : state) {
+        road.textureOffset.y = -std::fmod(float(step++) * 0.25f / 30.f, 1.f);
+        DrawFinished(*gl.renderer, frame);
+    }
+    EndKept(state, *gl.renderer);
+}
+BENCHMARK(BM_RenderScrollingBelt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Filling the frame each tick as the scene side would, without drawing it.
 void BM_FillRenderFrame(benchmark::State& state) {
