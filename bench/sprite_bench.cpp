@@ -1,11 +1,18 @@
 // Start-up art: the loading splash's gear drawn from its signed distance, one sample
 // a pixel, next to the same gear from its inside test sampled 4x4 where an edge
-// crosses a pixel (the old way), and every built-in sprite drawn at once.
+// crosses a pixel (the old way), every built-in sprite drawn at once, and the meta
+// game's icons (upgrades, pass, skip-it ticket) made and drawn as when first shown.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <optional>
 
+#include "engine/core/Runtime.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Graphics.h"
+#include "game/meta/SkipIts.h"
+#include "game/meta/Upgrades.h"
+#include "game/meta/pass/PassUi.h"
 
 namespace {
 
@@ -41,5 +48,25 @@ void BM_SpriteArt_AllBuiltins(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpriteArt_AllBuiltins)->Unit(benchmark::kMillisecond);
+
+void BM_SpriteArt_MetaIcons(benchmark::State& state) {
+    const char* upgrades[] = {"Range", "Capacity", "Evolve", "Income", "FireRate", "Damage"};
+    const char* pass[] = {"coin", "ticket", "key", "power", "income", "gun2", "shot2", "shot3", "gold", "none"};
+    std::optional<Runtime> rt;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rt.reset();
+        rt.emplace();
+        Graphics& graphics = rt->Service<Graphics>();
+        state.ResumeTiming();
+        const SpriteLibrary& sprites = graphics.assets().sprites;
+        for (const char* name : upgrades) benchmark::DoNotOptimize(sprites.Get(Game::UpgradeIcon(*rt, name)).image.pixels.data());
+        for (const char* name : pass)
+            benchmark::DoNotOptimize(sprites.Get(rt->Service<Game::PassIcons>().Get(name)).image.pixels.data());
+        Game::SkipItsSettings skipIts;
+        benchmark::DoNotOptimize(sprites.Get(skipIts.GetButtonIcon(graphics)).image.pixels.data());
+    }
+}
+BENCHMARK(BM_SpriteArt_MetaIcons)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -26,10 +26,7 @@ float Star(float x, float y) {
     const float sector = 2 * kPi / 5, half = sector / 2;
     const float u = std::fabs(a - sector * std::round(a / sector)); // from the nearest point's axis
     const float outer = 0.48f, inner = 0.2f;
-    const float edge = outer + (inner - outer) * u / half;
-    // r - edge over its gradient's length is the distance near the edge.
-    const float slope = (inner - outer) / half / edge;
-    return (r - edge) / std::sqrt(1 + slope * slope);
+    return sdf::Polar(r, outer + (inner - outer) * u / half, (inner - outer) / half);
 }
 
 Image Gradient(int w, int h) {

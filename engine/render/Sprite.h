@@ -58,8 +58,12 @@ inline float Atan2(float y, float x) {
     return y < 0.f ? -a : a;
 }
 
+// A vector's length: libm's hypot guards against overflow that unit-square art never
+// meets, at several times the cost.
+inline float Length(float dx, float dy) { return std::sqrt(dx * dx + dy * dy); }
+
 // The disc of radius r about (cx, cy).
-inline float Disc(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+inline float Disc(float x, float y, float cx, float cy, float r) { return Length(x - cx, y - cy) - r; }
 
 // A square centred at (0.5, 0.5) with half side `half` and corners rounded by `round`.
 inline float RoundedSquare(float x, float y, float half, float round) {
@@ -68,11 +72,55 @@ inline float RoundedSquare(float x, float y, float half, float round) {
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - round;
 }
 
+// The axis-aligned box from (x0, y0) to (x1, y1).
+inline float Box(float x, float y, float x0, float y0, float x1, float y1) {
+    const float qx = std::fabs(x - 0.5f * (x0 + x1)) - 0.5f * (x1 - x0);
+    const float qy = std::fabs(y - 0.5f * (y0 + y1)) - 0.5f * (y1 - y0);
+    const float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f);
+}
+
+// The ring between radii `inner` and `outer` about (cx, cy).
+inline float Ring(float x, float y, float cx, float cy, float inner, float outer) {
+    const float r = Length(x - cx, y - cy);
+    return std::max(r - outer, inner - r);
+}
+
+// A bar slanting with y: x within `half` of c0 + slope * y, y from y0 to y1.
+inline float SlantedBar(float x, float y, float y0, float y1, float c0, float slope, float half) {
+    const float across = (std::fabs(x - (c0 + slope * y)) - half) / std::sqrt(1 + slope * slope);
+    return std::max({across, y0 - y, y - y1});
+}
+
+// A shape whose edge lies at radius `edge` with angle, `dEdge` its change per radian:
+// r - edge over the length of its gradient is the distance near the edge.
+inline float Polar(float r, float edge, float dEdge) {
+    const float slope = dEdge / edge;
+    return (r - edge) / std::sqrt(1 + slope * slope);
+}
+
 // The side to the left of the line from (ax, ay) to (bx, by) is inside, so a convex
 // polygon is the max over its edges taken counter-clockwise.
 inline float HalfPlane(float x, float y, float ax, float ay, float bx, float by) {
     const float dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
     return ((x - ax) * dy - (y - ay) * dx) / len;
+}
+
+// The distance to the segment from (ax, ay) to (bx, by): it has no inside.
+inline float Segment(float x, float y, float ax, float ay, float bx, float by) {
+    const float ex = bx - ax, ey = by - ay, px = x - ax, py = y - ay;
+    const float t = std::clamp((px * ex + py * ey) / (ex * ex + ey * ey), 0.f, 1.f);
+    return Length(px - ex * t, py - ey * t);
+}
+
+// The triangle a, b, c (counter-clockwise), exact at its corners too, where the max
+// over the sides' half planes would reach out past a sharp one.
+inline float Triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
+    const float d = std::min({Segment(x, y, ax, ay, bx, by), Segment(x, y, bx, by, cx, cy), Segment(x, y, cx, cy, ax, ay)});
+    // Inside is left of every side: the sign of each side's cross product.
+    auto left = [x, y](float px, float py, float qx, float qy) { return (x - px) * (qy - py) - (y - py) * (qx - px) <= 0; };
+    const bool inside = left(ax, ay, bx, by) && left(bx, by, cx, cy) && left(cx, cy, ax, ay);
+    return inside ? -d : d;
 }
 
 // A toothed wheel about the centre: `teeth` square teeth reaching `tip`, the rim
@@ -105,6 +153,8 @@ public:
     SpriteHandle Add(Sprite sprite);
     // A sprite of this size whose pixels `draw` makes on its first Get.
     SpriteHandle AddDrawn(int width, int height, std::function<Image()> draw, int border = 0);
+    // Whether the pixels are made yet (a drawn sprite's first Get makes them).
+    bool Drawn(SpriteHandle h) const { return Valid(h) && !sprites_[h.id].draw; }
     // Replaces the pixels; the handle stays.
     void Update(SpriteHandle h, Image image);
     bool Valid(SpriteHandle h) const { return h.id != 0 && h.id < sprites_.size(); }

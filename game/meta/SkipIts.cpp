@@ -1,5 +1,6 @@
 #include "game/meta/SkipIts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -13,15 +14,13 @@ using Trellan::CurrencyType;
 
 engine::SpriteHandle SkipItsSettings::GetButtonIcon(engine::Graphics& graphics) {
     if (_iconButton.id != 0) return _iconButton;
-    // A ticket: a wide rounded card with a notch bitten out of each short side.
-    engine::Sprite s;
-    s.image = engine::SpriteLibrary::Shape(128, [](float x, float y) {
-        const float dx = std::fabs(x - 0.5f), dy = std::fabs(y - 0.5f);
-        if (dx > 0.46f || dy > 0.3f) return false;
-        const float nx = 0.46f - dx;
-        return nx * nx + dy * dy > 0.1f * 0.1f;
+    // A ticket: a wide card with a notch bitten out of each short side, drawn when first shown.
+    _iconButton = graphics.assets().sprites.AddDrawn(128, 128, [] {
+        return engine::SpriteLibrary::FromDistance(128, [](float x, float y) {
+            const float dx = std::fabs(x - 0.5f), dy = std::fabs(y - 0.5f);
+            return std::max(engine::sdf::Box(x, y, 0.04f, 0.2f, 0.96f, 0.8f), 0.1f - engine::sdf::Length(0.46f - dx, dy));
+        });
     });
-    _iconButton = graphics.assets().sprites.Add(std::move(s));
     return _iconButton;
 }
 

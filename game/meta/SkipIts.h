@@ -29,8 +29,8 @@ namespace Game {
 
 class SkipItsSettings {
 public:
-    // The icon on buttons that spend a skip-it; drawn on first use.
-    // Drawn once, into the graphics' sprites.
+    // The icon on buttons that spend a skip-it, made once into the graphics' sprites;
+    // its pixels are drawn when it is first shown.
     engine::SpriteHandle GetButtonIcon(engine::Graphics& graphics);
     void SetButtonIcon(engine::SpriteHandle icon) { _iconButton = icon; }
 

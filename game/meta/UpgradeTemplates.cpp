@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,53 +148,44 @@ GameObject* BuildButton(Scene&, Transform* parent) {
 Prefab UpgradeButtonTemplate() { return Prefab{"UpgradeButton", &BuildButton}; }
 
 namespace {
+template <class Distance>
+SpriteHandle AddIcon(Graphics& g, Distance distance) {
+    constexpr int kIconSize = 128;
+    return g.assets().sprites.AddDrawn(kIconSize, kIconSize,
+                                       [distance] { return SpriteLibrary::FromDistance(kIconSize, distance); });
+}
+
 SpriteHandle DrawUpgradeIcon(Graphics& g, const std::string& name) {
-    const float pi = 3.14159265f;
-    std::function<bool(float, float)> inside;
-    if (name == "Range") {
-        inside = [](float x, float y) {
-            const float r = std::hypot(x - 0.5f, y - 0.5f);
-            return r < 0.1f || (r > 0.22f && r < 0.3f) || (r > 0.4f && r < 0.48f);
-        };
-    } else if (name == "Capacity") {
-        inside = [](float x, float y) {
-            const float dx = x - 0.5f, dy = y - 0.5f, r = std::hypot(dx, dy);
-            const float outer = std::cos(std::atan2(dy, dx) * 8.f) > 0.f ? 0.48f : 0.38f;
-            return r < outer && r > 0.15f;
-        };
-    } else if (name == "Evolve") {
-        inside = [](float x, float y) { // an arrow up
-            const float dx = std::fabs(x - 0.5f);
-            return (y > 0.5f && y < 0.95f && dx < (0.95f - y) * 0.9f) || (y >= 0.05f && y <= 0.5f && dx < 0.14f);
-        };
-    } else if (name == "Income") {
-        inside = [](float x, float y) {
-            const float r = std::hypot(x - 0.5f, y - 0.5f);
-            const bool bar = std::fabs(x - 0.5f) < 0.05f && std::fabs(y - 0.5f) < 0.32f;
-            return r < 0.47f && (r > 0.38f || bar);
-        };
-    } else if (name == "FireRate") {
-        inside = [](float x, float y) { // a bolt
-            const float t = y;
-            const float c = t > 0.5f ? 0.62f - (t - 0.5f) * 0.5f : 0.38f + (0.5f - t) * 0.5f;
-            return y > 0.04f && y < 0.96f && std::fabs(x - c) < 0.13f;
-        };
-    } else {
-        inside = [pi](float x, float y) { // a five-pointed burst
-            const float dx = x - 0.5f, dy = y - 0.5f;
-            const float a = std::atan2(dy, dx), r = std::hypot(dx, dy);
-            const float k = 0.5f + 0.5f * std::cos(5.f * (a - pi / 2));
-            return r < 0.2f + 0.28f * k;
-        };
-    }
-    Sprite s;
-    s.image = SpriteLibrary::Shape(128, inside);
-    return g.assets().sprites.Add(std::move(s));
+    if (name == "Range")
+        return AddIcon(g, [](float x, float y) {
+            const float r = sdf::Length(x - 0.5f, y - 0.5f);
+            return std::min({r - 0.1f, std::max(0.22f - r, r - 0.3f), std::max(0.4f - r, r - 0.48f)});
+        });
+    if (name == "Capacity") return AddIcon(g, [](float x, float y) { return sdf::Gear(x, y, 8, 0.48f, 0.38f, 0.15f); });
+    if (name == "Evolve")
+        return AddIcon(g, [](float x, float y) { // an arrow up
+            return std::min(sdf::Triangle(x, y, 0.095f, 0.5f, 0.905f, 0.5f, 0.5f, 0.95f),
+                            sdf::Box(x, y, 0.36f, 0.05f, 0.64f, 0.5f));
+        });
+    if (name == "Income")
+        return AddIcon(g, [](float x, float y) {
+            const float r = sdf::Length(x - 0.5f, y - 0.5f);
+            return std::max(r - 0.47f, std::min(0.38f - r, sdf::Box(x, y, 0.45f, 0.18f, 0.55f, 0.82f)));
+        });
+    if (name == "FireRate")
+        return AddIcon(g, [](float x, float y) { // a bolt: two bars stepping across in the middle
+            return std::min(sdf::SlantedBar(x, y, 0.5f, 0.96f, 0.87f, -0.5f, 0.13f),
+                            sdf::SlantedBar(x, y, 0.04f, 0.5f, 0.63f, -0.5f, 0.13f));
+        });
+    return AddIcon(g, [](float x, float y) { // a five-pointed burst
+        const float dx = x - 0.5f, dy = y - 0.5f, a = sdf::Atan2(dy, dx) - sdf::kPi / 2;
+        return sdf::Polar(sdf::Length(dx, dy), 0.2f + 0.14f * (1 + std::cos(5.f * a)), -0.7f * std::sin(5.f * a));
+    });
 }
 } // namespace
 
 SpriteHandle UpgradeIcon(Runtime& runtime, const std::string& name) {
-    // Drawn once per runtime and name.
+    // Made once per runtime and name; the pixels are drawn when it is first shown.
     return runtime.Service<MadeSprites>().Get("UpgradeIcon." + name,
                                               [&name](Graphics& g) { return DrawUpgradeIcon(g, name); });
 }

@@ -16,17 +16,22 @@ std::string EventRecord::ToJson() const {
     return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-EventLog::EventLog(std::filesystem::path file, Limits limits) : file_(std::move(file)), limits_(limits) {
-    thread_ = std::thread([this] { Run(); });
-}
+EventLog::EventLog(std::filesystem::path file, Limits limits) : file_(std::move(file)), limits_(limits) {}
 
 EventLog::~EventLog() {
+    bool started = false;
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
+        started = thread_.joinable();
     }
     wake_.notify_all();
-    thread_.join();
+    if (started) thread_.join();
+}
+
+bool EventLog::started() const {
+    std::lock_guard lock(mutex_);
+    return thread_.joinable();
 }
 
 void EventLog::Append(EventRecord event) {
@@ -42,6 +47,8 @@ void EventLog::Append(EventRecord event) {
         // The writer waits only when it has nothing: a busy one finds this line itself.
         wake = queue_.empty() && !writing_;
         queue_.push_back(std::move(event));
+        // The writer starts with the first line, so a run that logs nothing has no thread.
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
     if (wake) wake_.notify_one();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A bounded log of events, one JSON object a line, written by a thread of its own so
 // the main thread only queues a small record: the JSON is built and written on the
-// log's thread. Bounded twice: a full queue drops new lines (counted), and a file
+// log's thread, which starts with the first line. Bounded twice: a full queue drops new lines (counted), and a file
 // past its size starts afresh after keeping the previous one as ".1".
 #include <condition_variable>
 #include <cstddef>
@@ -55,6 +55,8 @@ public:
     // Waits until every line queued so far is on disk (tests, quitting).
     void Flush();
     size_t dropped() const;
+    // Whether the writing thread has started (it starts with the first line).
+    bool started() const;
     const std::filesystem::path& file() const { return file_; }
 
 private:

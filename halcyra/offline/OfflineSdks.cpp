@@ -24,36 +24,43 @@ struct DelayedWorker::State {
     std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> due;
     bool stop = false;
     std::thread thread;
-};
 
-DelayedWorker::DelayedWorker() : state_(std::make_shared<State>()) {
-    state_->thread = std::thread([s = state_.get()] {
-        std::unique_lock lock(s->mutex);
-        while (!s->stop) {
-            if (s->due.empty()) {
-                s->wake.wait(lock);
+    void Run() {
+        std::unique_lock lock(mutex);
+        while (!stop) {
+            if (due.empty()) {
+                wake.wait(lock);
                 continue;
             }
-            auto first = s->due.begin();
-            if (s->wake.wait_until(lock, first->first) == std::cv_status::no_timeout) continue;
-            first = s->due.begin();
-            if (first == s->due.end() || first->first > std::chrono::steady_clock::now()) continue;
+            auto first = due.begin();
+            if (wake.wait_until(lock, first->first) == std::cv_status::no_timeout) continue;
+            first = due.begin();
+            if (first == due.end() || first->first > std::chrono::steady_clock::now()) continue;
             std::function<void()> action = std::move(first->second);
-            s->due.erase(first);
+            due.erase(first);
             lock.unlock();
             action();
             lock.lock();
         }
-    });
-}
+    }
+};
+
+DelayedWorker::DelayedWorker() : state_(std::make_shared<State>()) {}
 
 DelayedWorker::~DelayedWorker() {
+    bool started = false;
     {
         std::lock_guard lock(state_->mutex);
         state_->stop = true;
+        started = state_->thread.joinable();
     }
     state_->wake.notify_all();
-    state_->thread.join();
+    if (started) state_->thread.join();
+}
+
+bool DelayedWorker::started() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->thread.joinable();
 }
 
 void DelayedWorker::After(double seconds, std::function<void()> action) {
@@ -62,6 +69,9 @@ void DelayedWorker::After(double seconds, std::function<void()> action) {
     {
         std::lock_guard lock(state_->mutex);
         state_->due.emplace(when, std::move(action));
+        // The thread starts with the first action: a run that never loads an ad or
+        // asks for analytics starts and joins none.
+        if (!state_->thread.joinable()) state_->thread = std::thread([s = state_.get()] { s->Run(); });
     }
     state_->wake.notify_all();
 }

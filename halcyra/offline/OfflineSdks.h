@@ -17,12 +17,14 @@
 
 namespace halcyra {
 
-// Runs actions on a thread of its own after a delay.
+// Runs actions on a thread of its own after a delay; the thread starts with the
+// first action.
 class DelayedWorker {
 public:
     DelayedWorker();
     ~DelayedWorker();
     void After(double seconds, std::function<void()> action);
+    bool started() const;
 
 private:
     struct State;

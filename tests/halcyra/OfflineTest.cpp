@@ -1,4 +1,7 @@
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -96,6 +99,40 @@ TEST_F(Offline, EventsReachTheEventLogAsJsonLines) {
     EXPECT_EQ(lines[1]["parameters"]["value"], 0.5);
     EXPECT_EQ(lines[1]["parameters"]["n"], 3);
     EXPECT_EQ(lines[2].dump().find("placeholder"), std::string::npos) << "credentials are not written";
+}
+
+TEST_F(Offline, TheStandInsStartTheirThreadsOnFirstNeedAndAnswerFromThem) {
+    EventLog log(dir / "lazy" / "events.jsonl");
+    OfflineAnalytics offlineAnalytics(log, 0.01);
+    DelayedWorker worker;
+    EXPECT_FALSE(log.started());
+    EXPECT_FALSE(worker.started());
+    log.Flush(); // nothing queued: nothing to wait for
+    EXPECT_FALSE(std::filesystem::exists(dir / "lazy")) << "the log's folder waits for its first line";
+
+    // A delayed action still runs after its delay on the worker's own thread.
+    std::atomic<bool> ran{false};
+    std::atomic<std::thread::id> answeredOn{};
+    const auto asked = std::chrono::steady_clock::now();
+    worker.After(0.02, [&] {
+        answeredOn = std::this_thread::get_id();
+        ran = true;
+    });
+    EXPECT_TRUE(worker.started());
+    ASSERT_TRUE(WallUntil([&] { return ran.load(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(20));
+    EXPECT_NE(answeredOn.load(), std::this_thread::get_id());
+
+    std::atomic<bool> ready{false};
+    offlineAnalytics.CheckAndFixDependenciesAsync([&](DependencyStatus status) { ready = status == DependencyStatus::Available; });
+    ASSERT_TRUE(WallUntil([&] { return ready.load(); }));
+
+    offlineAnalytics.LogAppOpen();
+    EXPECT_TRUE(log.started());
+    log.Flush();
+    const auto lines = ReadLines(dir / "lazy" / "events.jsonl");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["event"], "app_open");
 }
 
 TEST_F(Offline, TheEventLogStaysBounded) {

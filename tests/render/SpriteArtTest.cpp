@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/render/Sprite.h"
+#include "tests/support/SpriteCompare.h"
 
 namespace engine {
 namespace {
@@ -34,24 +35,6 @@ bool InTriangle(float x, float y) {
 bool InRoundedSquare(float x, float y) {
     const float dx = std::max({0.25f - x, x - 0.75f, 0.f}), dy = std::max({0.25f - y, y - 0.75f, 0.f});
     return dx * dx + dy * dy <= 0.25f * 0.25f;
-}
-
-// The shape's coverage, 16x16 samples a pixel where the edge crosses it.
-Image Reference(int size, bool (*inside)(float, float)) {
-    Image img = SpriteLibrary::Shape(size, inside);
-    const int n = 16;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const Rgba8 coarse = img.At(x, y);
-            if (coarse.a == 0 || coarse.a == 255) continue;
-            int hits = 0;
-            for (int sy = 0; sy < n; ++sy)
-                for (int sx = 0; sx < n; ++sx)
-                    hits += inside((float(x) + (float(sx) + 0.5f) / n) / float(size),
-                                   1.f - (float(y) + (float(sy) + 0.5f) / n) / float(size));
-            img.Set(x, y, {255, 255, 255, uint8_t((hits * 255 + n * n / 2) / (n * n))});
-        }
-    return img;
 }
 
 TEST(SpriteArtTest, DistanceDrawingMatchesSupersampledShapes) {
@@ -84,27 +67,8 @@ TEST(SpriteArtTest, DistanceDrawingMatchesSupersampledShapes) {
         SCOPED_TRACE(c.name);
         const Image drawn = c.distance ? SpriteLibrary::FromDistance(c.size, c.distance)
                                        : lib.Get(SpriteLibrary::Builtin(c.builtin)).image;
-        const Image reference = Reference(c.size, c.inside);
-        ASSERT_EQ(drawn.width, reference.width);
-        ASSERT_EQ(drawn.height, reference.height);
-        // Edges agree to a few levels on average and no pixel is far off: a sharp
-        // corner is where one sample and the true coverage differ most.
-        long total = 0, edge = 0;
-        int worst = 0;
-        for (int y = 0; y < drawn.height; ++y)
-            for (int x = 0; x < drawn.width; ++x) {
-                const Rgba8 a = drawn.At(x, y), b = reference.At(x, y);
-                ASSERT_EQ((Rgba8{a.r, a.g, a.b, 0}), (Rgba8{255, 255, 255, 0}));
-                const int diff = std::abs(int(a.a) - int(b.a));
-                worst = std::max(worst, diff);
-                if (b.a != 0 && b.a != 255) {
-                    total += diff;
-                    ++edge;
-                }
-            }
-        ASSERT_GT(edge, 0);
-        EXPECT_LT(double(total) / double(edge), 8.0);
-        EXPECT_LE(worst, 72);
+        ASSERT_EQ(drawn.width, c.size);
+        testutil::ExpectLikeSupersampled(drawn, c.inside);
     }
 }
 

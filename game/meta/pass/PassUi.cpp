@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -38,69 +37,60 @@ constexpr float kRowHeight = 220, kStartHeight = 90, kContentWidth = 900;
 
 // --- icons -------------------------------------------------------------------
 
-float Sq(float v) { return v * v; }
-bool Disc(float x, float y, float cx, float cy, float r) { return Sq(x - cx) + Sq(y - cy) <= r * r; }
-bool Box(float x, float y, float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+using sdf::Box;
+using sdf::Disc;
+using sdf::Ring;
 
+// Signed distances (see engine::sdf): negative inside.
 struct IconRecipe {
     const char* name;
     unsigned color;
-    std::function<bool(float, float)> inside;
+    float (*distance)(float, float);
 };
 
-const std::vector<IconRecipe>& Recipes() {
-    static const std::vector<IconRecipe> recipes = {
-        {"coin", 0xf5c518,
-         [](float x, float y) {
-             const float d = Sq(x - .5f) + Sq(y - .5f);
-             return d <= .2025f && !(d <= .1225f && d >= .09f);
-         }},
-        {"ticket", 0x38c6d9,
-         [](float x, float y) {
-             return Box(x, y, .08f, .25f, .92f, .75f) && !Disc(x, y, .08f, .5f, .1f) && !Disc(x, y, .92f, .5f, .1f) &&
-                    !(std::abs(x - .62f) < .02f && int(y * 20) % 2 == 0);
-         }},
-        {"key", 0xf5c518,
-         [](float x, float y) {
-             const bool ring = Disc(x, y, .3f, .5f, .22f) && !Disc(x, y, .3f, .5f, .1f);
-             return ring || Box(x, y, .45f, .45f, .95f, .55f) || Box(x, y, .78f, .3f, .86f, .5f) ||
-                    Box(x, y, .64f, .34f, .72f, .5f);
-         }},
-        {"power", 0xff6a3a,
-         [](float x, float y) {
-             // A bolt: two slanted bars meeting in the middle.
-             const bool upper = y >= .5f && y <= .95f && x >= .35f + (y - .5f) * .5f && x <= .62f + (y - .5f) * .5f;
-             const bool lower = y >= .05f && y <= .55f && x >= .38f - (.5f - y) * .5f + .05f && x <= .65f - (.5f - y) * .5f + .05f;
-             return upper || lower || Box(x, y, .3f, .46f, .72f, .56f);
-         }},
-        {"income", 0x3ad06a,
-         [](float x, float y) {
-             return Box(x, y, .12f, .12f, .88f, .3f) || Box(x, y, .18f, .36f, .82f, .54f) || Box(x, y, .24f, .6f, .76f, .78f);
-         }},
-        {"gun2", 0x9fb4ff,
-         [](float x, float y) {
-             return Box(x, y, .1f, .58f, .8f, .75f) || Box(x, y, .1f, .25f, .8f, .42f) || Box(x, y, .1f, .58f, .28f, .95f) ||
-                    Box(x, y, .1f, .05f, .28f, .42f);
-         }},
-        {"shot2", 0xff9ad5, [](float x, float y) { return Disc(x, y, .3f, .5f, .17f) || Disc(x, y, .7f, .5f, .17f); }},
-        {"shot3", 0xc68aff,
-         [](float x, float y) {
-             return Disc(x, y, .2f, .5f, .13f) || Disc(x, y, .5f, .5f, .13f) || Disc(x, y, .8f, .5f, .13f);
-         }},
-        {"gold", 0xffd23a,
-         [](float x, float y) {
-             // Five points: the radius swings with the angle.
-             const float dx = x - .5f, dy = y - .5f, a = std::atan2(dy, dx), r = std::sqrt(dx * dx + dy * dy);
-             return r <= .22f + .24f * std::pow(std::abs(std::cos(a * 2.5f + 1.5708f * 2.5f)), 3.f);
-         }},
-        {"none", 0x8a93ad,
-         [](float x, float y) {
-             const float d = Sq(x - .5f) + Sq(y - .5f);
-             return d <= .16f && d >= .1f;
-         }},
-    };
-    return recipes;
-}
+constexpr IconRecipe kRecipes[] = {
+    {"coin", 0xf5c518, [](float x, float y) { return std::max(Disc(x, y, .5f, .5f, .45f), -Ring(x, y, .5f, .5f, .3f, .35f)); }},
+    {"ticket", 0x38c6d9,
+     [](float x, float y) {
+         // Perforated every tenth of the height: a dash over the first half of each.
+         const float q = y - .1f * std::round((y - .025f) / .1f);
+         return std::max({Box(x, y, .08f, .25f, .92f, .75f), -Disc(x, y, .08f, .5f, .1f), -Disc(x, y, .92f, .5f, .1f),
+                          -Box(x, q, .6f, 0.f, .64f, .05f)});
+     }},
+    {"key", 0xf5c518,
+     [](float x, float y) {
+         return std::min({Ring(x, y, .3f, .5f, .1f, .22f), Box(x, y, .45f, .45f, .95f, .55f), Box(x, y, .78f, .3f, .86f, .5f),
+                          Box(x, y, .64f, .34f, .72f, .5f)});
+     }},
+    {"power", 0xff6a3a,
+     [](float x, float y) {
+         // A bolt: two slanted bars meeting in the middle.
+         return std::min({sdf::SlantedBar(x, y, .5f, .95f, .235f, .5f, .135f),
+                          sdf::SlantedBar(x, y, .05f, .55f, .315f, .5f, .135f), Box(x, y, .3f, .46f, .72f, .56f)});
+     }},
+    {"income", 0x3ad06a,
+     [](float x, float y) {
+         return std::min({Box(x, y, .12f, .12f, .88f, .3f), Box(x, y, .18f, .36f, .82f, .54f), Box(x, y, .24f, .6f, .76f, .78f)});
+     }},
+    {"gun2", 0x9fb4ff,
+     [](float x, float y) {
+         return std::min({Box(x, y, .1f, .58f, .8f, .75f), Box(x, y, .1f, .25f, .8f, .42f), Box(x, y, .1f, .58f, .28f, .95f),
+                          Box(x, y, .1f, .05f, .28f, .42f)});
+     }},
+    {"shot2", 0xff9ad5, [](float x, float y) { return std::min(Disc(x, y, .3f, .5f, .17f), Disc(x, y, .7f, .5f, .17f)); }},
+    {"shot3", 0xc68aff,
+     [](float x, float y) {
+         return std::min({Disc(x, y, .2f, .5f, .13f), Disc(x, y, .5f, .5f, .13f), Disc(x, y, .8f, .5f, .13f)});
+     }},
+    {"gold", 0xffd23a,
+     [](float x, float y) {
+         // Five points: the radius swings with the angle.
+         const float dx = x - .5f, dy = y - .5f, t = sdf::Atan2(dy, dx) * 2.5f + 1.5708f * 2.5f;
+         const float c = std::cos(t);
+         return sdf::Polar(sdf::Length(dx, dy), .22f + .24f * std::abs(c * c * c), -1.8f * c * std::abs(c) * std::sin(t));
+     }},
+    {"none", 0x8a93ad, [](float x, float y) { return Ring(x, y, .5f, .5f, .316228f, .4f); }},
+};
 
 } // namespace
 
@@ -108,19 +98,20 @@ SpriteHandle PassIcons::Get(const std::string& name) {
     for (const Entry& e : _icons)
         if (e.name == name) return e.sprite;
     const IconRecipe* recipe = nullptr;
-    for (const IconRecipe& r : Recipes())
+    for (const IconRecipe& r : kRecipes)
         if (name == r.name) recipe = &r;
     if (!recipe) return SpriteLibrary::Builtin(BuiltinSprite::Circle);
-    Sprite s;
-    s.image = SpriteLibrary::Shape(128, recipe->inside);
-    const Color c = Color::Hex(recipe->color);
-    for (int y = 0; y < s.image.height; ++y)
-        for (int x = 0; x < s.image.width; ++x) {
-            Rgba8 p = s.image.At(x, y);
-            p.r = uint8_t(std::lround(c.r * 255)), p.g = uint8_t(std::lround(c.g * 255)), p.b = uint8_t(std::lround(c.b * 255));
-            s.image.Set(x, y, p);
-        }
-    const SpriteHandle handle = _runtime.Service<Graphics>().assets().sprites.Add(std::move(s));
+    // Drawn when first shown: most of the pass's icons wait for its popup.
+    constexpr int kSize = 128;
+    const SpriteHandle handle =
+        _runtime.Service<Graphics>().assets().sprites.AddDrawn(kSize, kSize, [recipe] {
+            engine::Image image = SpriteLibrary::FromDistance(kSize, recipe->distance);
+            const Color c = Color::Hex(recipe->color);
+            const uint8_t rgb[3] = {uint8_t(std::lround(c.r * 255)), uint8_t(std::lround(c.g * 255)),
+                                    uint8_t(std::lround(c.b * 255))};
+            for (size_t i = 0; i < image.pixels.size(); i += 4) std::copy(rgb, rgb + 3, image.pixels.begin() + long(i));
+            return image;
+        });
     _icons.push_back({name, handle});
     return handle;
 }
