@@ -134,6 +134,6 @@ void BM_LevelPlay_Synthetic(benchmark::State& state) {
     state.counters["game_us_per_frame"] = frames > 0 ? 1e6 * stepSeconds / frames : 0;
     state.counters["allocs_per_frame"] = steadyFrames > 0 ? allocs / steadyFrames : 0;
 }
-BENCHMARK(BM_LevelPlay_Synthetic)->Arg(1000)->Arg(10000)->ArgName("records")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LevelPlay_Synthetic)->Arg(1000)->Arg(3000)->Arg(10000)->ArgName("records")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -488,6 +488,17 @@ void Runtime::DestroyImmediate(GameObject* go) {
         auto& r = go->scene_->roots_;
         r.erase(std::remove(r.begin(), r.end(), go), r.end());
     }
+    // The subtree lets go of itself first, so no node leaves a list that is going
+    // too: a level root's thousands of children would each shift the rest down.
+    for (GameObject* g : order) {
+        auto& children = g->transform_.children_;
+        auto kept = std::remove_if(children.begin(), children.end(), [](Transform* c) {
+            if (!c->owner_.destroyPending_) return false;
+            c->parent_ = nullptr;
+            return true;
+        });
+        children.erase(kept, children.end());
+    }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
         for (auto& c : g->components_) {

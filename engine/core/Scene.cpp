@@ -11,7 +11,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     runtime_.RegisterObject(raw);
     if (parent) {
         raw->transform_.parent_ = parent;
-        parent->children_.push_back(&raw->transform_);
+        parent->AddChild(&raw->transform_);
         raw->transform_.MarkDirty();
     } else {
         raw->scene_->roots_.push_back(raw);

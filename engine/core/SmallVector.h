@@ -57,6 +57,7 @@ public:
         size_ -= size_t(last - first);
         return first;
     }
+    T* erase(T* pos) { return erase(pos, pos + 1); }
     T* insert(T* pos, T value) {
         const size_t at = size_t(pos - begin());
         push_back(value);

@@ -12,8 +12,27 @@ Transform::~Transform() { DetachFromParent(); }
 void Transform::DetachFromParent() {
     if (!parent_) return;
     auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    siblings.erase(siblings.begin() + IndexInParent());
     parent_ = nullptr;
+}
+
+void Transform::AddChild(Transform* child) {
+    child->siblingHint_ = uint32_t(children_.size());
+    children_.push_back(child);
+}
+
+size_t Transform::IndexInParent() const {
+    const auto& s = parent_->children_;
+    const size_t h = std::min<size_t>(siblingHint_, s.size() - 1);
+    // Removals before it move it down, an insertion before it moves it up: look
+    // outwards from where it last stood.
+    size_t i = h;
+    for (size_t d = 1; s[i] != this && d < s.size(); ++d) {
+        if (d <= h && s[h - d] == this) i = h - d;
+        else if (h + d < s.size()) i = h + d;
+    }
+    siblingHint_ = uint32_t(i);
+    return i;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -30,7 +49,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     bool wasActive = owner_.activeInHierarchy();
     DetachFromParent();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) parent_->AddChild(this);
     owner_.OnParentChanged(wasActive);
     if (worldPositionStays) {
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
@@ -45,8 +64,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 int Transform::GetSiblingIndex() const {
     if (!parent_) return owner_.RootIndex();
-    auto& s = parent_->children_;
-    return int(std::find(s.begin(), s.end(), this) - s.begin());
+    return int(IndexInParent());
 }
 
 void Transform::SetSiblingIndex(int index) {
@@ -55,9 +73,10 @@ void Transform::SetSiblingIndex(int index) {
         return;
     }
     auto& s = parent_->children_;
-    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    s.erase(s.begin() + IndexInParent());
     index = std::clamp(index, 0, int(s.size()));
     s.insert(s.begin() + index, this);
+    siblingHint_ = uint32_t(index);
     ++stamp_;
 }
 

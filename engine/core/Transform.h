@@ -7,6 +7,7 @@
 // subtree nobody reads costs nothing however often its root moves. A parent with a
 // zero scale collapses its children onto its position; the inverses used to set a
 // world pose under it never produce NaN.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -91,16 +92,23 @@ public:
 
 private:
     friend class GameObject;
+    friend class Runtime;
     friend class Scene;
     void MarkDirty();
     void Recompute() const;
     // Where a world point lies in the parent's space (the world itself without one).
     Vector3 ParentLocal(const Vector3& worldPoint) const;
     void DetachFromParent();
+    // Appends a child whose parent_ is already this.
+    void AddChild(Transform* child);
+    // This node's place among its parent's children, from the place it last had:
+    // removing a sibling before it moves it only down, so the search is short.
+    size_t IndexInParent() const;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
     Children children_;
+    mutable uint32_t siblingHint_ = 0; // where it last stood in parent_->children_
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1};

@@ -58,6 +58,10 @@ private:
     uint32_t version_ = 0;
     Rigidbody* body_ = nullptr; // cached by the world while registered
     uint32_t pairs_ = 0;        // overlapping pairs it is in, so leaving without any costs no search
+    uint32_t firstPair_ = 0;    // its first pair in the world's chains, when chainStamp_ is current
+    uint32_t chainStamp_ = 0;
+    Collider* bodyPrev_ = nullptr; // on body_'s list of colliders
+    Collider* bodyNext_ = nullptr;
 };
 
 class BoxCollider : public Collider {

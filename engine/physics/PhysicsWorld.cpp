@@ -16,6 +16,8 @@ Rigidbody* FindBody(const Collider& c) {
     return nullptr;
 }
 
+constexpr uint32_t kNoPair = ~0u;
+
 // Below this the ground stops a body instead of bouncing it.
 constexpr float kRestSpeed = 0.5f;
 
@@ -39,6 +41,7 @@ PhysicsWorld::~PhysicsWorld() {
     rt_.RemoveHook(hook_);
     for (Entry& e : entries_)
         if (e.c) {
+            SetBody(*e.c, nullptr);
             e.c->world_ = nullptr;
             e.c->slot_ = -1;
         }
@@ -47,6 +50,19 @@ PhysicsWorld::~PhysicsWorld() {
             b->slot_ = -1;
             b->world_ = nullptr;
         }
+}
+
+void PhysicsWorld::SetBody(Collider& c, Rigidbody* body) {
+    if (c.body_ == body) return;
+    if (Rigidbody* old = c.body_) {
+        (c.bodyPrev_ ? c.bodyPrev_->bodyNext_ : old->colliders_) = c.bodyNext_;
+        if (c.bodyNext_) c.bodyNext_->bodyPrev_ = c.bodyPrev_;
+    }
+    c.bodyPrev_ = nullptr;
+    c.bodyNext_ = body ? body->colliders_ : nullptr;
+    if (c.bodyNext_) c.bodyNext_->bodyPrev_ = &c;
+    if (body) body->colliders_ = &c;
+    c.body_ = body;
 }
 
 uint64_t PhysicsWorld::Key(const Collider* a, const Collider* b) {
@@ -67,7 +83,7 @@ void PhysicsWorld::Register(Collider* c) {
     c->world_ = this;
     c->id_ = nextId_++;
     c->slot_ = int(entries_.size());
-    c->body_ = FindBody(*c);
+    SetBody(*c, FindBody(*c));
     WorldShape s = c->worldShape();
     entries_.push_back({c, s, shapes::Aabb(s), c->transform().parent(), c->body_, c->transform().changeStamp(),
                         c->version_, uint32_t(sorted_.size()), c->isTrigger, true, false});
@@ -83,6 +99,7 @@ void PhysicsWorld::Unregister(Collider* c, bool raise) {
     holes_ = true;
     c->world_ = nullptr;
     c->slot_ = -1;
+    SetBody(*c, nullptr);
 
     if (dispatching_) {
         // Events of this step not yet raised: an Exit still has to reach both sides;
@@ -95,17 +112,18 @@ void PhysicsWorld::Unregister(Collider* c, bool raise) {
         }
     }
     if (c->pairs_) {
-        size_t w = 0;
-        for (size_t r = 0; r < pairs_.size(); ++r) {
-            Pair& p = pairs_[r];
-            if (p.a == c || p.b == c) {
-                if (p.entered && raise) pendingExits_.push_back({EventKind::Exit, p.key, p.a, p.b});
-                --(p.a == c ? p.b : p.a)->pairs_;
-                continue;
-            }
-            pairs_[w++] = p;
+        // Its pairs are found through the chains and only marked: a level torn down
+        // costs one pass over the pairs, not one per collider.
+        if (!chainsBuilt_) BuildPairChains();
+        for (uint32_t k = c->firstPair_; k != kNoPair;) {
+            Pair& p = pairs_[k];
+            k = p.a == c ? p.nextA : p.nextB;
+            if (p.dead) continue;
+            p.dead = true;
+            ++deadPairs_;
+            if (p.entered && raise) pendingExits_.push_back({EventKind::Exit, p.key, p.a, p.b});
+            --(p.a == c ? p.b : p.a)->pairs_;
         }
-        pairs_.resize(w);
         c->pairs_ = 0;
     }
     if (!dispatching_) DeliverPendingExits();
@@ -128,6 +146,24 @@ void PhysicsWorld::Unregister(Rigidbody* b) {
     RefreshBodies(b);
 }
 
+// Links each live pair into the chains of both its colliders, in pairs_ order.
+void PhysicsWorld::BuildPairChains() {
+    ++chainStamp_;
+    for (size_t k = pairs_.size(); k-- > 0;) {
+        Pair& p = pairs_[k];
+        if (p.dead) continue;
+        for (Collider* c : {p.a, p.b}) {
+            if (c->chainStamp_ != chainStamp_) {
+                c->chainStamp_ = chainStamp_;
+                c->firstPair_ = kNoPair;
+            }
+            (c == p.a ? p.nextA : p.nextB) = c->firstPair_;
+            c->firstPair_ = uint32_t(k);
+        }
+    }
+    chainsBuilt_ = true;
+}
+
 // Colliders look up their body again when one appears (only its subtree can gain
 // it) or goes away (every collider still pointing at it, wherever it was moved).
 void PhysicsWorld::RefreshBodies(Rigidbody* changed) {
@@ -135,11 +171,10 @@ void PhysicsWorld::RefreshBodies(Rigidbody* changed) {
         scratch_.clear();
         changed->gameObject().GetComponentsInChildren<Collider>(scratch_, true);
         for (Collider* c : scratch_)
-            if (c->world_ == this) c->body_ = FindBody(*c);
+            if (c->world_ == this) SetBody(*c, FindBody(*c));
         return;
     }
-    for (Entry& e : entries_)
-        if (e.c && e.c->body_ == changed) e.c->body_ = FindBody(*e.c);
+    while (Collider* c = changed->colliders_) SetBody(*c, FindBody(*c));
 }
 
 // ---- The step -------------------------------------------------------------------
@@ -157,7 +192,7 @@ void PhysicsWorld::Simulate(float dt) {
     Dispatch();
     stats_.colliders = entries_.size();
     stats_.bodies = bodies_.size();
-    stats_.overlaps = pairs_.size();
+    stats_.overlaps = pairs_.size() - deadPairs_;
 }
 
 void PhysicsWorld::Integrate(float dt) {
@@ -216,7 +251,7 @@ void PhysicsWorld::RefreshEntries() {
         const Transform& t = c.transform();
         if (t.parent() != e.parent) {
             e.parent = t.parent();
-            c.body_ = FindBody(c);
+            SetBody(c, FindBody(c));
         }
         bool changed = e.fresh || c.body_ != e.body || c.isTrigger != e.trigger;
         // Static scenery keeps its shape until it moves or is resized.
@@ -355,10 +390,15 @@ void PhysicsWorld::TryPair(const SweepKey& a, const SweepKey& b) {
     const Entry& eb = entries_[b.index];
     if (!shapes::Overlap(ea.shape, eb.shape)) return;
     const bool aFirst = ea.c->id_ < eb.c->id_;
-    found_.push_back({Key(ea.c, eb.c), aFirst ? ea.c : eb.c, aFirst ? eb.c : ea.c, false});
+    found_.push_back({Key(ea.c, eb.c), aFirst ? ea.c : eb.c, aFirst ? eb.c : ea.c, kNoPair, kNoPair, false, false});
 }
 
 void PhysicsWorld::Sweep() {
+    if (deadPairs_) {
+        std::erase_if(pairs_, [](const Pair& p) { return p.dead; });
+        deadPairs_ = 0;
+        chainsBuilt_ = false;
+    }
     SortKeys();
     // Room for twice as many overlaps as colliders (at least 512) before the first
     // step, so a busy moment in play does not grow the lists.
@@ -456,6 +496,7 @@ void PhysicsWorld::ComparePairs() {
         }
     }
     pairs_.swap(next_);
+    chainsBuilt_ = false;
 }
 
 void PhysicsWorld::Dispatch() {
@@ -466,7 +507,7 @@ void PhysicsWorld::Dispatch() {
         if (e.kind == EventKind::Enter) {
             auto it = std::lower_bound(pairs_.begin(), pairs_.end(), e.key,
                                        [](const Pair& p, uint64_t k) { return p.key < k; });
-            if (it == pairs_.end() || it->key != e.key) continue;
+            if (it == pairs_.end() || it->key != e.key || it->dead) continue;
             it->entered = true;
             ++stats_.enters;
         } else if (e.kind == EventKind::Stay) {

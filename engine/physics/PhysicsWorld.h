@@ -68,7 +68,8 @@ public:
     // The overlapping pairs after the last step, each as (lower id, higher id).
     template <class F>
     void ForEachOverlap(F&& fn) const {
-        for (const Pair& p : pairs_) fn(*p.a, *p.b);
+        for (const Pair& p : pairs_)
+            if (!p.dead) fn(*p.a, *p.b);
     }
 
     // Internal: colliders and bodies register themselves.
@@ -106,7 +107,10 @@ private:
         uint64_t key;
         Collider* a;
         Collider* b;
+        // The next pair of a and of b in pairs_ (kNoPair at the end), while chainsBuilt_.
+        uint32_t nextA, nextB;
         bool entered;
+        bool dead; // a side left since the last sweep; dropped at the next one
         bool operator<(const Pair& o) const { return key < o.key; }
     };
     enum class EventKind : uint8_t { Enter, Stay, Exit };
@@ -131,6 +135,9 @@ private:
     void Raise(EventKind kind, Collider& self, Collider& other);
     void RaiseOn(GameObject& go, EventKind kind, Collider& other);
     void RefreshBodies(Rigidbody* changed);
+    // Keeps the collider on its body's list, so a body leaving finds its colliders.
+    static void SetBody(Collider& c, Rigidbody* body);
+    void BuildPairChains();
     static uint64_t Key(const Collider* a, const Collider* b);
 
     Runtime& rt_;
@@ -144,6 +151,9 @@ private:
     std::vector<uint32_t> dynamic_; // entries on a dynamic body, for the ground
     std::vector<uint32_t> wide_;    // entries whose key is wide
     std::vector<Pair> pairs_;
+    size_t deadPairs_ = 0;
+    uint32_t chainStamp_ = 0;  // moves each time the chains are built
+    bool chainsBuilt_ = false; // pairs_ unchanged since the chains were built
     std::vector<Pair> found_;
     std::vector<Pair> next_;
     size_t checks_ = 0;

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Collider;
 class PhysicsWorld;
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
@@ -75,6 +76,7 @@ private:
     bool grounded_ = false;
     int slot_ = -1;
     PhysicsWorld* world_ = nullptr;
+    Collider* colliders_ = nullptr; // the registered colliders that have it as their body
 };
 
 } // namespace engine

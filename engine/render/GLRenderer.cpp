@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/ChangedBoxes.h"
 #include "engine/render/GL.h"
 #include "engine/render/Window.h"
 
@@ -182,22 +183,6 @@ struct SceneUniforms {
     float mirrored;
 };
 
-// A rectangle of target pixels, x0/y0 inclusive and x1/y1 exclusive, y from the top.
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool Empty() const { return x1 <= x0 || y1 <= y0; }
-    void Add(const PixelBox& b) {
-        if (b.Empty()) return;
-        if (Empty()) {
-            *this = b;
-            return;
-        }
-        x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
-    }
-    // GL scissor space (x, y from the bottom, w, h) of a target this tall.
-    glm::ivec4 Gl(int height) const { return {x0, height - y1, x1 - x0, y1 - y0}; }
-};
-
 // The pixels a quad's corners touch, a pixel wider all round for filtering.
 PixelBox QuadBox(const QuadVertex* v, glm::ivec2 size) {
     float lx = v[0].position.x, hx = lx, ly = v[0].position.y, hy = ly;
@@ -205,9 +190,7 @@ PixelBox QuadBox(const QuadVertex* v, glm::ivec2 size) {
         lx = std::min(lx, v[i].position.x), hx = std::max(hx, v[i].position.x);
         ly = std::min(ly, v[i].position.y), hy = std::max(hy, v[i].position.y);
     }
-    auto clampTo = [](float f, int hi) { return int(std::clamp(f, 0.f, float(hi))); };
-    return {clampTo(std::floor(lx) - 1, size.x), clampTo(std::floor(ly) - 1, size.y), clampTo(std::ceil(hx) + 1, size.x),
-            clampTo(std::ceil(hy) + 1, size.y)};
+    return PaddedBox(lx, ly, hx, hy, size);
 }
 
 // The pixels a box in a model's space covers on screen; the whole target when a
@@ -220,9 +203,7 @@ PixelBox ProjectedBox(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4&
         const float x = (p.x / p.w * 0.5f + 0.5f) * float(size.x), y = (0.5f - p.y / p.w * 0.5f) * float(size.y);
         lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
     }
-    const QuadVertex corners[4] = {{{lx, ly, 0}, {}, {}, {}}, {{hx, ly, 0}, {}, {}, {}}, {{hx, hy, 0}, {}, {}, {}},
-                                   {{lx, hy, 0}, {}, {}, {}}};
-    return QuadBox(corners, size);
+    return PaddedBox(lx, ly, hx, hy, size);
 }
 
 PixelBox ProjectedQuadBox(const QuadVertex* v, const glm::mat4& viewProj, glm::ivec2 size) {
@@ -315,6 +296,12 @@ struct GLRenderer::Impl {
     std::vector<QuadBatch> prevQuadBatches;
     size_t prevWorldBatches = 0, prevWorldQuads = 0;
     bool prevOverlay = false;
+    // What this frame draws again, and each batch's screen box, so a pass over a
+    // small box skips the batches outside it.
+    BoxSet sceneBoxes, scrollBoxes, scrollKept, dirtyBoxes;
+    std::vector<char> scrolledBatch; // by batch: holds a mesh whose texture only scrolled
+    std::vector<PixelBox> meshBatchBoxes, quadBatchBoxes;
+    std::vector<TexelEdges> texelEdges; // by sprite: where nearest textures change texel
 
     GLuint litProgram = 0, quadProgram = 0;
     struct {
@@ -419,10 +406,10 @@ struct GLRenderer::Impl {
         else glRenderbufferStorage(GL_RENDERBUFFER, format, size.x, size.y);
         return rb;
     }
-    static bool Attach(GLuint fb, GLuint color, GLuint depth) {
+    static bool Attach(GLuint fb, GLuint color, GLuint depth, GLenum depthAttachment = GL_DEPTH_ATTACHMENT) {
         glBindFramebuffer(GL_FRAMEBUFFER, fb);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, depth);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
@@ -442,8 +429,9 @@ struct GLRenderer::Impl {
         sceneSamples = samples;
         glGenFramebuffers(1, &sceneFbo);
         sceneColor = Renderbuffer(samples, GL_RGBA8, size);
-        sceneDepth = Renderbuffer(samples, GL_DEPTH_COMPONENT24, size);
-        bool ok = Attach(sceneFbo, sceneColor, sceneDepth);
+        // the stencil marks where a scrolled texture was drawn again, for what blends over it
+        sceneDepth = Renderbuffer(samples, GL_DEPTH24_STENCIL8, size);
+        bool ok = Attach(sceneFbo, sceneColor, sceneDepth, GL_DEPTH_STENCIL_ATTACHMENT);
         if (ok && samples > 1) {
             glGenFramebuffers(1, &resolveFbo);
             resolveColor = Renderbuffer(0, GL_RGBA8, size);
@@ -574,6 +562,56 @@ struct GLRenderer::Impl {
         glGenerateMipmap(GL_TEXTURE_2D);
         atlases.push_back({atlas.id, tex});
         return tex;
+    }
+
+    const TexelEdges& EdgesOf(uint32_t sprite) {
+        if (texelEdges.size() <= sprite) texelEdges.resize(sprite + 1);
+        TexelEdges& e = texelEdges[sprite];
+        const Sprite& s = assets.sprites.Get(SpriteHandle(sprite));
+        if (e.version != s.version) {
+            e.Read(s.image);
+            e.version = s.version;
+        }
+        return e;
+    }
+
+    // Adds where a mesh instance whose repeating texture only slid (nothing else
+    // changed) looks different; false when that takes its whole box.
+    bool Scrolled(const MeshBatch& b, const MeshData& mesh, const Instance& now, const Instance& was,
+                  const glm::mat4& viewProj, const glm::vec3& eye, bool perspective, glm::ivec2 size, BoxSet& out) {
+        if (b.transparent || std::memcmp(&now, &was, offsetof(Instance, uvTransform) + 2 * sizeof(float)) != 0)
+            return false;
+        if (b.sprite == uint32_t(BuiltinSprite::White)) return true; // untextured: the offset is never read
+        if (assets.sprites.Get(SpriteHandle(b.sprite)).smooth || mesh.indices.size() > kMaxScrolledIndices) return false;
+        const glm::mat4 toModel = glm::inverse(now.model);
+        const ScrolledMesh s{&mesh, viewProj * now.model, was.uvTransform, now.uvTransform, &EdgesOf(b.sprite),
+                             perspective, glm::vec3(toModel * glm::vec4(eye, 1.f))};
+        AddScrolledBoxes(s, size, out);
+        return true;
+    }
+    static constexpr size_t kMaxScrolledIndices = 3 * 256; // bigger meshes redraw their box
+
+    // Each batch's screen box, for passes over part of the target.
+    void BatchBoxes(const glm::mat4& viewProj, size_t worldBatches, glm::ivec2 size) {
+        meshBatchBoxes.resize(meshBatches.size());
+        for (size_t i = 0; i < meshBatches.size(); ++i) {
+            const MeshBatch& b = meshBatches[i];
+            const MeshData& data = assets.meshes.Get(MeshHandle(b.mesh));
+            PixelBox box;
+            for (uint32_t k = b.first; k < b.first + b.count; ++k)
+                box.Add(ProjectedBox(data.boundsMin, data.boundsMax, viewProj * instances[k].model, size));
+            meshBatchBoxes[i] = box;
+        }
+        quadBatchBoxes.resize(quadBatches.size());
+        for (size_t i = 0; i < quadBatches.size(); ++i) {
+            const QuadBatch& b = quadBatches[i];
+            PixelBox box;
+            for (uint32_t q = b.firstQuad; q < b.firstQuad + b.quadCount; ++q) {
+                const QuadVertex* v = &quadVerts[size_t(q) * 4];
+                box.Add(i < worldBatches ? ProjectedQuadBox(v, viewProj, size) : QuadBox(v, size));
+            }
+            quadBatchBoxes[i] = box;
+        }
     }
 
     GLuint SpriteSampler(SpriteHandle h) const {
@@ -918,23 +956,28 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         glm::vec3(frame.light.color.r, frame.light.color.g, frame.light.color.b) * frame.light.intensity;
     glm::vec3 toLight = -frame.light.direction;
     toLight = glm::dot(toLight, toLight) > 0 ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
-    auto drawMeshes = [&] {
+    bool instancesUp = false;
+    // Batches whose screen box misses `limit` (when given) are skipped. `Scrolled`
+    // draws only the batches whose textures scrolled, where the kept depth is theirs;
+    // `Blended` only the transparent ones.
+    enum class Meshes { All, Scrolled, Blended };
+    auto drawMeshes = [&](const PixelBox* limit, Meshes which) {
+    const bool scrolled = which == Meshes::Scrolled;
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    glDepthFunc(scrolled ? GL_EQUAL : GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE0);
     if (!m.meshBatches.empty()) {
         // Upload every batch's instances at once; each batch points into its slice.
         glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
-        size_t bytes = m.instances.size() * sizeof(Instance);
-        if (bytes > m.instanceCapacity) {
-            m.instanceCapacity = std::max(bytes, m.instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceCapacity), nullptr, GL_STREAM_DRAW);
-        } else {
+        if (!instancesUp) {
+            instancesUp = true;
+            size_t bytes = m.instances.size() * sizeof(Instance);
+            if (bytes > m.instanceCapacity) m.instanceCapacity = std::max(bytes, m.instanceCapacity * 2);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceCapacity), nullptr, GL_STREAM_DRAW); // orphan
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), m.instances.data());
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), m.instances.data());
 
         glUseProgram(m.litProgram);
         glUniformMatrix4fv(m.lit.viewProj, 1, GL_FALSE, &viewProj[0][0]);
@@ -947,8 +990,12 @@ void GLRenderer::Draw(const RenderFrame& frame) {
 
         bool blending = false;
         glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        for (const MeshBatch& b : m.meshBatches) {
+        glDepthMask(scrolled ? GL_FALSE : GL_TRUE);
+        for (size_t bi = 0; bi < m.meshBatches.size(); ++bi) {
+            const MeshBatch& b = m.meshBatches[bi];
+            if (limit && !m.meshBatchBoxes[bi].Meets(*limit)) continue;
+            if (scrolled && !m.scrolledBatch[bi]) continue;
+            if (which == Meshes::Blended && !b.transparent) continue;
             const GpuMesh* g = m.Mesh(MeshHandle(b.mesh));
             if (!g || g->indexCount == 0) continue;
             if (b.transparent != blending) {
@@ -984,6 +1031,7 @@ void GLRenderer::Draw(const RenderFrame& frame) {
             stats_.triangles += uint32_t(g->indexCount / 3) * b.count;
         }
         glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
         glFrontFace(GL_CCW);
     }
     };
@@ -1152,9 +1200,10 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.quadVboCapacity), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), m.quadVerts.data());
     };
-    // Batches [from, to), each cut to `limit` (GL space) when one is given.
+    // Batches [from, to), each cut to `limit` when one is given; with `cull`, the
+    // batches outside it are skipped.
     const glm::mat4 ortho = glm::ortho(0.f, vp.z, vp.w, 0.f, -1.f, 1.f);
-    auto drawQuads = [&](size_t from, size_t to, const glm::ivec4* limit) {
+    auto drawQuads = [&](size_t from, size_t to, const PixelBox* limit, bool cull) {
         if (from >= to) return;
         uploadQuads();
         glBindVertexArray(m.quadVao);
@@ -1163,18 +1212,24 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        const glm::ivec4 limitGl = limit ? limit->Gl(target.y) : glm::ivec4(0);
+        int worldSet = -1, depthSet = -1; // the state set so far
         for (size_t i = from; i < to; ++i) {
             const QuadBatch& b = m.quadBatches[i];
-            if (i == from || b.world != m.quadBatches[i - 1].world)
+            if (cull && !m.quadBatchBoxes[i].Meets(*limit)) continue;
+            if (worldSet != int(b.world)) {
+                worldSet = int(b.world);
                 glUniformMatrix4fv(m.quad.matrix, 1, GL_FALSE, b.world ? &viewProj[0][0] : &ortho[0][0]);
-            if (i == from || b.depth != m.quadBatches[i - 1].depth) {
+            }
+            if (depthSet != int(b.depth)) {
+                depthSet = int(b.depth);
                 if (b.depth) glEnable(GL_DEPTH_TEST);
                 else glDisable(GL_DEPTH_TEST);
             }
             if (b.clipped || limit) {
                 glm::ivec4 sc = b.clipped ? glm::ivec4(b.scissor.x, b.scissor.y, std::max(0, b.scissor.z), std::max(0, b.scissor.w))
-                                          : *limit;
-                if (limit) sc = ClipScissor(sc, *limit);
+                                          : limitGl;
+                if (limit) sc = ClipScissor(sc, limitGl);
                 if (sc.z <= 0 || sc.w <= 0) continue;
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(sc.x, sc.y, sc.z, sc.w);
@@ -1197,8 +1252,8 @@ void GLRenderer::Draw(const RenderFrame& frame) {
     const bool overlay = !frame.overlayDraws.empty() && !frame.overlayVertices.empty();
     if (!whole) {
         clearView(dest, glVp);
-        drawMeshes();
-        drawQuads(0, m.quadBatches.size(), nullptr);
+        drawMeshes(nullptr, Meshes::All);
+        drawQuads(0, m.quadBatches.size(), nullptr, false);
         m.DrawOverlay(frame, vp, glVp, nullptr, stats_);
         stats_.redrawnPixels += uint32_t(glVp.z) * uint32_t(glVp.w);
         m.presentPending = true;
@@ -1214,24 +1269,36 @@ void GLRenderer::Draw(const RenderFrame& frame) {
                               viewMirrored ? 1.f : 0.f};
         const PixelBox all{0, 0, target.x, target.y};
         // What of the 3D view differs from the last frame: the meshes and world quads
-        // that moved or changed, where they were and where they are; all of it when
-        // the camera, the light or the batches differ.
+        // that moved or changed, where they were and where they are (for a mesh whose
+        // nearest texture only slid, where its texels changed); all of it when the
+        // camera, the light or the batches differ.
         const bool sceneComparable =
             m.keptValid && !m.uploaded && std::memcmp(&u, &m.prevUniforms, sizeof u) == 0 &&
             m.instances.size() == m.prevInstances.size() && m.meshBatches == m.prevMeshBatches &&
             worldQuads == m.prevWorldQuads && worldBatches == m.prevWorldBatches &&
             std::equal(m.quadBatches.begin(), m.quadBatches.begin() + std::ptrdiff_t(worldBatches),
                        m.prevQuadBatches.begin());
-        PixelBox scene;
+        BoxSet& scene = m.sceneBoxes;   // cleared and drawn again
+        BoxSet& scroll = m.scrollBoxes; // only scrolled textures changed: those meshes alone
+        scene.Clear();
+        scroll.Clear();
+        m.scrolledBatch.assign(m.meshBatches.size(), 0);
         if (!sceneComparable) {
-            scene = all;
+            scene.Add(all);
         } else {
-            for (const MeshBatch& mb : m.meshBatches) {
+            const bool perspective = frame.camera.projection[2][3] != 0.f;
+            for (size_t bi = 0; bi < m.meshBatches.size(); ++bi) {
+                const MeshBatch& mb = m.meshBatches[bi];
                 const MeshData& data = m.assets.meshes.Get(MeshHandle(mb.mesh));
                 for (uint32_t k = mb.first; k < mb.first + mb.count; ++k) {
-                    if (std::memcmp(&m.instances[k], &m.prevInstances[k], sizeof(Instance)) == 0) continue;
-                    scene.Add(ProjectedBox(data.boundsMin, data.boundsMax, viewProj * m.instances[k].model, target));
-                    scene.Add(ProjectedBox(data.boundsMin, data.boundsMax, viewProj * m.prevInstances[k].model, target));
+                    const Instance &now = m.instances[k], &was = m.prevInstances[k];
+                    if (std::memcmp(&now, &was, sizeof(Instance)) == 0) continue;
+                    if (m.Scrolled(mb, data, now, was, viewProj, cameraPos, perspective, target, scroll)) {
+                        m.scrolledBatch[bi] = 1;
+                        continue;
+                    }
+                    scene.Add(ProjectedBox(data.boundsMin, data.boundsMax, viewProj * now.model, target));
+                    scene.Add(ProjectedBox(data.boundsMin, data.boundsMax, viewProj * was.model, target));
                 }
             }
             for (size_t q = 0; q < worldQuads; ++q) {
@@ -1242,14 +1309,37 @@ void GLRenderer::Draw(const RenderFrame& frame) {
                 scene.Add(ProjectedQuadBox(was, viewProj, target));
             }
         }
+        if (!scroll.Empty()) {
+            // The scrolled meshes are drawn again over what is kept, where the kept
+            // depth equals theirs, and what blends over them after them: all else there
+            // is as it was. Boxes that meet another change are drawn in full (until none
+            // does: full boxes grow as they join).
+            m.BatchBoxes(viewProj, worldBatches, target);
+            m.scrollKept = scroll;
+            for (bool moved = true; moved;) {
+                moved = false;
+                scroll.Clear();
+                for (const PixelBox& b : m.scrollKept) {
+                    bool meets = false;
+                    for (const PixelBox& f : scene) meets = meets || f.Meets(b);
+                    if (meets) scene.Add(b), moved = true;
+                    else scroll.Add(b);
+                }
+                std::swap(m.scrollKept, scroll);
+            }
+            std::swap(m.scrollKept, scroll);
+        }
         // The UI likewise: the quads that moved or changed, or all of it when its
-        // batches differ; and everything under a changed part of the 3D view.
-        PixelBox dirty = scene;
+        // batches differ; and everything over a changed part of the 3D view.
+        BoxSet& dirty = m.dirtyBoxes;
+        dirty.Clear();
         if (overlay || m.prevOverlay || m.quadBatches.size() != m.prevQuadBatches.size() ||
             !std::equal(m.quadBatches.begin() + std::ptrdiff_t(worldBatches), m.quadBatches.end(),
                         m.prevQuadBatches.begin() + std::ptrdiff_t(worldBatches))) {
-            dirty = all;
+            dirty.Add(all);
         } else {
+            dirty.Add(scene);
+            dirty.Add(scroll);
             const size_t quads = m.quadVerts.size() / 4;
             for (size_t q = worldQuads; q < quads; ++q) {
                 const QuadVertex* now = &m.quadVerts[q * 4];
@@ -1259,39 +1349,69 @@ void GLRenderer::Draw(const RenderFrame& frame) {
                 dirty.Add(QuadBox(was, target));
             }
         }
-        stats_.sceneKept = scene.Empty();
-        if (!scene.Empty()) {
-            // Only the changed rectangle of the kept 3D view is cleared and drawn again.
-            const glm::ivec4 box = scene.Gl(target.y);
+        // A pass over part of the target draws only the batches that reach into it.
+        const bool parts = dirty.Count() > 1 || (!dirty.Empty() && dirty.Area() < all.Area());
+        if (parts) m.BatchBoxes(viewProj, worldBatches, target);
+        stats_.sceneKept = scene.Empty() && scroll.Empty();
+        if (!stats_.sceneKept) {
+            // Only the changed boxes of the kept 3D view are cleared and drawn again.
             glBindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo);
             glViewport(glVp.x, glVp.y, glVp.z, glVp.w);
             glEnable(GL_SCISSOR_TEST);
-            glScissor(box.x, box.y, box.z, box.w);
             glClearColor(frame.sky.r, frame.sky.g, frame.sky.b, frame.sky.a);
-            glDepthMask(GL_TRUE);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            drawMeshes();
-            drawQuads(0, worldBatches, &box);
+            for (const PixelBox& b : scene) {
+                const glm::ivec4 box = b.Gl(target.y);
+                const PixelBox* limit = parts ? &b : nullptr;
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(box.x, box.y, box.z, box.w);
+                glDepthMask(GL_TRUE);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                drawMeshes(limit, Meshes::All);
+                drawQuads(0, worldBatches, &b, parts);
+            }
+            for (const PixelBox& b : scroll) {
+                // The scrolled meshes where they show, marked in the stencil; then what
+                // blends over them, again there alone.
+                const glm::ivec4 box = b.Gl(target.y);
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(box.x, box.y, box.z, box.w);
+                glStencilMask(0xFF);
+                glClearStencil(0);
+                glClear(GL_STENCIL_BUFFER_BIT);
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_ALWAYS, 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+                drawMeshes(&b, Meshes::Scrolled);
+                glStencilFunc(GL_EQUAL, 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                drawMeshes(&b, Meshes::Blended);
+                drawQuads(0, worldBatches, &b, true);
+                glDisable(GL_STENCIL_TEST);
+            }
             glDisable(GL_SCISSOR_TEST);
             if (m.sceneSamples > 1) {
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
-                glBlitFramebuffer(box.x, box.y, box.x + box.z, box.y + box.w, box.x, box.y, box.x + box.z, box.y + box.w,
-                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                for (const BoxSet* set : {&scene, &scroll})
+                    for (const PixelBox& b : *set) {
+                        const glm::ivec4 box = b.Gl(target.y);
+                        glBlitFramebuffer(box.x, box.y, box.x + box.z, box.y + box.w, box.x, box.y, box.x + box.z,
+                                          box.y + box.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                    }
             }
         }
-        if (!dirty.Empty()) {
-            // The kept 3D view under the changed rectangle, then the UI over it.
-            const glm::ivec4 box = dirty.Gl(target.y);
+        for (const PixelBox& b : dirty) {
+            // The kept 3D view under the changed box, then the UI over it.
+            const glm::ivec4 box = b.Gl(target.y);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m.SceneRead());
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest);
             glBlitFramebuffer(box.x, box.y, box.x + box.z, box.y + box.w, box.x, box.y, box.x + box.z, box.y + box.w,
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, dest);
             glViewport(glVp.x, glVp.y, glVp.z, glVp.w);
-            drawQuads(worldBatches, m.quadBatches.size(), &box);
+            drawQuads(worldBatches, m.quadBatches.size(), &b, parts);
             m.DrawOverlay(frame, vp, glVp, &box, stats_);
-            stats_.redrawnPixels += uint32_t(box.z) * uint32_t(box.w);
+            stats_.redrawnPixels += uint32_t(b.Area());
             m.presentPending = true;
         }
         // This frame's lists become the ones the next compares with; the swap keeps

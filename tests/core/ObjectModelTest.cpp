@@ -143,6 +143,31 @@ TEST_F(Fixture, DestroyingAParentDestroysChildrenFirst) {
     EXPECT_EQ(rt.objectCount(), 0u);
 }
 
+// A subtree lets go of itself before it is freed: its siblings outside keep their
+// order, and a child destroyed in the same frame before its parent leaves no trace
+// in the parent's list (ASan catches one).
+TEST_F(Fixture, DestroyingSubtreesKeepsTheSiblingsAroundThem) {
+    GameObject* root = CreateObject("root");
+    std::vector<GameObject*> rows;
+    for (int i = 0; i < 4; ++i) {
+        rows.push_back(CreateObject("row" + std::to_string(i), &root->transform()));
+        for (int j = 0; j < 5; ++j) CreateObject("cell", &rows.back()->transform());
+    }
+    GameObject* cell = &rows[2]->transform().GetChild(4)->gameObject();
+    Destroy(cell);    // queued first, so it goes while its row is already doomed
+    Destroy(rows[2]);
+    Destroy(rows[0]);
+    rt.Step(0);
+    ASSERT_EQ(root->transform().childCount(), 2);
+    EXPECT_EQ(root->transform().GetChild(0), &rows[1]->transform());
+    EXPECT_EQ(root->transform().GetChild(1), &rows[3]->transform());
+    EXPECT_EQ(rows[3]->transform().GetSiblingIndex(), 1);
+    EXPECT_EQ(rt.objectCount(), 1u + 2u * 6u);
+    Destroy(root);
+    rt.Step(0);
+    EXPECT_EQ(rt.objectCount(), 0u);
+}
+
 // Destroys another object from its OnDestroy; that one goes in the same flush.
 struct Takes : Component {
     GameObject* other = nullptr;

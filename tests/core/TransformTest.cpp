@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 
@@ -53,6 +55,60 @@ TEST(Transform, SiblingOrderAndCyclesRefused) {
     EXPECT_EQ(p->transform().GetChild(0), &a->transform());
     p->transform().SetParent(&a->transform());
     EXPECT_EQ(p->transform().parent(), nullptr);
+}
+
+// A node looks for its place among its siblings from where it last stood: removals
+// and insertions before it must never leave it with a stale place, nor remove the
+// wrong sibling when it leaves.
+TEST(Transform, SiblingPlacesFollowSiblingsComingAndGoing) {
+    struct Case {
+        const char* name;
+        void (*change)(const std::vector<GameObject*>& kids);
+        std::vector<int> left; // the kids remaining, in order
+    };
+    const Case cases[] = {
+        {"first destroyed", [](const std::vector<GameObject*>& k) { Destroy(k[0]); }, {1, 2, 3, 4, 5}},
+        {"several destroyed at once",
+         [](const std::vector<GameObject*>& k) {
+             Destroy(k[4]);
+             Destroy(k[0]);
+             Destroy(k[3]);
+         },
+         {1, 2, 5}},
+        {"middle reparented out", [](const std::vector<GameObject*>& k) { k[2]->transform().SetParent(nullptr); },
+         {0, 1, 3, 4, 5}},
+        {"last made first", [](const std::vector<GameObject*>& k) { k[5]->transform().SetAsFirstSibling(); },
+         {5, 0, 1, 2, 3, 4}},
+        {"first made last", [](const std::vector<GameObject*>& k) { k[0]->transform().SetAsLastSibling(); },
+         {1, 2, 3, 4, 5, 0}},
+        {"moved forward, then one before it leaves",
+         [](const std::vector<GameObject*>& k) {
+             k[4]->transform().SetSiblingIndex(1);
+             k[0]->transform().SetParent(nullptr);
+         },
+         {4, 1, 2, 3, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime rt;
+        GameObject* p = CreateObject("p");
+        std::vector<GameObject*> kids;
+        for (int i = 0; i < 6; ++i) kids.push_back(CreateObject("k" + std::to_string(i), &p->transform()));
+        for (GameObject* k : kids) k->transform().GetSiblingIndex(); // every place known
+        c.change(kids);
+        rt.Step(0);
+        // Each leaves from the front in turn; the rest keep their order and places.
+        std::vector<int> left = c.left;
+        while (!left.empty()) {
+            ASSERT_EQ(p->transform().childCount(), int(left.size()));
+            for (size_t i = 0; i < left.size(); ++i) {
+                EXPECT_EQ(p->transform().GetChild(int(i)), &kids[size_t(left[i])]->transform());
+                EXPECT_EQ(kids[size_t(left[i])]->transform().GetSiblingIndex(), int(i));
+            }
+            kids[size_t(left.front())]->transform().SetParent(nullptr);
+            left.erase(left.begin());
+        }
+    }
 }
 
 // Marking stops at nodes already dirty, so the world pose below must still follow

@@ -184,6 +184,87 @@ TEST_F(TriggerEvents, HandlersMayDisableOrDestroyCollidersMidDispatch) {
     EXPECT_EQ(rt.Service<PhysicsWorld>().stats().overlaps, 1u);
 }
 
+// Two bodies standing in a row of triggers, each trigger in a pair with both: when
+// many leave in one frame (a level torn down), every pair that ends raises one Exit
+// on the side still there, and the pairs left stand as they were.
+TEST(TriggerLeave, ManyLeavingAtOnceEndEachPairOnce) {
+    constexpr int kRow = 6;
+    struct Scene {
+        std::vector<std::string> log;
+        Runtime rt;
+        GameObject* level = nullptr;
+        GameObject* sweeper = nullptr;
+        GameObject* bot = nullptr;
+        std::vector<GameObject*> row;
+        Scene() {
+            level = CreateObject("level");
+            for (int i = 0; i < kRow; ++i) {
+                GameObject* t = CreateObject("t" + std::to_string(i), &level->transform());
+                t->transform().SetPosition({0, 0, float(i)});
+                AddBox(t, {1, 1, 0.8f}, true);
+                row.push_back(t);
+            }
+            for (GameObject** body : {&sweeper, &bot}) {
+                *body = CreateObject(body == &sweeper ? "sweeper" : "bot");
+                (*body)->transform().SetPosition({0, 0, 2.5f});
+                AddBox(*body, {0.5f, 0.5f, 10}, false);
+                AddKinematic(*body);
+                (*body)->AddComponent<TriggerLog>(&log);
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        void (*leave)(Scene&);
+        int exits;        // raised on the bodies
+        size_t overlaps;  // after the next frames
+    };
+    const Case cases[] = {
+        {"the level root destroyed", [](Scene& s) { Destroy(s.level); }, 2 * kRow, 0},
+        {"every other trigger destroyed",
+         [](Scene& s) {
+             for (int i = 0; i < kRow; i += 2) Destroy(s.row[size_t(i)]);
+         },
+         kRow, kRow},
+        {"a body switched off, then the level destroyed",
+         [](Scene& s) {
+             s.bot->SetActive(false); // hears nothing from then on
+             Destroy(s.level);
+         },
+         kRow, 0},
+        {"triggers switched off from both ends",
+         [](Scene& s) {
+             for (int i = 0; i < kRow / 2; ++i) {
+                 s.row[size_t(i)]->SetActive(false);
+                 s.row[size_t(kRow - 1 - i)]->SetActive(false);
+             }
+         },
+         2 * kRow, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.rt.Step(kStep);
+        ASSERT_EQ(s.rt.Service<PhysicsWorld>().stats().overlaps, size_t(2 * kRow));
+        s.log.clear();
+        c.leave(s);
+        s.rt.RunFrames(3, kStep);
+        std::map<std::string, int> exits;
+        for (const std::string& e : s.log)
+            if (e.find(".Exit:") != std::string::npos) ++exits[e];
+        int total = 0;
+        for (auto& [e, n] : exits) {
+            EXPECT_EQ(n, 1) << e;
+            total += n;
+        }
+        EXPECT_EQ(total, c.exits);
+        EXPECT_EQ(s.rt.Service<PhysicsWorld>().stats().overlaps, c.overlaps);
+        size_t seen = 0;
+        s.rt.Service<PhysicsWorld>().ForEachOverlap([&](Collider&, Collider&) { ++seen; });
+        EXPECT_EQ(seen, c.overlaps);
+    }
+}
+
 TEST(TriggerRule, NeedsATriggerAndABodyOnDifferentBodies) {
     enum Body { None, Kinematic, Dynamic };
     struct Case {

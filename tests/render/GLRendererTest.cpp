@@ -563,11 +563,34 @@ TEST(WindowTest, PolledEventsReachTheQueueAndTheListener) {
 
 // A kept frame draws again only what changed, and the result is the picture a full
 // draw of the new frame makes: offscreen, and on a window, whose 3D view is
-// multisampled in a target of its own.
+// multisampled in a target of its own. The road wears nearest-sampled cross stripes
+// (as the belt does), the box a smooth texture, and a small untextured box and a
+// glass one stand beside them.
 TEST_F(GLRendererTest, KeptFramesDrawOnlyWhatChangedAndMatchAFullDraw) {
     const int w = 64, h = 64;
+    Sprite stripes;
+    stripes.image = Image(4, 8, {200, 200, 200, 255});
+    for (int x = 0; x < 4; ++x)
+        for (int y : {1, 2, 5}) stripes.image.Set(x, y, {255, 255, 255, 255});
+    stripes.smooth = false;
+    const SpriteHandle stripesSprite = assets_->sprites.Add(stripes);
+    Image checks(2, 2, {255, 0, 0, 255});
+    checks.Set(1, 0, {0, 0, 255, 255});
+    checks.Set(0, 1, {0, 0, 255, 255});
+    const SpriteHandle smoothSprite = assets_->sprites.Create(checks.width, checks.height, checks.pixels.data());
     auto base = [&] {
         RenderFrame f = StreetFrame(w, h);
+        f.meshes[0].material.texture = stripesSprite;
+        f.meshes[0].material.textureTiling = {1, 10};
+        f.meshes[1].material.texture = smoothSprite;
+        Material plain;
+        plain.color = Color::Green();
+        f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Cube),
+                  glm::scale(glm::translate(glm::mat4(1), {-1.2f, 0.2f, 2}), glm::vec3(0.4f)), plain);
+        Material glass; // over the stripes and the box: only the stripes under it are blended again
+        glass.color = {1, 1, 1, 0.5f};
+        f.AddMesh(MeshLibrary::Builtin(BuiltinMesh::Cube),
+                  glm::scale(glm::translate(glm::mat4(1), {0.4f, 0.6f, 1.8f}), glm::vec3(0.8f)), glass);
         f.AddRect({4, 4, 20, 10}, Color::Hex(0x2040E0));
         f.AddText("7", {30, 4, 20, 12}, 12, Color::White());
         return f;
@@ -585,8 +608,23 @@ TEST_F(GLRendererTest, KeptFramesDrawOnlyWhatChangedAndMatchAFullDraw) {
         {"a text's colour", [](RenderFrame& f) { f.ui[1].color = Color::Red(); }, true, Redraw::Part},
         {"a box moved", [](RenderFrame& f) { f.meshes[1].model = glm::translate(f.meshes[1].model, {0.4f, 0, 0}); },
          false, Redraw::Part},
-        {"a road's texture scrolled", [](RenderFrame& f) { f.meshes[0].material.textureOffset.y += 0.25f; }, false,
-         Redraw::Most},
+        {"the road's stripes scrolled along", [](RenderFrame& f) { f.meshes[0].material.textureOffset.y += 0.03f; },
+         false, Redraw::Part},
+        {"the road's stripes scrolled back, past a turn",
+         [](RenderFrame& f) { f.meshes[0].material.textureOffset.y = -0.98f; }, false, Redraw::Part},
+        {"the road's stripes scrolled across them", [](RenderFrame& f) { f.meshes[0].material.textureOffset.x += 0.3f; },
+         true, Redraw::None},
+        {"the road's stripes scrolled both ways",
+         [](RenderFrame& f) { f.meshes[0].material.textureOffset += glm::vec2(0.4f, 0.02f); }, false, Redraw::Part},
+        {"the road's stripes scrolled a whole turn", [](RenderFrame& f) { f.meshes[0].material.textureOffset.y += 1; },
+         false, Redraw::Part},
+        {"the road's stripes scrolled and retiled",
+         [](RenderFrame& f) { f.meshes[0].material.textureOffset.y += 0.03f, f.meshes[0].material.textureTiling.y = 11; },
+         false, Redraw::Most},
+        {"the box's smooth texture scrolled", [](RenderFrame& f) { f.meshes[1].material.textureOffset.y += 0.25f; },
+         false, Redraw::Part},
+        {"an untextured box's offset", [](RenderFrame& f) { f.meshes[2].material.textureOffset.y += 0.25f; }, true,
+         Redraw::None},
         {"a world label moved", [](RenderFrame& f) { f.labels[0].position.x += 0.3f; }, false, Redraw::Part},
         {"the camera moved", [](RenderFrame& f) { f.camera.LookAt({0.5f, 3, -6}, {0, 0, 4}); }, false, Redraw::All},
         {"a UI item added", [](RenderFrame& f) { f.AddRect({40, 40, 8, 8}, Color::Green()); }, true, Redraw::All},
