@@ -98,6 +98,10 @@ void PhysicsWorld::Register(Collider* c) {
     if (changed_.capacity() < entries_.capacity()) { // each entry is queued once at most
         changed_.reserve(entries_.capacity());
         moved_.reserve(entries_.capacity());
+        // A body comes with a collider, so room for one per collider means a body
+        // thrown in mid-run does not grow these lists.
+        bodies_.reserve(entries_.capacity());
+        awake_.reserve(entries_.capacity());
     }
     changed_.push_back(uint32_t(c->slot_));
     // Read just now, so the next change of it or above it tells the collider.
