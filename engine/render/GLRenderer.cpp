@@ -1309,7 +1309,6 @@ void GLRenderer::Draw(const RenderFrame& frame) {
             // depth equals theirs, and what blends over them after them: all else there
             // is as it was. Boxes that meet another change are drawn in full (until none
             // does: full boxes grow as they join).
-            m.BatchBoxes(viewProj, worldBatches, target);
             m.scrollKept = scroll;
             for (bool moved = true; moved;) {
                 moved = false;
@@ -1344,9 +1343,10 @@ void GLRenderer::Draw(const RenderFrame& frame) {
                 dirty.Add(QuadBox(was, target));
             }
         }
-        // A pass over part of the target draws only the batches that reach into it.
+        // A pass over part of the target draws only the batches that reach into it;
+        // the scrolled boxes always draw so.
         const bool parts = dirty.Count() > 1 || (!dirty.Empty() && dirty.Area() < all.Area());
-        if (parts) m.BatchBoxes(viewProj, worldBatches, target);
+        if (parts || !scroll.Empty()) m.BatchBoxes(viewProj, worldBatches, target);
         stats_.sceneKept = scene.Empty() && scroll.Empty();
         if (!stats_.sceneKept) {
             // Only the changed boxes of the kept 3D view are cleared and drawn again.
