@@ -323,8 +323,9 @@ const std::string* LoadCached(std::string_view kind, std::string_view name, size
 }
 } // namespace
 
-const std::string* Resources::LoadText(std::string_view name, size_t maxBytes) {
-    return LoadCached("text:", name, maxBytes, [&] { return Resolve(name); });
+const std::string* Resources::LoadText(std::string_view name, size_t maxBytes, std::string* file) {
+    return LoadCached(
+        "text:", name, maxBytes, [&] { return Resolve(name); }, file);
 }
 
 std::optional<std::string> Resources::LoadFile(std::string_view relativePath) {
