@@ -27,12 +27,15 @@ public:
 
 private:
     friend class CanvasScaler;
+    friend class UISystem;
     float ScaleFor(Vector2 screen) const;
     // The scaler on this object, as a component search finds it. Every rect query asks
     // for the scale, so the search runs again only when a scaler here is enabled or
     // disabled, or the one kept is going.
     const CanvasScaler* Scaler() const;
     uint64_t enableOrder_ = 0;
+    // Its size in canvas units when its layouts were last marked for it.
+    Vector2 layoutSize_{-1};
     mutable Ref<CanvasScaler> scaler_;
     mutable bool scalerKnown_ = false;
 };
