@@ -27,15 +27,12 @@ public:
 
 private:
     friend class CanvasScaler;
-    friend class UISystem;
     float ScaleFor(Vector2 screen) const;
     // The scaler on this object, as a component search finds it. Every rect query asks
     // for the scale, so the search runs again only when a scaler here is enabled or
     // disabled, or the one kept is going.
     const CanvasScaler* Scaler() const;
     uint64_t enableOrder_ = 0;
-    // Its size in canvas units when its layouts were last marked for it.
-    Vector2 layoutSize_{-1};
     mutable Ref<CanvasScaler> scaler_;
     mutable bool scalerKnown_ = false;
 };
@@ -45,10 +42,15 @@ private:
 class CanvasScaler final : public Component {
 public:
     enum class ScaleMode : uint8_t { ConstantPixelSize, ScaleWithScreenSize };
-    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
-    Vector2 referenceResolution{1080, 1920};
-    float matchWidthOrHeight = 0;
-    float scaleFactor = 1; // ConstantPixelSize only
+    // Marks the layouts in the canvas: its size follows the settings.
+    void SettingChanged();
+    // Set like values; a change resizes the canvas, so it tells the layouts in it.
+    template <class T>
+    using Setting = WatchedValue<T, CanvasScaler, &CanvasScaler::SettingChanged>;
+    Setting<ScaleMode> uiScaleMode{*this, ScaleMode::ScaleWithScreenSize};
+    Setting<Vector2> referenceResolution{*this, Vector2(1080, 1920)};
+    Setting<float> matchWidthOrHeight{*this, 0.f};
+    Setting<float> scaleFactor{*this, 1.f}; // ConstantPixelSize only
 
     float ComputeScale(Vector2 screenSize) const;
     void OnEnable() override { ScalerChanged(); }

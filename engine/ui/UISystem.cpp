@@ -64,9 +64,7 @@ UISystem::~UISystem() {
 
 void UISystem::Register(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
-    // Its layouts waited while it was off.
-    c->layoutSize_ = c->RootFrame().local.size();
-    MarkLayoutsBelow(c->transform());
+    MarkLayoutsBelow(c->transform()); // its layouts waited while it was off
 }
 
 void UISystem::Unregister(Canvas* c) { std::erase(canvases_, c); }
@@ -115,12 +113,12 @@ bool UISystem::LaidOut(const LayoutDriver& d) {
 }
 
 void UISystem::RebuildLayouts() {
-    // A canvas resized (the screen, its scaler) resizes everything stretched in it.
-    for (Canvas* c : canvases_)
-        if (const Vector2 size = c->RootFrame().local.size(); size != c->layoutSize_) {
-            c->layoutSize_ = size;
-            MarkLayoutsBelow(c->transform());
-        }
+    // A new screen size resizes every canvas (a scaler's settings tell their own).
+    if (Screen::width() != screenWidth_ || Screen::height() != screenHeight_) {
+        screenWidth_ = Screen::width();
+        screenHeight_ = Screen::height();
+        for (Canvas* c : canvases_) MarkLayoutsBelow(c->transform());
+    }
     if (dirty_.empty()) return;
     layoutsLookedAt_ += dirty_.size();
     layoutRoots_.clear();

@@ -77,6 +77,8 @@ private:
     int renderHook_ = 0;
     std::vector<LayoutDriver*> drivers_;
     std::vector<LayoutDriver*> dirty_;
+    // The screen's size at the last pass: a new one resizes every canvas.
+    int screenWidth_ = -1, screenHeight_ = -1;
     // Scratch of one layout pass.
     std::vector<Transform*> layoutRoots_;
     uint64_t layoutRebuilds_ = 0;
