@@ -36,9 +36,9 @@ struct StartPanel : benchutil::ComposedGame {
     void Change(int which, int i) {
         if (which == 1) {
             label->SetText(std::to_string(100 + i % 50));
-            label->rectTransform()->anchoredPosition.x = 10 * std::sin(float(i) * 0.1f);
+            label->rectTransform()->SetAnchoredPosition(0, 10 * std::sin(float(i) * 0.1f));
         } else if (which == 2) {
-            card->sizeDelta.y = 300 + float(i % 20);
+            card->SetSizeDelta(1, 300 + float(i % 20));
         }
     }
 };

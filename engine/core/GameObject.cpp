@@ -45,6 +45,7 @@ void GameObject::SetActive(bool value) {
     activeSelf_ = value;
     bool now = activeInHierarchy();
     if (was != now) PropagateActive(now);
+    if (HierarchyListener* l = transform_.hierarchyListener()) l->OnActiveChanged();
 }
 
 void GameObject::PropagateActive(bool nowActive) {

@@ -13,12 +13,14 @@ void Transform::DetachFromParent() {
     if (!parent_) return;
     auto& siblings = parent_->children_;
     siblings.erase(siblings.begin() + IndexInParent());
+    if (parent_->hierarchy_) parent_->hierarchy_->OnChildrenChanged();
     parent_ = nullptr;
 }
 
 void Transform::AddChild(Transform* child) {
     child->siblingHint_ = uint32_t(children_.size());
     children_.push_back(child);
+    if (hierarchy_) hierarchy_->OnChildrenChanged();
 }
 
 size_t Transform::IndexInParent() const {
@@ -51,6 +53,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) parent_->AddChild(this);
     owner_.OnParentChanged(wasActive);
+    if (hierarchy_) hierarchy_->OnParentChanged();
     if (worldPositionStays) {
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
         Quaternion pr = parent_ ? parent_->rotation() : math::Identity();
@@ -73,11 +76,13 @@ void Transform::SetSiblingIndex(int index) {
         return;
     }
     auto& s = parent_->children_;
-    s.erase(s.begin() + IndexInParent());
+    const size_t was = IndexInParent();
+    s.erase(s.begin() + was);
     index = std::clamp(index, 0, int(s.size()));
     s.insert(s.begin() + index, this);
     siblingHint_ = uint32_t(index);
     ++stamp_;
+    if (size_t(index) != was && parent_->hierarchy_) parent_->hierarchy_->OnChildrenChanged();
 }
 
 bool Transform::IsChildOf(const Transform& other) const {

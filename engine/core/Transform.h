@@ -36,6 +36,20 @@ private:
     TransformListener* nextListener_ = nullptr;
 };
 
+// Told of changes to a node's place in the tree: its children added, removed or
+// reordered, its own parent changed, its object switched on or off. One per node
+// (the UI's rect transform, which tells the layouts that read the node).
+class HierarchyListener {
+public:
+    virtual void OnChildrenChanged() = 0;
+    virtual void OnParentChanged() = 0;
+    virtual void OnActiveChanged() = 0;
+
+protected:
+    HierarchyListener() = default;
+    ~HierarchyListener() = default;
+};
+
 class Transform : public Object {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -109,6 +123,8 @@ public:
     // The physics listens to the transforms its colliders stand on.
     void AddListener(TransformListener* l);
     void RemoveListener(TransformListener* l);
+    void SetHierarchyListener(HierarchyListener* l) { hierarchy_ = l; }
+    HierarchyListener* hierarchyListener() const { return hierarchy_; }
 
 private:
     friend class GameObject;
@@ -128,6 +144,7 @@ private:
     GameObject& owner_;
     Transform* parent_ = nullptr;
     TransformListener* listeners_ = nullptr;
+    HierarchyListener* hierarchy_ = nullptr;
     Children children_;
     mutable uint32_t siblingHint_ = 0; // where it last stood in parent_->children_
     Vector3 localPosition_{0};

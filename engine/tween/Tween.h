@@ -256,10 +256,16 @@ concept FillTarget = requires(T& t, float a) {
 template <class T>
 concept AlphaField = requires(T& t) { requires std::same_as<std::remove_cvref_t<decltype(t.alpha)>, float>; };
 template <class T>
-concept AnchoredTarget =
-    requires(T& t) { requires std::same_as<std::remove_cvref_t<decltype(t.anchoredPosition)>, Vector2>; };
+concept AnchoredTarget = requires(T& t, Vector2 v, float f) {
+    { t.anchoredPosition() } -> std::convertible_to<Vector2>;
+    t.SetAnchoredPosition(v);
+    t.SetAnchoredPosition(0, f);
+};
 template <class T>
-concept SizedTarget = requires(T& t) { requires std::same_as<std::remove_cvref_t<decltype(t.sizeDelta)>, Vector2>; };
+concept SizedTarget = requires(T& t, Vector2 v) {
+    { t.sizeDelta() } -> std::convertible_to<Vector2>;
+    t.SetSizeDelta(v);
+};
 template <class T>
 concept VolumeTarget = requires(T& t, float v) {
     { t.volume() } -> std::convertible_to<float>;
@@ -396,31 +402,31 @@ public:
         return Float([p] { return float(p->volume()); }, [p](float v) { p->SetVolume(v); }, to, duration, p,
                      tween_detail::LifeOf(target));
     }
-    // A public `Vector2 anchoredPosition` (a rect transform); X and Y leave the other axis.
+    // `anchoredPosition()` and its setters (a rect transform); X and Y leave the other axis.
     template <tween_detail::AnchoredTarget T>
     static TweenHandle AnchorPos(T& target, const Vector2& to, float duration) {
         T* p = &target;
-        return tween_detail::ValueTween<Vector2>([p] { return p->anchoredPosition; },
-                                                 [p](Vector2 v) { p->anchoredPosition = v; }, to, duration, p,
+        return tween_detail::ValueTween<Vector2>([p] { return p->anchoredPosition(); },
+                                                 [p](Vector2 v) { p->SetAnchoredPosition(v); }, to, duration, p,
                                                  tween_detail::LifeOf(target));
     }
     template <tween_detail::AnchoredTarget T>
     static TweenHandle AnchorPosX(T& target, float to, float duration) {
         T* p = &target;
-        return Float([p] { return p->anchoredPosition.x; }, [p](float v) { p->anchoredPosition.x = v; }, to,
+        return Float([p] { return p->anchoredPosition().x; }, [p](float v) { p->SetAnchoredPosition(0, v); }, to,
                      duration, p, tween_detail::LifeOf(target));
     }
     template <tween_detail::AnchoredTarget T>
     static TweenHandle AnchorPosY(T& target, float to, float duration) {
         T* p = &target;
-        return Float([p] { return p->anchoredPosition.y; }, [p](float v) { p->anchoredPosition.y = v; }, to,
+        return Float([p] { return p->anchoredPosition().y; }, [p](float v) { p->SetAnchoredPosition(1, v); }, to,
                      duration, p, tween_detail::LifeOf(target));
     }
-    // A public `Vector2 sizeDelta` (a rect transform's size).
+    // `sizeDelta()` and its setter (a rect transform's size).
     template <tween_detail::SizedTarget T>
     static TweenHandle SizeDelta(T& target, const Vector2& to, float duration) {
         T* p = &target;
-        return tween_detail::ValueTween<Vector2>([p] { return p->sizeDelta; }, [p](Vector2 v) { p->sizeDelta = v; },
+        return tween_detail::ValueTween<Vector2>([p] { return p->sizeDelta(); }, [p](Vector2 v) { p->SetSizeDelta(v); },
                                                  to, duration, p, tween_detail::LifeOf(target));
     }
     // Anything with `float fillAmount()` and `SetFillAmount(float)`.

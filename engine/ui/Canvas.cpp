@@ -66,22 +66,28 @@ RectFrame Canvas::RootFrame() const {
 
 void CanvasScaler::ScalerChanged() {
     if (auto* c = gameObject().GetComponent<Canvas>()) c->scalerKnown_ = false;
+    SettingChanged();
 }
 
+void CanvasScaler::SettingChanged() { MarkLayoutsBelow(transform()); }
+
 float CanvasScaler::ComputeScale(Vector2 screen) const {
-    if (cache_.screen == screen && cache_.reference == referenceResolution && cache_.match == matchWidthOrHeight &&
-        cache_.constant == scaleFactor && cache_.mode == uiScaleMode)
+    const Vector2 reference = referenceResolution;
+    const float match = matchWidthOrHeight, constant = scaleFactor;
+    const ScaleMode mode = uiScaleMode;
+    if (cache_.screen == screen && cache_.reference == reference && cache_.match == match &&
+        cache_.constant == constant && cache_.mode == mode)
         return cache_.scale;
     cache_.screen = screen;
-    cache_.reference = referenceResolution;
-    cache_.match = matchWidthOrHeight;
-    cache_.constant = scaleFactor;
-    cache_.mode = uiScaleMode;
-    float s = scaleFactor;
-    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 && referenceResolution.y > 0) {
-        float logW = std::log2(screen.x / referenceResolution.x);
-        float logH = std::log2(screen.y / referenceResolution.y);
-        float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
+    cache_.reference = reference;
+    cache_.match = match;
+    cache_.constant = constant;
+    cache_.mode = mode;
+    float s = constant;
+    if (mode == ScaleMode::ScaleWithScreenSize && reference.x > 0 && reference.y > 0) {
+        float logW = std::log2(screen.x / reference.x);
+        float logH = std::log2(screen.y / reference.y);
+        float m = std::clamp(match, 0.f, 1.f);
         s = std::exp2(logW + (logH - logW) * m);
     }
     // A zero or broken scale would divide the canvas into infinities.

@@ -42,10 +42,15 @@ private:
 class CanvasScaler final : public Component {
 public:
     enum class ScaleMode : uint8_t { ConstantPixelSize, ScaleWithScreenSize };
-    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
-    Vector2 referenceResolution{1080, 1920};
-    float matchWidthOrHeight = 0;
-    float scaleFactor = 1; // ConstantPixelSize only
+    // Marks the layouts in the canvas: its size follows the settings.
+    void SettingChanged();
+    // Set like values; a change resizes the canvas, so it tells the layouts in it.
+    template <class T>
+    using Setting = WatchedValue<T, CanvasScaler, &CanvasScaler::SettingChanged>;
+    Setting<ScaleMode> uiScaleMode{*this, ScaleMode::ScaleWithScreenSize};
+    Setting<Vector2> referenceResolution{*this, Vector2(1080, 1920)};
+    Setting<float> matchWidthOrHeight{*this, 0.f};
+    Setting<float> scaleFactor{*this, 1.f}; // ConstantPixelSize only
 
     float ComputeScale(Vector2 screenSize) const;
     void OnEnable() override { ScalerChanged(); }

@@ -31,22 +31,14 @@ Vector2 Image::PreferredSize(const RenderAssets* assets, float) const {
     return {float(img.width), float(img.height)};
 }
 
-void Image::RecordLayout(LayoutRecord& r, const RenderAssets* assets) const {
-    r.Add(uint32_t(sprite.id));
-    if (!assets || !sprite || !assets->sprites.Valid(sprite)) return;
-    const engine::Image& img = assets->sprites.Get(sprite).image;
-    r.Add(img.width);
-    r.Add(img.height);
-}
-
 void Image::SetNativeSize(const RenderAssets* assets) {
     if (!assets)
         if (auto* ui = runtime().FindService<UISystem>()) assets = ui->assets();
     Vector2 size = PreferredSize(assets, 0);
     RectTransform* rt = rectTransform();
     if (!rt || size.x < 0) return;
-    rt->anchorMax = rt->anchorMin;
-    rt->sizeDelta = size;
+    rt->SetAnchorMax(rt->anchorMin());
+    rt->SetSizeDelta(size);
 }
 
 void Image::Draw(const UiDrawContext& ctx, const Rect& rect, Vector2 scale, float alpha) const {
@@ -82,7 +74,7 @@ void Image::Draw(const UiDrawContext& ctx, const Rect& rect, Vector2 scale, floa
 void Text::SetText(std::string_view s) {
     if (s == text_) return;
     text_.assign(s);
-    ++revision_;
+    LayoutInputChanged();
 }
 
 float Text::ResolvedSize(const RenderAssets* assets, Vector2 rectSize) const {
@@ -136,14 +128,3 @@ Vector2 Text::PreferredSize(const RenderAssets* assets, float width) const {
 
 } // namespace engine::ui
 
-namespace engine::ui {
-
-void Text::RecordLayout(LayoutRecord& r, const RenderAssets* assets) const {
-    r.Add(revision_);
-    r.Add(fontSize);
-    r.Add(wrap);
-    r.Add(uint32_t(font.id));
-    r.Add(assets && assets->fonts.Valid(font));
-}
-
-} // namespace engine::ui

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "engine/render/RenderFrame.h"
-#include "engine/ui/LayoutRecord.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -43,9 +42,8 @@ public:
     // rect: the element's screen rect; scale: screen pixels per canvas unit; alpha: the groups'.
     virtual void Draw(const UiDrawContext& ctx, const Rect& rect, Vector2 scale, float alpha) const = 0;
     // Preferred size in canvas units for layouts; negative where the graphic has none.
+    // What it reads is set so that it tells the layouts (LayoutInput, SetText).
     virtual Vector2 PreferredSize(const RenderAssets*, float /*width*/) const { return Vector2(-1); }
-    // What PreferredSize reads, for the layout's change check.
-    virtual void RecordLayout(LayoutRecord&, const RenderAssets*) const {}
 
 private:
     Color color_ = Color::White();
@@ -62,7 +60,7 @@ public:
     enum OriginVertical { Bottom = 0, Top = 1 };
     enum Origin360 { Origin360Bottom = 0, Origin360Right = 1, Origin360Top = 2, Origin360Left = 3 };
 
-    SpriteHandle sprite;
+    LayoutInput<SpriteHandle> sprite{*this};
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
@@ -74,7 +72,6 @@ public:
 
     void Draw(const UiDrawContext& ctx, const Rect& rect, Vector2 scale, float alpha) const override;
     Vector2 PreferredSize(const RenderAssets* assets, float width) const override;
-    void RecordLayout(LayoutRecord& r, const RenderAssets* assets) const override;
     // Sizes the element to the sprite's pixels (assets: the UI system's when null).
     void SetNativeSize(const RenderAssets* assets = nullptr);
     // The drawn rect inside the element's rect (smaller when keeping the sprite's aspect).
@@ -97,10 +94,10 @@ inline float AnchorFraction(TextAnchor a, int axis) {
 
 class Text final : public Graphic {
 public:
-    FontHandle font;
-    float fontSize = 32;      // canvas units
+    LayoutInput<FontHandle> font{*this};
+    LayoutInput<float> fontSize{*this, 32.f}; // canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;
-    bool wrap = true;         // break lines at the rect's width
+    LayoutInput<bool> wrap{*this, true};      // break lines at the rect's width
     bool bestFit = false;     // shrink between bestFitMin and bestFitMax to fit the rect
     float bestFitMin = 10;
     float bestFitMax = 60;
@@ -114,12 +111,9 @@ public:
     void Draw(const UiDrawContext& ctx, const Rect& rect, Vector2 scale, float alpha) const override;
     // Unwrapped width; height wrapped at `width` when wrapping.
     Vector2 PreferredSize(const RenderAssets* assets, float width) const override;
-    void RecordLayout(LayoutRecord& r, const RenderAssets* assets) const override;
 
 private:
     std::string text_;
-    // Moves with every change of the text, so layouts need not compare strings.
-    uint32_t revision_ = 0;
     // Best fit is searched only when the text, the bounds or the rect change.
     mutable struct {
         std::string text;

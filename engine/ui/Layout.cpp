@@ -12,10 +12,14 @@ T* ActivePart(const RectTransform& rt, UiPart p) {
 }
 } // namespace
 
-void LayoutDriver::OnEnable() { runtime().Service<UISystem>().Register(this); }
+void LayoutDriver::OnEnable() {
+    runtime().Service<UISystem>().Register(this);
+    UIBehaviour::OnEnable();
+}
 
 void LayoutDriver::OnDisable() {
     if (auto* ui = runtime().FindService<UISystem>()) ui->Unregister(this);
+    UIBehaviour::OnDisable();
 }
 
 void LayoutDriver::OnDestroy() {
@@ -23,66 +27,27 @@ void LayoutDriver::OnDestroy() {
     UIBehaviour::OnDestroy();
 }
 
-namespace {
-// A rect's fields and the active parts a pass reads or writes there.
-void RecordParts(LayoutRecord& r, const RectTransform& rt, const RenderAssets* assets) {
-    r.Add(rt.anchorMin);
-    r.Add(rt.anchorMax);
-    r.Add(rt.pivot);
-    r.Add(rt.sizeDelta);
-    auto* lg = ActivePart<LayoutGroup>(rt, UiPart::Layout);
-    r.Add(static_cast<const void*>(lg));
-    if (lg) {
-        r.Add(lg->isVertical());
-        r.Add(lg->padding.left);
-        r.Add(lg->padding.right);
-        r.Add(lg->padding.top);
-        r.Add(lg->padding.bottom);
-        r.Add(lg->spacing);
-        r.Add(uint32_t(lg->childAlignment));
-        r.Add(lg->childControlWidth);
-        r.Add(lg->childControlHeight);
-        r.Add(lg->childForceExpandWidth);
-        r.Add(lg->childForceExpandHeight);
-        r.Add(lg->reverseArrangement);
-    }
-    auto* f = ActivePart<ContentSizeFitter>(rt, UiPart::Fitter);
-    r.Add(static_cast<const void*>(f));
-    if (f) {
-        r.Add(uint32_t(f->horizontalFit));
-        r.Add(uint32_t(f->verticalFit));
-    }
-    auto* le = ActivePart<LayoutElement>(rt, UiPart::Element);
-    r.Add(static_cast<const void*>(le));
-    if (le) {
-        r.Add(le->ignoreLayout);
-        r.Add(le->minSize);
-        r.Add(le->preferredSize);
-        r.Add(le->flexibleSize);
-    }
-    auto* g = ActivePart<Graphic>(rt, UiPart::Graphic);
-    r.Add(static_cast<const void*>(g));
-    if (g) g->RecordLayout(r, assets);
+void LayoutDriver::MarkDirty() {
+    if (!ui_ || dirty_) return;
+    dirty_ = true;
+    ui_->dirty_.push_back(this);
 }
-} // namespace
 
-void RecordLayoutNode(LayoutRecord& r, const RectTransform& rt, const RenderAssets* assets) {
-    RecordParts(r, rt, assets);
-    if (!ActivePart<LayoutGroup>(rt, UiPart::Layout)) return;
-    // A group reads its children in order and places them: their number, order and
-    // activity, their own parts and where they stand (which it overwrites).
-    for (const Transform* c : rt.transform().children()) {
-        r.Add(static_cast<const void*>(c));
-        const bool active = c->gameObject().activeSelf();
-        r.Add(active);
-        if (!active) continue;
-        const RectTransform* cr = RectOf(*c);
-        r.Add(static_cast<const void*>(cr));
-        if (!cr) continue;
-        RecordParts(r, *cr, assets);
-        r.Add(cr->anchoredPosition);
+// The pass's own writes: what it places and sizes it reads back itself, so they mark
+// nothing.
+struct LayoutWriter {
+    static void Place(RectTransform& c, int axis, float pos, float size) {
+        // Children of a group hang from its top-left corner; pos runs right (x) or down (y).
+        c.anchorMin_ = c.anchorMax_ = Vector2(0, 1);
+        c.sizeDelta_[axis] = size;
+        if (axis == 0) c.anchoredPosition_.x = pos + size * c.pivot_.x;
+        else c.anchoredPosition_.y = -pos - size * (1 - c.pivot_.y);
     }
-}
+    static void Fit(RectTransform& rt, int axis, float size) {
+        Vector2 parentSize = rt.ParentFrame().local.size();
+        rt.sizeDelta_[axis] = size - parentSize[axis] * (rt.anchorMax_[axis] - rt.anchorMin_[axis]);
+    }
+};
 
 LayoutSizes GetLayoutSizes(const RectTransform& rt, int axis, bool controlled, const RenderAssets* assets) {
     LayoutSizes s;
@@ -100,9 +65,10 @@ LayoutSizes GetLayoutSizes(const RectTransform& rt, int axis, bool controlled, c
         if (p[axis] >= 0) pref = p[axis];
     }
     if (auto* le = ActivePart<LayoutElement>(rt, UiPart::Element)) {
-        if (le->minSize[axis] >= 0) min = le->minSize[axis];
-        if (le->preferredSize[axis] >= 0) pref = le->preferredSize[axis];
-        if (le->flexibleSize[axis] >= 0) flex = le->flexibleSize[axis];
+        const Vector2 &mins = le->minSize, &prefs = le->preferredSize, &flexes = le->flexibleSize;
+        if (mins[axis] >= 0) min = mins[axis];
+        if (prefs[axis] >= 0) pref = prefs[axis];
+        if (flexes[axis] >= 0) flex = flexes[axis];
     }
     s.min = std::max(min, 0.f);
     s.preferred = std::max(pref, s.min);
@@ -137,7 +103,7 @@ void LayoutGroup::Arrange(const RenderAssets* assets) {
 }
 
 void LayoutGroup::CalcAlongAxis(int axis, const RenderAssets* assets) {
-    float pad = axis == 0 ? padding.horizontal() : padding.vertical();
+    float pad = axis == 0 ? padding.get().horizontal() : padding.get().vertical();
     bool control = axis == 0 ? childControlWidth : childControlHeight;
     bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     bool across = isVertical() != (axis == 1);
@@ -167,21 +133,15 @@ void LayoutGroup::CalcAlongAxis(int axis, const RenderAssets* assets) {
 }
 
 namespace {
-// Children of a group hang from its top-left corner; pos runs right (x) or down (y).
-void SetChildAlongAxis(RectTransform& c, int axis, float pos, float size) {
-    c.anchorMin = c.anchorMax = Vector2(0, 1);
-    c.sizeDelta[axis] = size;
-    if (axis == 0) c.anchoredPosition.x = pos + size * c.pivot.x;
-    else c.anchoredPosition.y = -pos - size * (1 - c.pivot.y);
-}
+void SetChildAlongAxis(RectTransform& c, int axis, float pos, float size) { LayoutWriter::Place(c, axis, pos, size); }
 } // namespace
 
 void LayoutGroup::SetChildrenAlongAxis(int axis, const RenderAssets* assets) {
     RectTransform* self = rectTransform();
     if (!self) return;
     float size = self->rect().size()[axis];
-    float pad = axis == 0 ? padding.horizontal() : padding.vertical();
-    float lead = axis == 0 ? padding.left : padding.top;
+    float pad = axis == 0 ? padding.get().horizontal() : padding.get().vertical();
+    float lead = axis == 0 ? padding.get().left : padding.get().top;
     bool control = axis == 0 ? childControlWidth : childControlHeight;
     bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     float align = AnchorFraction(childAlignment, axis);
@@ -243,7 +203,7 @@ void SizePass(Transform& t, const RenderAssets* assets) {
             Fit mode = axis == 0 ? f->horizontalFit : f->verticalFit;
             if (mode == Fit::Unconstrained) continue;
             LayoutSizes s = GetLayoutSizes(*rt, axis, true, assets);
-            rt->SetSizeWithCurrentAnchors(axis, mode == Fit::MinSize ? s.min : s.preferred);
+            LayoutWriter::Fit(*rt, axis, mode == Fit::MinSize ? s.min : s.preferred);
         }
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Automatic layout: groups that stack their children in a row or a column, per-child
 // size hints, and a fitter that sizes a rect to its content. Before hit testing and
-// drawing the UI system lays out again only the groups and fitters whose inputs
-// changed (see UISystem::RebuildLayouts); ForceRebuild runs a subtree now.
+// drawing the UI system lays out again only the groups and fitters marked dirty since
+// (see UISystem::RebuildLayouts): what they read is set through setters or
+// `LayoutInput` settings, which mark them. ForceRebuild runs a subtree now.
 //
 // Sizes come from, in order: a LayoutElement's values, a nested group's totals, the
 // graphic's own size (text measure, sprite size), else the child's current size
@@ -16,47 +17,53 @@ struct RenderAssets;
 
 namespace engine::ui {
 
+class UISystem;
+
 struct RectOffset {
     float left = 0, right = 0, top = 0, bottom = 0;
     float horizontal() const { return left + right; }
     float vertical() const { return top + bottom; }
+    bool operator==(const RectOffset&) const = default;
 };
 
 // Negative values mean "not set".
 class LayoutElement final : public UIBehaviour {
 public:
-    bool ignoreLayout = false;
-    Vector2 minSize{-1};
-    Vector2 preferredSize{-1};
-    Vector2 flexibleSize{-1};
+    LayoutInput<bool> ignoreLayout{*this, false};
+    LayoutInput<Vector2> minSize{*this, Vector2(-1)};
+    LayoutInput<Vector2> preferredSize{*this, Vector2(-1)};
+    LayoutInput<Vector2> flexibleSize{*this, Vector2(-1)};
 
     UiPart part() const override { return UiPart::Element; }
 };
 
-// A group or a fitter: it registers with the UI system while enabled, which keeps
-// the record of what its pass read when it was last laid out.
+// A group or a fitter: it registers with the UI system while enabled, which lays it
+// out again once it is marked dirty.
 class LayoutDriver : public UIBehaviour {
 public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    // Laid out at the UI system's next pass (nothing while it is not registered).
+    void MarkDirty();
+    bool dirty() const { return dirty_; }
 
 private:
     friend class UISystem;
-    LayoutRecord inputs_;
-    bool known_ = false;
+    UISystem* ui_ = nullptr;
+    bool dirty_ = false;
 };
 
 class LayoutGroup : public LayoutDriver {
 public:
-    RectOffset padding;
-    float spacing = 0;
-    TextAnchor childAlignment = TextAnchor::UpperLeft;
-    bool childControlWidth = false;
-    bool childControlHeight = false;
-    bool childForceExpandWidth = true;
-    bool childForceExpandHeight = true;
-    bool reverseArrangement = false;
+    LayoutInput<RectOffset> padding{*this};
+    LayoutInput<float> spacing{*this, 0.f};
+    LayoutInput<TextAnchor> childAlignment{*this, TextAnchor::UpperLeft};
+    LayoutInput<bool> childControlWidth{*this, false};
+    LayoutInput<bool> childControlHeight{*this, false};
+    LayoutInput<bool> childForceExpandWidth{*this, true};
+    LayoutInput<bool> childForceExpandHeight{*this, true};
+    LayoutInput<bool> reverseArrangement{*this, false};
 
     UiPart part() const override { return UiPart::Layout; }
     virtual bool isVertical() const = 0;
@@ -91,8 +98,8 @@ public:
 class ContentSizeFitter final : public LayoutDriver {
 public:
     enum class FitMode : uint8_t { Unconstrained, MinSize, PreferredSize };
-    FitMode horizontalFit = FitMode::Unconstrained;
-    FitMode verticalFit = FitMode::Unconstrained;
+    LayoutInput<FitMode> horizontalFit{*this, FitMode::Unconstrained};
+    LayoutInput<FitMode> verticalFit{*this, FitMode::Unconstrained};
 
     UiPart part() const override { return UiPart::Fitter; }
 };
@@ -102,10 +109,6 @@ struct LayoutSizes {
     float min = 0, preferred = 0, flexible = 0;
 };
 LayoutSizes GetLayoutSizes(const RectTransform& rt, int axis, bool controlled, const RenderAssets* assets);
-
-// Everything a layout pass reads or writes at one rect (its own parts; its children
-// when it holds an active group), apart from the rect sizes the caller adds.
-void RecordLayoutNode(LayoutRecord& r, const RectTransform& rt, const RenderAssets* assets);
 
 namespace LayoutRebuilder {
 // Runs sizes bottom-up and placement top-down for the subtree.

@@ -5,6 +5,7 @@
 
 #include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 
 namespace engine::ui {
 
@@ -33,6 +34,20 @@ UIBehaviour::~UIBehaviour() {
             if (b == this) b = nullptr;
 }
 
+void UIBehaviour::LayoutInputChanged() {
+    if (rect_) rect_->MarkLayouts(RectTransform::LayoutChange::Parts);
+}
+
+void UIBehaviour::PartSwitched() {
+    switch (part()) {
+    case UiPart::Graphic:
+    case UiPart::Layout:
+    case UiPart::Fitter:
+    case UiPart::Element: LayoutInputChanged(); break;
+    default: break;
+    }
+}
+
 RectTransform* UIBehaviour::rectTransform() const {
     return rect_ ? rect_ : gameObject().GetComponent<RectTransform>();
 }
@@ -43,15 +58,85 @@ void RectTransform::Awake() {
     // Parts that woke before this link now; later ones link themselves on waking.
     for (auto& c : gameObject().components())
         if (auto* b = dynamic_cast<UIBehaviour*>(c.get()); b && b->awakened()) Link(b);
+    if (!transform().hierarchyListener()) transform().SetHierarchyListener(this);
+    MarkLayouts(LayoutChange::Resized); // a new rect among a group's children
 }
 
 void RectTransform::OnDestroy() {
+    if (transform().hierarchyListener() == this) MarkLayouts(LayoutChange::Parts);
+    Release();
+}
+
+void RectTransform::Release() {
+    if (transform().hierarchyListener() == this) transform().SetHierarchyListener(nullptr);
     for (UIBehaviour* b : parts_)
         if (b) b->rect_ = nullptr;
     parts_.fill(nullptr);
 }
 
-RectTransform::~RectTransform() { OnDestroy(); }
+// ---- telling the layouts ----
+
+namespace {
+void MarkDriversAt(const RectTransform& r) {
+    if (auto* g = r.part<LayoutGroup>(UiPart::Layout)) g->MarkDirty();
+    if (auto* f = r.part<ContentSizeFitter>(UiPart::Fitter)) f->MarkDirty();
+}
+
+// A group reads its children (their parts, fields, order and activity).
+void MarkGroupAbove(const Transform& t) {
+    if (const Transform* p = t.parent())
+        if (const RectTransform* pr = RectOf(*p))
+            if (auto* g = pr->part<LayoutGroup>(UiPart::Layout)) g->MarkDirty();
+}
+
+// The rect above these children changed size: each reads that size (a fitter keeps
+// its anchors' share of it), and one stretched along it changes size too.
+void MarkResizedBelow(const Transform& t) {
+    for (const Transform* c : t.children()) {
+        const RectTransform* cr = RectOf(*c);
+        if (!cr) {
+            MarkResizedBelow(*c); // its rects sit in the rect above
+            continue;
+        }
+        MarkDriversAt(*cr);
+        if (cr->anchorMin() != cr->anchorMax()) MarkResizedBelow(*c);
+    }
+}
+
+} // namespace
+
+void MarkLayoutsBelow(const Transform& t) {
+    if (const RectTransform* r = RectOf(t)) MarkDriversAt(*r);
+    for (const Transform* c : t.children()) MarkLayoutsBelow(*c);
+}
+
+void RectTransform::MarkLayouts(LayoutChange what) {
+    MarkDriversAt(*this);
+    MarkGroupAbove(transform());
+    if (what == LayoutChange::Resized) MarkResizedBelow(transform());
+}
+
+void RectTransform::SetPivot(Vector2 v) {
+    if (v == pivot_) return;
+    pivot_ = v;
+    MarkLayouts(LayoutChange::Parts);
+}
+
+// Where a rect stands is read only by the group that places it (and puts it back).
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+    if (v == anchoredPosition_) return;
+    anchoredPosition_ = v;
+    MarkGroupAbove(transform());
+}
+
+void RectTransform::OnChildrenChanged() { MarkDriversAt(*this); }
+
+// Its rects' sizes come from the new parent, and a canvas may have come or gone above.
+void RectTransform::OnParentChanged() { MarkLayoutsBelow(transform()); }
+
+void RectTransform::OnActiveChanged() { MarkGroupAbove(transform()); }
+
+RectTransform::~RectTransform() { Release(); }
 
 // Only a part holding its slot keeps a link back, so every link has its pair.
 void RectTransform::Link(UIBehaviour* b) {
@@ -76,26 +161,25 @@ void RectTransform::Unlink(UIBehaviour* b) {
 
 void RectTransform::SetOffsetMin(Vector2 value) {
     Vector2 offset = value - offsetMin();
-    sizeDelta -= offset;
-    anchoredPosition += offset * (Vector2(1) - pivot);
+    SetSizeDelta(sizeDelta_ - offset);
+    SetAnchoredPosition(anchoredPosition_ + offset * (Vector2(1) - pivot_));
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
     Vector2 offset = value - offsetMax();
-    sizeDelta += offset;
-    anchoredPosition += offset * pivot;
+    SetSizeDelta(sizeDelta_ + offset);
+    SetAnchoredPosition(anchoredPosition_ + offset * pivot_);
 }
 
 void RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
-    anchorMin = Vector2(0);
-    anchorMax = Vector2(1);
+    SetAnchors(Vector2(0), Vector2(1));
     SetOffsetMin(insetMin);
     SetOffsetMax(-insetMax);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     Vector2 parentSize = ParentFrame().local.size();
-    sizeDelta[axis] = size - parentSize[axis] * (anchorMax[axis] - anchorMin[axis]);
+    SetSizeDelta(axis, size - parentSize[axis] * (anchorMax_[axis] - anchorMin_[axis]));
 }
 
 Rect RectFrame::World() const {
@@ -105,12 +189,12 @@ Rect RectFrame::World() const {
 
 RectFrame RectTransform::ComputeFrame(const RectFrame& parent) const {
     const Rect& p = parent.local;
-    Vector2 aMin = p.min() + anchorMin * p.size();
-    Vector2 aMax = p.min() + anchorMax * p.size();
-    Vector2 size = (aMax - aMin) + sizeDelta;
-    Vector2 pivotPos = aMin + (aMax - aMin) * pivot + anchoredPosition;
+    Vector2 aMin = p.min() + anchorMin_ * p.size();
+    Vector2 aMax = p.min() + anchorMax_ * p.size();
+    Vector2 size = (aMax - aMin) + sizeDelta_;
+    Vector2 pivotPos = aMin + (aMax - aMin) * pivot_ + anchoredPosition_;
     RectFrame f;
-    Vector2 minCorner = -pivot * size;
+    Vector2 minCorner = -pivot_ * size;
     f.local = Rect(minCorner.x, minCorner.y, size.x, size.y);
     Vector3 s = transform().localScale();
     f.scale = parent.scale * Vector2(s.x, s.y);

@@ -26,7 +26,7 @@ Vector2 ScrollRect::ClampOffset(const Rect& ct, const Rect& vp) const {
         // Content smaller than the view is treated as view-sized around its pivot.
         if (size < view) {
             float d = view - size;
-            float pivot = content ? content->pivot[a] : 0.5f;
+            float pivot = content ? content->pivot()[a] : 0.5f;
             min -= d * pivot;
             max += d * (1 - pivot);
         }
@@ -40,11 +40,11 @@ void ScrollRect::SetContentPosition(Vector2 pos) {
     RectTransform* c = content.Get();
     RectTransform* v = View();
     if (!c || !v) return;
-    Vector2 before = c->anchoredPosition;
-    c->anchoredPosition = pos;
+    Vector2 before = c->anchoredPosition();
+    c->SetAnchoredPosition(pos);
     Vector2 off = ClampOffset(c->worldRect(), v->worldRect());
-    if (off != Vector2(0)) c->anchoredPosition += off / ParentScale();
-    if (c->anchoredPosition != before) onValueChanged.Invoke(normalizedPosition());
+    if (off != Vector2(0)) c->SetAnchoredPosition(c->anchoredPosition() + off / ParentScale());
+    if (c->anchoredPosition() != before) onValueChanged.Invoke(normalizedPosition());
 }
 
 Vector2 ScrollRect::normalizedPosition() {
@@ -66,7 +66,7 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
     if (!c || !v) return;
     Rect ct = c->worldRect(), vp = v->worldRect();
     Vector2 scale = ParentScale();
-    Vector2 pos = c->anchoredPosition;
+    Vector2 pos = c->anchoredPosition();
     for (int a = 0; a < 2; ++a) {
         float range = ct.size()[a] - vp.size()[a];
         if (range <= 0) continue;
@@ -95,7 +95,7 @@ Vector2 ScrollRect::ContentPositionToShow(RectTransform& child) {
     }
     Rect moved(ct.x + shift.x, ct.y + shift.y, ct.width, ct.height);
     shift += ClampOffset(moved, vp);
-    return c->anchoredPosition + shift / ParentScale();
+    return c->anchoredPosition() + shift / ParentScale();
 }
 
 void ScrollRect::ScrollTo(RectTransform& child) {
@@ -109,7 +109,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     dragging_ = true;
     // From the press, so the content stays under the finger once the threshold is passed.
     pointerStart_ = e.pressPosition;
-    contentStart_ = content->anchoredPosition;
+    contentStart_ = content->anchoredPosition();
     prevPosition_ = contentStart_;
     velocity_ = Vector2(0);
 }
@@ -117,8 +117,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
 void ScrollRect::OnDrag(PointerEventData& e) {
     if (!dragging_ || !content) return;
     Vector2 pos = contentStart_ + (e.position - pointerStart_) / ParentScale();
-    if (!horizontal) pos.x = content->anchoredPosition.x;
-    if (!vertical) pos.y = content->anchoredPosition.y;
+    if (!horizontal) pos.x = content->anchoredPosition().x;
+    if (!vertical) pos.y = content->anchoredPosition().y;
     SetContentPosition(pos);
 }
 
@@ -138,7 +138,7 @@ void ScrollRect::OnScroll(PointerEventData& e) {
         delta.y = 0;
     }
     StopMovement();
-    SetContentPosition(content->anchoredPosition + delta * scrollSensitivity);
+    SetContentPosition(content->anchoredPosition() + delta * scrollSensitivity);
 }
 
 void ScrollRect::OnDisable() {
@@ -151,9 +151,9 @@ void ScrollRect::LateUpdate() {
     float dt = runtime().time().unscaledDeltaTime;
     if (!c || dt <= 0) return;
     if (dragging_) {
-        Vector2 now = (c->anchoredPosition - prevPosition_) / dt;
+        Vector2 now = (c->anchoredPosition() - prevPosition_) / dt;
         velocity_ += (now - velocity_) * std::min(dt * 10.f, 1.f);
-        prevPosition_ = c->anchoredPosition;
+        prevPosition_ = c->anchoredPosition();
         return;
     }
     if (!inertia || velocity_ == Vector2(0)) {
@@ -162,11 +162,11 @@ void ScrollRect::LateUpdate() {
     }
     velocity_ *= std::pow(decelerationRate, dt);
     if (glm::length(velocity_) < 1.f) velocity_ = Vector2(0);
-    Vector2 want = c->anchoredPosition + velocity_ * dt;
+    Vector2 want = c->anchoredPosition() + velocity_ * dt;
     SetContentPosition(want);
     // Stop on an axis the clamp held back.
     for (int a = 0; a < 2; ++a)
-        if (std::abs(c->anchoredPosition[a] - want[a]) > 0.001f) velocity_[a] = 0;
+        if (std::abs(c->anchoredPosition()[a] - want[a]) > 0.001f) velocity_[a] = 0;
 }
 
 } // namespace engine::ui

@@ -113,10 +113,13 @@ void Slider::UpdateVisuals() {
     bool reverse = Reversed();
     float n = normalizedValue();
     if (RectTransform* f = fillRect.Get()) {
-        f->anchorMin[axis] = reverse ? 1 - n : 0;
-        f->anchorMax[axis] = reverse ? 1 : n;
+        f->SetAnchorMin(axis, reverse ? 1 - n : 0);
+        f->SetAnchorMax(axis, reverse ? 1 : n);
     }
-    if (RectTransform* h = handleRect.Get()) h->anchorMin[axis] = h->anchorMax[axis] = reverse ? 1 - n : n;
+    if (RectTransform* h = handleRect.Get()) {
+        h->SetAnchorMin(axis, reverse ? 1 - n : n);
+        h->SetAnchorMax(axis, reverse ? 1 - n : n);
+    }
 }
 
 void Slider::UpdateDrag(const PointerEventData& e) {

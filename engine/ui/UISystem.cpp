@@ -57,13 +57,23 @@ Graphic* DrawnGraphic(RectTransform* rt) {
 
 } // namespace
 
-UISystem::~UISystem() { StopDrawing(); }
+UISystem::~UISystem() {
+    StopDrawing();
+    for (LayoutDriver* d : drivers_) d->ui_ = nullptr;
+}
 
 void UISystem::Register(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+    MarkLayoutsBelow(c->transform()); // its layouts waited while it was off
 }
 
 void UISystem::Unregister(Canvas* c) { std::erase(canvases_, c); }
+
+void UISystem::SetAssets(const RenderAssets* assets) {
+    if (assets == assets_) return;
+    assets_ = assets;
+    for (LayoutDriver* d : drivers_) d->MarkDirty(); // text and sprite sizes come from them
+}
 
 const std::vector<Canvas*>& UISystem::SortedCanvases() {
     sorted_.clear();
@@ -78,62 +88,43 @@ const std::vector<Canvas*>& UISystem::SortedCanvases() {
 
 void UISystem::Register(LayoutDriver* d) {
     if (std::find(drivers_.begin(), drivers_.end(), d) == drivers_.end()) drivers_.push_back(d);
-    d->known_ = false; // laid out at the next pass, whatever it read before
+    d->ui_ = this;
+    dirty_.reserve(drivers_.size()); // marking in play never grows the list
+    d->dirty_ = false;
+    d->MarkDirty(); // laid out at the next pass, whatever it read before
 }
 
-void UISystem::Unregister(LayoutDriver* d) { std::erase(drivers_, d); }
-
-const RectFrame& UISystem::RootFrameOf(const Canvas& c) {
-    for (const auto& [canvas, frame] : rootFrames_)
-        if (canvas == &c) return frame;
-    rootFrames_.emplace_back(&c, c.RootFrame());
-    return rootFrames_.back().second;
+void UISystem::Unregister(LayoutDriver* d) {
+    std::erase(drivers_, d);
+    if (d->dirty_) std::erase(dirty_, d);
+    d->dirty_ = false;
+    d->ui_ = nullptr;
 }
 
-bool UISystem::RecordInputs(const LayoutDriver& d, LayoutRecord& out) {
-    out.Clear();
-    out.Add(static_cast<const void*>(assets_));
+bool UISystem::LaidOut(const LayoutDriver& d) {
     const RectTransform* rt = d.linkedRect();
     if (!rt) return false;
-    // Up to the topmost canvas: only a driver under an enabled root canvas is laid
-    // out, and its rect's size (and its parent's, for a fitter) comes down from there.
-    chain_.clear();
+    // Only a driver under an enabled root canvas (the topmost canvas above it) is laid out.
     const Canvas* top = nullptr;
-    size_t topIndex = 0;
     for (const Transform* t = &rt->transform(); t; t = t->parent())
-        if (const RectTransform* r = t == &rt->transform() ? rt : RectOf(*t)) {
-            if (const auto* c = r->part<Canvas>(UiPart::Canvas)) {
-                top = c;
-                topIndex = chain_.size();
-            }
-            chain_.push_back(r);
-        }
-    const bool laidOut = top && top->isActiveAndEnabled();
-    out.Add(laidOut);
-    if (!laidOut) return false;
-    RectFrame own = RootFrameOf(*top);
-    RectFrame parent = topIndex == 0 ? rt->ParentFrame() : own;
-    for (size_t i = topIndex; i-- > 0;) {
-        parent = own;
-        own = chain_[i]->ComputeFrame(own);
-    }
-    out.Add(own.local.size());
-    out.Add(parent.local.size());
-    RecordLayoutNode(out, *rt, assets_);
-    return true;
+        if (const RectTransform* r = t == &rt->transform() ? rt : RectOf(*t))
+            if (const auto* c = r->part<Canvas>(UiPart::Canvas)) top = c;
+    return top && top->isActiveAndEnabled();
 }
 
 void UISystem::RebuildLayouts() {
+    // A new screen size resizes every canvas (a scaler's settings tell their own).
+    if (Screen::width() != screenWidth_ || Screen::height() != screenHeight_) {
+        screenWidth_ = Screen::width();
+        screenHeight_ = Screen::height();
+        for (Canvas* c : canvases_) MarkLayoutsBelow(c->transform());
+    }
+    if (dirty_.empty()) return;
+    layoutsLookedAt_ += dirty_.size();
     layoutRoots_.clear();
-    rootFrames_.clear();
-    for (LayoutDriver* d : drivers_) {
-        const bool laidOut = RecordInputs(*d, record_);
-        if (d->known_ && record_ == d->inputs_) continue;
-        if (!laidOut) {
-            d->inputs_.words.swap(record_.words);
-            d->known_ = true;
-            continue;
-        }
+    for (LayoutDriver* d : dirty_) {
+        d->dirty_ = false;
+        if (!LaidOut(*d)) continue; // its canvas marks it again when it comes on
         // A group's sizes feed the group it stands in: lay out from the outermost one.
         Transform* root = &d->transform();
         for (Transform* p = root->parent(); p; p = p->parent()) {
@@ -147,17 +138,9 @@ void UISystem::RebuildLayouts() {
         std::erase_if(layoutRoots_, [&](Transform* r) { return r->IsChildOf(*root); });
         layoutRoots_.push_back(root);
     }
-    if (layoutRoots_.empty()) return;
+    dirty_.clear();
     for (Transform* r : layoutRoots_) LayoutRebuilder::Rebuild(*r, assets_);
     layoutRebuilds_ += layoutRoots_.size();
-    // What the passes left is what the next frame compares with.
-    for (LayoutDriver* d : drivers_)
-        if (std::any_of(layoutRoots_.begin(), layoutRoots_.end(),
-                        [&](Transform* r) { return d->transform().IsChildOf(*r); })) {
-            RecordInputs(*d, record_);
-            d->inputs_.words.swap(record_.words);
-            d->known_ = true;
-        }
 }
 
 namespace {

@@ -11,7 +11,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/LayoutRecord.h"
 
 namespace engine {
 struct RenderAssets;
@@ -28,7 +27,7 @@ public:
 
     // Sprites (for aspect) and fonts (for text measuring); without them texts keep
     // their set size and layouts see no text sizes.
-    void SetAssets(const RenderAssets* assets) { assets_ = assets; }
+    void SetAssets(const RenderAssets* assets);
     const RenderAssets* assets() const { return assets_; }
 
     void Register(Canvas* c);
@@ -40,15 +39,18 @@ public:
     // Layout groups and size fitters, while enabled.
     void Register(LayoutDriver* d);
     void Unregister(LayoutDriver* d);
-    // Lays out again, under the enabled root canvases, the groups and fitters whose
-    // inputs moved since their last pass: a rect's fields, a group's, fitter's or
-    // element's settings, children added, removed, reordered or (de)activated, a text
-    // or sprite that sizes a child, the rect's size (the screen, the canvas scale, an
-    // ancestor). Each is laid out with the groups it stands in; a frame where nothing
-    // moved lays out nothing.
+    // Lays out again, under the enabled root canvases, the groups and fitters marked
+    // dirty since their last pass (LayoutDriver::MarkDirty: by a rect's setters, a
+    // group's, fitter's, element's or graphic's layout settings, a text, a sprite,
+    // children added, removed, reordered or (de)activated, a part switched, a canvas
+    // switched on or resized, the assets). Each is laid out with the groups it stands
+    // in; a frame where nothing was marked looks at no layout. A driver marked while
+    // it stands under no enabled root canvas waits: the canvas marks it when it comes on.
     void RebuildLayouts();
     // Subtrees laid out by RebuildLayouts so far.
     uint64_t layoutRebuilds() const { return layoutRebuilds_; }
+    // Dirty groups and fitters RebuildLayouts has looked at so far.
+    uint64_t layoutsLookedAt() const { return layoutsLookedAt_; }
 
     // The topmost raycast target under a screen point (pixels, y up), or null.
     GameObject* Raycast(Vector2 screenPoint);
@@ -63,10 +65,9 @@ public:
     void StopDrawing();
 
 private:
-    // Fills out with what the driver's pass reads; false when it stands under no
-    // enabled root canvas, so it is not laid out.
-    bool RecordInputs(const LayoutDriver& d, LayoutRecord& out);
-    const RectFrame& RootFrameOf(const Canvas& c);
+    friend class LayoutDriver;
+    // True when the driver stands under an enabled root canvas.
+    static bool LaidOut(const LayoutDriver& d);
 
     Runtime& rt_;
     const RenderAssets* assets_ = nullptr;
@@ -75,12 +76,13 @@ private:
     uint64_t canvasOrder_ = 0;
     int renderHook_ = 0;
     std::vector<LayoutDriver*> drivers_;
+    std::vector<LayoutDriver*> dirty_;
+    // The screen's size at the last pass: a new one resizes every canvas.
+    int screenWidth_ = -1, screenHeight_ = -1;
     // Scratch of one layout pass.
     std::vector<Transform*> layoutRoots_;
-    std::vector<const RectTransform*> chain_;
-    std::vector<std::pair<const Canvas*, RectFrame>> rootFrames_;
-    LayoutRecord record_;
     uint64_t layoutRebuilds_ = 0;
+    uint64_t layoutsLookedAt_ = 0;
 };
 
 } // namespace engine::ui

@@ -22,8 +22,8 @@ template <class T>
 T* CreateUI(std::string name, RectTransform* parent, Vector2 anchoredPosition = Vector2(0),
             Vector2 size = Vector2(100, 100)) {
     RectTransform* rt = CreateUIObject(std::move(name), parent);
-    rt->anchoredPosition = anchoredPosition;
-    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(anchoredPosition);
+    rt->SetSizeDelta(size);
     return rt->gameObject().AddComponent<T>();
 }
 

@@ -54,13 +54,13 @@ RectTransform* RectOf(Component* c) { return c->gameObject().GetComponent<RectTr
 
 GameObject* BuildButton(Scene&, Transform* parent) {
     RectTransform* root = CreateUIObject("UpgradeButton", parent);
-    root->sizeDelta = {300, 380};
+    root->SetSizeDelta({300, 380});
     auto* group = root->gameObject().AddComponent<CanvasGroup>();
     auto* button = root->gameObject().AddComponent<UpgradeButton>();
     button->_canvasGroup = group;
 
     RectTransform* container = CreateUIObject("Container", root);
-    container->sizeDelta = {280, 360};
+    container->SetSizeDelta({280, 360});
     button->_container = container;
 
     Image* outline = Rounded("Outline", container, {0, 0}, {300, 380}, Color::Hex(kGold));
@@ -194,9 +194,9 @@ UpgradeCanvasMain* BuildUpgradeRow(Scene& scene) {
     area->transform().SetSiblingIndex(index);
 
     RectTransform* row = CreateUIObject("UpgradeCanvasMain", area);
-    row->anchorMin = {0, 0.5f};
-    row->anchorMax = {1, 0.5f};
-    row->sizeDelta = {-40, 380};
+    row->SetAnchorMin({0, 0.5f});
+    row->SetAnchorMax({1, 0.5f});
+    row->SetSizeDelta({-40, 380});
     auto* layout = row->gameObject().AddComponent<HorizontalLayoutGroup>();
     layout->childAlignment = TextAnchor::MiddleCenter;
     layout->childControlWidth = layout->childControlHeight = true;

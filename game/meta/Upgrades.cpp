@@ -382,7 +382,7 @@ void UpgradeCanvasMain::SetOutlines(float alpha) {
 void UpgradeCanvasMain::OnGameStart() {
     SetOutlines(0);
     if (_layout) _layout->spacing = _spacing;
-    if (_rect) _rect->anchoredPosition = {_startPosition.x, _startPosition.y};
+    if (_rect) _rect->SetAnchoredPosition({_startPosition.x, _startPosition.y});
     HideAll();
     OpenUpgradeButton(false);
 }
@@ -403,18 +403,19 @@ void UpgradeCanvasMain::OpenUpgradeButton(bool endList) {
         // button at the left, the others at the right.
         const engine::ui::RectTransform* image =
             b->Button() ? b->Button()->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
-        const float width = image ? image->sizeDelta.x : 0.f;
+        const float width = image ? image->sizeDelta().x : 0.f;
         engine::ui::RectTransform& c = *b->_container;
         const float edge = first ? 0.f : 1.f;
-        c.anchorMin.x = c.anchorMax.x = edge;
-        c.anchoredPosition.x = first ? 0.5f * width : -0.5f * width;
+        c.SetAnchorMin(0, edge);
+        c.SetAnchorMax(0, edge);
+        c.SetAnchoredPosition(0, first ? 0.5f * width : -0.5f * width);
         first = false;
     }
 }
 
 void UpgradeCanvasMain::ShowForLevelEnd() {
     gameObject().SetActive(true);
-    if (_rect) _rect->anchoredPosition = {_endPosition.x, _endPosition.y};
+    if (_rect) _rect->SetAnchoredPosition({_endPosition.x, _endPosition.y});
     HideAll();
     OpenUpgradeButton(true);
 }

@@ -35,10 +35,10 @@ void ImageExtension::SetAlpha(engine::ui::Image& image, float value) {
     image.SetColor(c);
 }
 
-void RectTransformExtension::SetWidth(RectTransform& rt, float width) { rt.sizeDelta.x = width; }
-void RectTransformExtension::SetHeight(RectTransform& rt, float height) { rt.sizeDelta.y = height; }
-float RectTransformExtension::GetWidth(const RectTransform& rt) { return rt.sizeDelta.x; }
-float RectTransformExtension::GetHeight(const RectTransform& rt) { return rt.sizeDelta.y; }
+void RectTransformExtension::SetWidth(RectTransform& rt, float width) { rt.SetSizeDelta(0, width); }
+void RectTransformExtension::SetHeight(RectTransform& rt, float height) { rt.SetSizeDelta(1, height); }
+float RectTransformExtension::GetWidth(const RectTransform& rt) { return rt.sizeDelta().x; }
+float RectTransformExtension::GetHeight(const RectTransform& rt) { return rt.sizeDelta().y; }
 
 RectTransform& RectTransformExtension::Left(RectTransform& rt, float x) {
     rt.SetOffsetMin({x, rt.offsetMin().y});

@@ -97,11 +97,11 @@ void Dropdown::SetOptions(std::vector<std::string> options) {
         RectTransform* list = RectOf(_list->GetComponent<ui::Image>());
         const float w = 150, h = 64, gap = 8;
         const int columns = 5, rows = (int(_options.size()) + columns - 1) / columns;
-        list->sizeDelta = {columns * (w + gap) + gap, float(rows) * (h + gap) + gap};
-        list->anchoredPosition = {0, -list->sizeDelta.y / 2 - 45};
+        list->SetSizeDelta({columns * (w + gap) + gap, float(rows) * (h + gap) + gap});
+        list->SetAnchoredPosition({0, -list->sizeDelta().y / 2 - 45});
         for (size_t i = 0; i < _options.size(); ++i) {
-            const float x = -list->sizeDelta.x / 2 + gap + w / 2 + float(i % columns) * (w + gap);
-            const float y = list->sizeDelta.y / 2 - gap - h / 2 - float(i / columns) * (h + gap);
+            const float x = -list->sizeDelta().x / 2 + gap + w / 2 + float(i % columns) * (w + gap);
+            const float y = list->sizeDelta().y / 2 - gap - h / 2 - float(i / columns) * (h + gap);
             Button* b = TextButton("Option" + std::to_string(i), list, {x, y}, {w, h}, _options[i].c_str(), kRow);
             b->gameObject().GetComponentInChildren<Text>(true)->fontSize = 30;
             const int index = int(i);
@@ -382,7 +382,7 @@ DevelopmentPanel* BuildDevelopmentCanvas(Scene& scene) {
         ->gameObject()
         .AddComponent<DevelopmentButtonTimeScaleReset>();
     auto* speedLabel = Caption(w, "GAME SPEED", {560, 60}, 34);
-    RectOf(speedLabel)->anchoredPosition = {-130, 40};
+    RectOf(speedLabel)->SetAnchoredPosition({-130, 40});
 
     TextButton("ResetAllButton", w, {0, -220}, {820, 120}, "RESET ALL", kRed)
         ->gameObject()

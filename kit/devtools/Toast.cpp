@@ -34,7 +34,8 @@ Toast* BuildToast(Scene&) {
     ui::RectTransform* root = canvas->gameObject().GetComponent<ui::RectTransform>();
     auto* back = ui::CreateUI<ui::Image>("ToastBack", root, {0, 260}, {960, 110});
     ui::RectTransform* br = back->gameObject().GetComponent<ui::RectTransform>();
-    br->anchorMin = br->anchorMax = {0.5f, 0.f};
+    br->SetAnchorMin({0.5f, 0.f});
+    br->SetAnchorMax({0.5f, 0.f});
     back->sprite = SpriteLibrary::Builtin(BuiltinSprite::RoundedRect);
     back->type = ui::Image::Type::Sliced;
     back->raycastTarget = false;

@@ -114,14 +114,16 @@ UIPanel* BuildHeader(RectTransform* root, UISettings*& strip) {
 
     ui::Image* level = Panel("LevelPill", safe, {0, -110}, {400, 110}, Color(0.08f, 0.1f, 0.18f, 0.75f));
     RectTransform* lr = RectOfObj(level);
-    lr->anchorMin = lr->anchorMax = {0.5f, 1.f};
+    lr->SetAnchorMin({0.5f, 1.f});
+    lr->SetAnchorMax({0.5f, 1.f});
     level->raycastTarget = false;
     CreateLabel("LevelText", lr, {0, 0}, {400, 110}, "Level 1", 58)->gameObject().AddComponent<LevelLabel>();
 
     // The wallet: a coin and the money total, counting up as the run pays.
     ui::Image* money = Panel("MoneyPill", safe, {170, -110}, {290, 110}, Color(0.08f, 0.1f, 0.18f, 0.75f));
     RectTransform* mr = RectOfObj(money);
-    mr->anchorMin = mr->anchorMax = {0.f, 1.f};
+    mr->SetAnchorMin({0.f, 1.f});
+    mr->SetAnchorMax({0.f, 1.f});
     money->raycastTarget = false;
     auto* coin = CreateUI<ui::Image>("Icon", mr, {-95, 0}, {80, 80});
     coin->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
@@ -133,12 +135,14 @@ UIPanel* BuildHeader(RectTransform* root, UISettings*& strip) {
     // The settings strip: a background that can grow downwards under its button.
     ui::Image* bg = Panel("Settings", safe, {-100, -100}, {150, 150}, Color(0.08f, 0.1f, 0.18f, 0.75f));
     RectTransform* sr = RectOfObj(bg);
-    sr->anchorMin = sr->anchorMax = {1.f, 1.f};
-    sr->pivot = {0.5f, 1.f};
-    sr->anchoredPosition = {-100, -25};
+    sr->SetAnchorMin({1.f, 1.f});
+    sr->SetAnchorMax({1.f, 1.f});
+    sr->SetPivot({0.5f, 1.f});
+    sr->SetAnchoredPosition({-100, -25});
     bg->raycastTarget = false;
     auto* icon = CreateUI<ui::Image>("SettingsButton", sr, {0, -75}, {110, 110});
-    RectOfObj(icon)->anchorMin = RectOfObj(icon)->anchorMax = {0.5f, 1.f};
+    RectOfObj(icon)->SetAnchorMin({0.5f, 1.f});
+    RectOfObj(icon)->SetAnchorMax({0.5f, 1.f});
     icon->sprite = GearIcon(icon->runtime().Service<Graphics>());
     icon->preserveAspect = true;
     strip = bg->gameObject().AddComponent<UISettings>();
@@ -156,7 +160,8 @@ UIStart* BuildStart(RectTransform* root) {
     // so the barrels reach the same share of the height whatever the width.
     const Vector2 at{0.5f, kStartHintHeight};
     ui::Image* track = Panel("Swerve", sr, {0, 0}, {640, 60}, Color(1, 1, 1, 0.55f));
-    RectOfObj(track)->anchorMin = RectOfObj(track)->anchorMax = at;
+    RectOfObj(track)->SetAnchorMin(at);
+    RectOfObj(track)->SetAnchorMax(at);
     track->raycastTarget = false;
     auto* hand = CreateUI<ui::Image>("Hand", RectOfObj(track), {0, 0}, {110, 110});
     hand->sprite = SpriteLibrary::Builtin(BuiltinSprite::Circle);
@@ -164,7 +169,8 @@ UIStart* BuildStart(RectTransform* root) {
     hand->raycastTarget = false;
     hand->gameObject().AddComponent<SwerveHand>();
     RectTransform* text = RectOfObj(CreateLabel("StartText", sr, {0, 115}, {1000, 120}, "TAP TO START", 84));
-    text->anchorMin = text->anchorMax = at;
+    text->SetAnchorMin(at);
+    text->SetAnchorMax(at);
     return start;
 }
 
@@ -329,7 +335,7 @@ void SwerveHand::Awake() { _rect = gameObject().GetComponent<RectTransform>(); }
 void SwerveHand::Update() {
     if (!_rect) return;
     _phase = std::fmod(_phase + runtime().time().unscaledDeltaTime / kPeriod, 1.f);
-    _rect->anchoredPosition.x = kReach * std::sin(_phase * 6.2831853f);
+    _rect->SetAnchoredPosition(0, kReach * std::sin(_phase * 6.2831853f));
 }
 
 } // namespace Trellan

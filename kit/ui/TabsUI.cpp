@@ -86,8 +86,8 @@ void SafeAreaAdjuster::Adjust(engine::ui::RectTransform& rect) {
     const engine::Rect area = engine::Screen::safeArea();
     const float w = float(engine::Screen::width()), h = float(engine::Screen::height());
     if (w <= 0 || h <= 0) return;
-    rect.anchorMin = {area.x / w, area.y / h};
-    rect.anchorMax = {(area.x + area.width) / w, (area.y + area.height) / h};
+    rect.SetAnchorMin({area.x / w, area.y / h});
+    rect.SetAnchorMax({(area.x + area.width) / w, (area.y + area.height) / h});
 }
 
 } // namespace Trellan

@@ -57,16 +57,16 @@ TEST_F(UIExtensions, RectSizesAndEdges) {
 
 TEST_F(UIExtensions, SnapPositionIsMinusViewportPlusChildPositions) {
     RectTransform* view = CreateUIObject("scroll", root);
-    view->sizeDelta = {500, 800};
+    view->SetSizeDelta({500, 800});
     auto* scroll = view->gameObject().AddComponent<ScrollRect>();
     RectTransform* viewport = CreateUIObject("viewport", view);
-    viewport->sizeDelta = {500, 700};
-    viewport->anchoredPosition = {0, 30};
+    viewport->SetSizeDelta({500, 700});
+    viewport->SetAnchoredPosition({0, 30});
     scroll->viewport = viewport;
     RectTransform* content = CreateUIObject("content", viewport);
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = {0.5f, 1};
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({1, 1});
+    content->SetPivot({0.5f, 1});
     scroll->content = content;
     auto* column = content->gameObject().AddComponent<VerticalLayoutGroup>();
     column->childControlWidth = true;
@@ -76,7 +76,7 @@ TEST_F(UIExtensions, SnapPositionIsMinusViewportPlusChildPositions) {
     std::vector<RectTransform*> rows;
     for (int i = 0; i < 5; ++i) {
         rows.push_back(CreateUIObject("row" + std::to_string(i), content));
-        rows.back()->sizeDelta = {10, 100};
+        rows.back()->SetSizeDelta({10, 100});
     }
     // Rows are placed by the layout pass the helper runs first.
     const Vector2 snap = ScrollRectExtension::GetSnapToPositionToBringChildIntoView(*scroll, *rows[3]);

@@ -273,7 +273,7 @@ TEST_F(GunStageFixture, TheBarShowsTheErasFirstYearsOrMaxAndAnimatesAtFifteenYea
     EXPECT_NEAR(frames, 60, 2) << "15 years at 15 a second";
     EXPECT_EQ(seen, (std::vector<std::string>{"0", "10"})) << "passes the era change on the way";
     EXPECT_NEAR(bar.bar->Fill(), 10.f / 15, 1e-4f);
-    EXPECT_NEAR(bar.bar->_fillNeedle->anchoredPosition.y, bar.bar->GetNeedleY(), 1e-4f);
+    EXPECT_NEAR(bar.bar->_fillNeedle->anchoredPosition().y, bar.bar->GetNeedleY(), 1e-4f);
 
     Keeper().IncreaseYear(18, false); // 38
     Frames(60);

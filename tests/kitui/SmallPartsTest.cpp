@@ -66,8 +66,8 @@ TEST_F(TabBar, StartsOnTheDefaultTabAndATapSwitchesPageAndLift) {
     EXPECT_EQ(Shown(), (std::vector<bool>{false, false, true}));
     EXPECT_TRUE(buttons[1]->uiButton->interactable);
     EXPECT_FALSE(buttons[2]->uiButton->interactable);
-    EXPECT_NEAR(RectOfC(buttons[2])->anchoredPosition.y, 42.f, 0.01f);
-    EXPECT_NEAR(RectOfC(buttons[1])->anchoredPosition.y, 0.f, 0.01f);
+    EXPECT_NEAR(RectOfC(buttons[2])->anchoredPosition().y, 42.f, 0.01f);
+    EXPECT_NEAR(RectOfC(buttons[1])->anchoredPosition().y, 0.f, 0.01f);
 }
 
 TEST_F(TabBar, TheSelectedTabRaisesNothing) {
@@ -84,10 +84,10 @@ TEST(SafeArea, AnchorsFollowTheSafeAreaAsFractionsOfTheScreen) {
     screen.SetSafeArea(Rect(0, 80, 1080, 2220));
     RectTransform* r = CreateUIObject("Safe", static_cast<Transform*>(nullptr));
     r->gameObject().AddComponent<Trellan::SafeAreaAdjuster>();
-    EXPECT_NEAR(r->anchorMin.x, 0.f, 1e-5f);
-    EXPECT_NEAR(r->anchorMin.y, 80.f / 2400.f, 1e-5f);
-    EXPECT_NEAR(r->anchorMax.x, 1.f, 1e-5f);
-    EXPECT_NEAR(r->anchorMax.y, 2300.f / 2400.f, 1e-5f);
+    EXPECT_NEAR(r->anchorMin().x, 0.f, 1e-5f);
+    EXPECT_NEAR(r->anchorMin().y, 80.f / 2400.f, 1e-5f);
+    EXPECT_NEAR(r->anchorMax().x, 1.f, 1e-5f);
+    EXPECT_NEAR(r->anchorMax().y, 2300.f / 2400.f, 1e-5f);
 }
 
 TEST(PrivacyLink, OnlyHttpsAddressesReachTheBrowser) {

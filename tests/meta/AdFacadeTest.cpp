@@ -229,8 +229,8 @@ TEST_F(SkipItsUi, TheLabelReadsInfinityAndTheUpdaterShowsTheIconAndUse) {
     updater->Construct(bus, skipIts);
     icon->gameObject().SetActive(true);
     EXPECT_EQ(caption->text(), "USE");
-    EXPECT_EQ(icon->sprite.id, settings.GetButtonIcon(rt.Service<engine::Graphics>()).id);
-    EXPECT_NE(icon->sprite.id, 0u);
+    EXPECT_EQ(icon->sprite.get().id, settings.GetButtonIcon(rt.Service<engine::Graphics>()).id);
+    EXPECT_NE(icon->sprite.get().id, 0u);
 
     caption->SetText("");
     text->SetText("");

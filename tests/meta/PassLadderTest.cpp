@@ -209,7 +209,7 @@ TEST_F(PassLadder, ThePopupOpensScrolledToTheCurrentStep) {
     auto* view = OpenPopup();
     Frames(30);
     EXPECT_FALSE(view->IsScrolling());
-    EXPECT_FLOAT_EQ(view->_contentRoot->anchoredPosition.y, view->TargetFor(12).y);
+    EXPECT_FLOAT_EQ(view->_contentRoot->anchoredPosition().y, view->TargetFor(12).y);
     EXPECT_GT(view->TargetFor(12).y, 0.f);
     // Row 12 sits at the top of the viewport.
     const auto rowTop = view->Rows()[12]->gameObject().GetComponent<engine::ui::RectTransform>()->worldRect().yMax();
@@ -223,10 +223,10 @@ TEST_F(PassLadder, ThePopupOpensScrolledToTheCurrentStep) {
     view->SelectItem(29);
     Frames(30);
     const float span = view->_contentRoot->rect().height - view->_scrollRect->viewport->rect().height;
-    EXPECT_FLOAT_EQ(view->_contentRoot->anchoredPosition.y, span);
+    EXPECT_FLOAT_EQ(view->_contentRoot->anchoredPosition().y, span);
     view->SelectItem(0);
     Frames(30);
-    EXPECT_FLOAT_EQ(view->_contentRoot->anchoredPosition.y, 0.f);
+    EXPECT_FLOAT_EQ(view->_contentRoot->anchoredPosition().y, 0.f);
 }
 
 } // namespace

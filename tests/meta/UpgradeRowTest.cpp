@@ -76,11 +76,11 @@ TEST_F(UpgradeRow, TheStartScreenShowsTheStartListAtTheEdgesAndTheLevelEndTheEnd
     EXPECT_EQ(Shown(), (std::vector<std::string>{"RANGE", "CAPACITY"}));
     auto* left = Buttons(UpgradeType::Range)[0]->Container();
     auto* right = Buttons(UpgradeType::Capacity)[0]->Container();
-    EXPECT_FLOAT_EQ(left->anchorMin.x, 0);
-    EXPECT_FLOAT_EQ(left->anchorMax.x, 0);
-    EXPECT_GT(left->anchoredPosition.x, 0);
-    EXPECT_FLOAT_EQ(right->anchorMin.x, 1);
-    EXPECT_LT(right->anchoredPosition.x, 0);
+    EXPECT_FLOAT_EQ(left->anchorMin().x, 0);
+    EXPECT_FLOAT_EQ(left->anchorMax().x, 0);
+    EXPECT_GT(left->anchoredPosition().x, 0);
+    EXPECT_FLOAT_EQ(right->anchorMin().x, 1);
+    EXPECT_LT(right->anchoredPosition().x, 0);
     EXPECT_EQ(Buttons(UpgradeType::Range)[0]->_titleText->text(), "RANGE");
     EXPECT_EQ(Buttons(UpgradeType::Range)[0]->_levelText->text(), "Lv 1");
 

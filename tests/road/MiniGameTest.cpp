@@ -286,7 +286,7 @@ TEST_F(MiniGameTest, TheLevelledBarCarriesItsOverflowIntoTheNextLevel) {
     Wait(0.4f);
     EXPECT_FLOAT_EQ(bar->_fillImage->fillAmount(), 0.5f);
     EXPECT_EQ(bar->_needleTMP->text(), "%50");
-    EXPECT_FLOAT_EQ(bar->_needle->anchoredPosition.x, 0.f);
+    EXPECT_FLOAT_EQ(bar->_needle->anchoredPosition().x, 0.f);
     EXPECT_EQ(bar->Level(), 1);
     bar->Fill(0.7f);
     Wait(1.2f);
@@ -294,7 +294,7 @@ TEST_F(MiniGameTest, TheLevelledBarCarriesItsOverflowIntoTheNextLevel) {
     EXPECT_EQ(bar->_levelTMP->text(), "LVL 2");
     EXPECT_NEAR(bar->_fillImage->fillAmount(), 0.2f, 1e-5f);
     EXPECT_EQ(bar->_needleTMP->text(), "%20");
-    EXPECT_NEAR(bar->_needle->anchoredPosition.x, -90.f, 1e-3f);
+    EXPECT_NEAR(bar->_needle->anchoredPosition().x, -90.f, 1e-3f);
 }
 
 } // namespace

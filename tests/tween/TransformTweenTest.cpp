@@ -24,9 +24,13 @@ struct Group { // not an engine object: the caller keeps it alive
     float alpha() const { return a; }
     void SetAlpha(float v) { a = v; }
 };
-struct Panel : Component { // public fields, like a rect transform and a canvas group
-    Vector2 anchoredPosition{0};
-    Vector2 sizeDelta{100, 100};
+struct Panel : Component { // a rect transform's position and size, a canvas group's alpha
+    Vector2 at{0}, size{100, 100};
+    const Vector2& anchoredPosition() const { return at; }
+    void SetAnchoredPosition(Vector2 v) { at = v; }
+    void SetAnchoredPosition(int axis, float v) { at[axis] = v; }
+    const Vector2& sizeDelta() const { return size; }
+    void SetSizeDelta(Vector2 v) { size = v; }
     float alpha = 1;
 };
 struct Speaker {
@@ -206,8 +210,8 @@ TEST_F(TweenTransform, GenericShortcutsOnAnythingThatHasTheValue) {
     Tweens::Fade(*panel, 0, 1).SetEase(Ease::Linear);
     Tweens::Volume(speaker, 0, 1).SetEase(Ease::Linear);
     Run(0.5f);
-    EXPECT_EQ(panel->anchoredPosition, Vector2(5, -4));
-    EXPECT_EQ(panel->sizeDelta, Vector2(75, 200));
+    EXPECT_EQ(panel->anchoredPosition(), Vector2(5, -4));
+    EXPECT_EQ(panel->sizeDelta(), Vector2(75, 200));
     EXPECT_FLOAT_EQ(panel->alpha, 0.5f);
     EXPECT_FLOAT_EQ(speaker.v, 0.5f);
     EXPECT_EQ(Tweens::Kill(panel), 3);

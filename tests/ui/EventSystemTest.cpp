@@ -240,7 +240,7 @@ TEST_F(UiInput, SliderFollowsTheDragWithinItsRange) {
     area->Stretch({0, 0}, {0, 0});
     RectTransform* fill = CreateUIObject("fill", area);
     fill->gameObject().AddComponent<Image>()->raycastTarget = false;
-    fill->sizeDelta = Vector2(0);
+    fill->SetSizeDelta(Vector2(0));
     slider->fillRect = fill;
     std::vector<float> values;
     slider->onValueChanged.AddListener([&](float v) { values.push_back(v); });
@@ -250,7 +250,7 @@ TEST_F(UiInput, SliderFollowsTheDragWithinItsRange) {
     EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
     ASSERT_GE(values.size(), 4u);
     EXPECT_NEAR(values.front(), 0.2f, 1e-4f);
-    EXPECT_EQ(fill->anchorMax.x, slider->normalizedValue());
+    EXPECT_EQ(fill->anchorMax().x, slider->normalizedValue());
     EXPECT_NEAR(fill->worldRect().width, 300, 1e-3f);
     EXPECT_TRUE(gamePhases.empty());
 
@@ -298,10 +298,10 @@ TEST_F(UiInput, DraggingAScrollListOverAButtonScrollsWithoutClicking) {
     auto* scroll = view->gameObject().AddComponent<ScrollRect>();
     view->gameObject().AddComponent<Image>();
     RectTransform* content = CreateUIObject("content", view);
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = {0.5f, 1};
-    content->sizeDelta = {0, 3000};
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({1, 1});
+    content->SetPivot({0.5f, 1});
+    content->SetSizeDelta({0, 3000});
     scroll->content = content;
     scroll->horizontal = false;
     scroll->inertia = false;
@@ -309,7 +309,7 @@ TEST_F(UiInput, DraggingAScrollListOverAButtonScrollsWithoutClicking) {
 
     finger.Drag({270, 900}, {270, 960}, 3);
     EXPECT_EQ(clicks, 0);
-    EXPECT_NEAR(content->anchoredPosition.y, 60, 1e-3f);
+    EXPECT_NEAR(content->anchoredPosition().y, 60, 1e-3f);
     finger.Tap({270, 860 + 60});
     EXPECT_EQ(clicks, 1) << "a tap still clicks";
 }

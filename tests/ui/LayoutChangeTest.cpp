@@ -34,10 +34,10 @@ protected:
         panel = CreateUIObject("panel", root);
         panel->Stretch();
         row = CreateUIObject("row", panel);
-        row->anchorMin = {0, 1};
-        row->anchorMax = {1, 1};
-        row->pivot = {0.5f, 1};
-        row->sizeDelta = {-40, 100};
+        row->SetAnchorMin({0, 1});
+        row->SetAnchorMax({1, 1});
+        row->SetPivot({0.5f, 1});
+        row->SetSizeDelta({-40, 100});
         group = row->gameObject().AddComponent<HorizontalLayoutGroup>();
         group->spacing = 10;
         group->childControlWidth = group->childControlHeight = true;
@@ -52,7 +52,7 @@ protected:
         spacer->gameObject().AddComponent<LayoutElement>()->flexibleSize = {1, -1};
 
         RectTransform* b = CreateUIObject("badge", root);
-        b->sizeDelta = {10, 50};
+        b->SetSizeDelta({10, 50});
         badge = b->gameObject().AddComponent<Text>();
         badge->fontSize = 30;
         badge->SetText("7");
@@ -72,9 +72,10 @@ protected:
     float Measure(const Text* t) const { return assets.fonts.Get(t->font).Measure(t->text(), t->fontSize).x; }
 };
 
-TEST_F(LayoutChanges, AStillCanvasLaysOutNothingWhileWhatMovesStillDraws) {
+TEST_F(LayoutChanges, AStillCanvasLooksAtNoLayoutWhileWhatMovesStillDraws) {
     EXPECT_EQ(Pass(), 2u) << "the row and the badge, once";
     EXPECT_EQ(Pass(), 0u);
+    const uint64_t lookedAt = ui.layoutsLookedAt();
     const float labelWidth = Measure(label);
     EXPECT_FLOAT_EQ(Width(label), labelWidth);
     EXPECT_FLOAT_EQ(Left(icon), labelWidth + 10);
@@ -86,7 +87,7 @@ TEST_F(LayoutChanges, AStillCanvasLaysOutNothingWhileWhatMovesStillDraws) {
     EXPECT_EQ(Pass(), 0u) << "nothing laid out holds the new element";
     RenderFrame frame;
     for (int i = 0; i < 5; ++i) {
-        arrow->rectTransform()->anchoredPosition.x = 100 + 10 * float(i);
+        arrow->rectTransform()->SetAnchoredPosition(0, 100 + 10 * float(i));
         icon->transform().SetLocalScale(Vector3(1 + 0.1f * float(i)));
         label->SetColor(Color(1, 1, 1, 0.5f + 0.1f * float(i)));
         frame.Clear();
@@ -96,6 +97,7 @@ TEST_F(LayoutChanges, AStillCanvasLaysOutNothingWhileWhatMovesStillDraws) {
         EXPECT_FLOAT_EQ(frame.ui.back().rect.x, 90 + 10 * float(i)) << "drawn where it stands this frame";
     }
     EXPECT_EQ(Pass(), 0u);
+    EXPECT_EQ(ui.layoutsLookedAt(), lookedAt) << "no group or fitter was even looked at";
     icon->transform().SetLocalScale(Vector3(1));
     EXPECT_FLOAT_EQ(Left(icon), labelWidth + 10);
 }
@@ -103,6 +105,7 @@ TEST_F(LayoutChanges, AStillCanvasLaysOutNothingWhileWhatMovesStillDraws) {
 TEST_F(LayoutChanges, EachKindOfChangeLaysOutAgainWhereItHappened) {
     ASSERT_EQ(Pass(), 2u);
     RectTransform* extra = nullptr;
+    RectTransform* bare = nullptr;
     LayoutElement* iconSize = nullptr;
     RectTransform* inner = nullptr;
     struct Case {
@@ -114,13 +117,32 @@ TEST_F(LayoutChanges, EachKindOfChangeLaysOutAgainWhereItHappened) {
     const Case cases[] = {
         {"a group's setting", [&] { group->spacing = 20; }, 1,
          [&] { EXPECT_FLOAT_EQ(Left(icon), Measure(label) + 20); }},
+        {"the same value set again", [&] { group->spacing = 20; }, 0, [] {}},
+        {"a group's padding", [&] { group->padding = RectOffset{5, 0, 0, 0}; }, 1,
+         [&] { EXPECT_FLOAT_EQ(Left(label), 5); }},
+        {"a child's pivot", [&] { label->rectTransform()->SetPivot({0, 0.5f}); }, 1,
+         [&] { EXPECT_FLOAT_EQ(Left(label), 5) << "placed by its edge, whatever its pivot"; }},
+        {"a child's anchors", [&] { label->rectTransform()->SetAnchors(Vector2(0), Vector2(1)); }, 1,
+         [&] { EXPECT_FLOAT_EQ(Width(label), Measure(label)) << "put back under the group's control"; }},
+        {"a child left out of the layout",
+         [&] { label->gameObject().AddComponent<LayoutElement>()->ignoreLayout = true; }, 1,
+         [&] { EXPECT_FLOAT_EQ(Left(icon), 5); }},
+        {"left in again", [&] { label->gameObject().GetComponent<LayoutElement>()->ignoreLayout = false; }, 1,
+         [&] { EXPECT_FLOAT_EQ(Left(icon), 5 + Measure(label) + 20); }},
+        {"a child's graphic switched off", [&] { label->SetEnabled(false); }, 1,
+         [&] { EXPECT_FLOAT_EQ(Width(label), 0) << "a controlled child with nothing to size it"; }},
+        {"switched on again", [&] { label->SetEnabled(true); }, 1,
+         [&] { EXPECT_FLOAT_EQ(Width(label), Measure(label)); }},
+        {"a group's alignment, nothing left to align", [&] { group->childAlignment = TextAnchor::UpperRight; }, 1,
+         [&] { EXPECT_FLOAT_EQ(Left(label), 5) << "the spacer takes the surplus"; }},
+        {"the padding back", [&] { group->padding = RectOffset{}; }, 1, [&] { EXPECT_FLOAT_EQ(Left(label), 0); }},
         {"an element added to a child",
          [&] {
              iconSize = icon->gameObject().AddComponent<LayoutElement>();
              iconSize->preferredSize = {80, -1};
          },
          1, [&] { EXPECT_FLOAT_EQ(Width(icon), 80); }},
-        {"an element's value", [&] { iconSize->preferredSize.x = 70; }, 1, [&] { EXPECT_FLOAT_EQ(Width(icon), 70); }},
+        {"an element's value", [&] { iconSize->preferredSize = {70, -1}; }, 1, [&] { EXPECT_FLOAT_EQ(Width(icon), 70); }},
         {"an element disabled", [&] { iconSize->SetEnabled(false); }, 1, [&] { EXPECT_FLOAT_EQ(Width(icon), 30); }},
         {"a text", [&] { label->SetText("Go further"); }, 1,
          [&] {
@@ -148,9 +170,26 @@ TEST_F(LayoutChanges, EachKindOfChangeLaysOutAgainWhereItHappened) {
          [&] { EXPECT_FLOAT_EQ(Left(label), 0); }},
         {"a child activated", [&] { extra->gameObject().SetActive(true); }, 1,
          [&] { EXPECT_FLOAT_EQ(Left(label), 60); }},
-        {"a child taken out", [&] { extra->transform().SetParent(&root->transform(), false); }, 1,
-         [&] { EXPECT_FLOAT_EQ(Left(label), 0); }},
-        {"the group's own rect", [&] { row->sizeDelta.y = 140; }, 1,
+        {"a child destroyed",
+         [&] {
+             engine::Destroy(&extra->gameObject());
+             rt.Step(1.f / 60); // gone at the frame's end
+             extra = nullptr;
+         },
+         1, [&] { EXPECT_FLOAT_EQ(Left(label), 0); }},
+        {"a child taken out", [&] { icon->transform().SetParent(&root->transform(), false); }, 1,
+         [&] { EXPECT_FLOAT_EQ(Left(spacer), Measure(label) + 20); }},
+        {"and put back",
+         [&] {
+             icon->transform().SetParent(&row->transform(), false);
+             icon->transform().SetSiblingIndex(1);
+         },
+         1, [&] { EXPECT_FLOAT_EQ(Left(icon), Measure(label) + 20); }},
+        {"a bare child added (no parts of its own to tell)", [&] { bare = CreateUIObject("bare", row); }, 1,
+         [&] { EXPECT_FLOAT_EQ(Of(spacer).xMax(), row->worldRect().xMax() - 20) << "one more gap"; }},
+        {"the bare child deactivated", [&] { bare->gameObject().SetActive(false); }, 1,
+         [&] { EXPECT_FLOAT_EQ(Of(spacer).xMax(), row->worldRect().xMax()); }},
+        {"the group's own rect", [&] { row->SetSizeDelta(1, 140); }, 1,
          [&] { EXPECT_FLOAT_EQ(Of(label).height, 140); }},
         {"an ancestor's rect", [&] { panel->Stretch({20, 0}, {20, 0}); }, 1,
          [&] {
@@ -169,12 +208,20 @@ TEST_F(LayoutChanges, EachKindOfChangeLaysOutAgainWhereItHappened) {
              EXPECT_FLOAT_EQ(row->rect().width, 1200 - 80);
              EXPECT_FLOAT_EQ(Of(spacer).xMax(), row->worldRect().xMax());
          }},
+        {"the canvas scaler's reference", [&] { canvas->gameObject().GetComponent<CanvasScaler>()->referenceResolution = {600, 960}; },
+         2, [&] { EXPECT_FLOAT_EQ(row->rect().width, 600 - 80); }},
+        {"the assets the sizes come from", [&] { ui.SetAssets(nullptr); }, 2,
+         [&] { EXPECT_FLOAT_EQ(Width(label), 0) << "no fonts: texts have no size"; }},
+        {"the assets back", [&] { ui.SetAssets(&assets); }, 2, [&] { EXPECT_FLOAT_EQ(Width(label), Measure(label)); }},
         {"a fitted text", [&] { badge->SetText("777"); }, 1,
          [&] { EXPECT_FLOAT_EQ(badge->rectTransform()->rect().width, Measure(badge)); }},
         {"a fitter's mode",
          [&] { badge->gameObject().GetComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize; }, 1,
          [&] { EXPECT_LT(badge->rectTransform()->rect().height, 50); }},
-        {"a laid-out value written over", [&] { icon->rectTransform()->anchoredPosition.x += 33; }, 1,
+        {"a laid-out value written over", [&] {
+             RectTransform* r = icon->rectTransform();
+             r->SetAnchoredPosition(0, r->anchoredPosition().x + 33);
+         }, 1,
          [&] { EXPECT_FLOAT_EQ(Left(icon), Measure(label) + 20) << "put back, as every pass did"; }},
         {"a group made inside a child",
          [&] {
@@ -187,7 +234,7 @@ TEST_F(LayoutChanges, EachKindOfChangeLaysOutAgainWhereItHappened) {
          },
          1, [&] { EXPECT_FLOAT_EQ(Width(spacer), 300) << "as wide as what it holds"; }},
         {"a change deep in a nested group, laid out once from the outer one",
-         [&] { inner->gameObject().GetComponent<LayoutElement>()->minSize.x = 320; }, 1,
+         [&] { inner->gameObject().GetComponent<LayoutElement>()->minSize = {320, -1}; }, 1,
          [&] {
              EXPECT_FLOAT_EQ(Width(spacer), 320);
              EXPECT_FLOAT_EQ(Width(inner), 320);

@@ -32,11 +32,11 @@ TEST_F(RectTransformPlacement, AnchorsPivotAndSizeGiveTheWorldRect) {
     };
     for (const PlacementCase& c : cases) {
         RectTransform* r = CreateUIObject(c.name, root);
-        r->anchorMin = c.anchorMin;
-        r->anchorMax = c.anchorMax;
-        r->pivot = c.pivot;
-        r->anchoredPosition = c.anchoredPosition;
-        r->sizeDelta = c.sizeDelta;
+        r->SetAnchorMin(c.anchorMin);
+        r->SetAnchorMax(c.anchorMax);
+        r->SetPivot(c.pivot);
+        r->SetAnchoredPosition(c.anchoredPosition);
+        r->SetSizeDelta(c.sizeDelta);
         ExpectRect(r->worldRect(), c.world, c.name);
         EXPECT_NEAR(r->rect().width, c.world.width, 1e-3f) << c.name;
     }
@@ -44,13 +44,14 @@ TEST_F(RectTransformPlacement, AnchorsPivotAndSizeGiveTheWorldRect) {
 
 TEST_F(RectTransformPlacement, ChildrenFollowTheParentRectAndItsScale) {
     RectTransform* parent = CreateUIObject("parent", root);
-    parent->anchorMin = parent->anchorMax = Vector2(0);
-    parent->pivot = Vector2(0);
-    parent->anchoredPosition = {100, 100};
-    parent->sizeDelta = {200, 200};
+    parent->SetAnchorMin(Vector2(0));
+    parent->SetAnchorMax(Vector2(0));
+    parent->SetPivot(Vector2(0));
+    parent->SetAnchoredPosition({100, 100});
+    parent->SetSizeDelta({200, 200});
     RectTransform* child = CreateUIObject("child", parent);
     child->SetAnchors({0.5f, 0.5f}, {1, 1});
-    child->sizeDelta = Vector2(0);
+    child->SetSizeDelta(Vector2(0));
     ExpectRect(child->worldRect(), {200, 200, 100, 100}, "upper-right quarter");
     EXPECT_EQ(child->localPosition(), Vector2(150, 150)) << "from the parent's pivot";
     EXPECT_EQ(parent->localPosition(), Vector2(-170, -380)) << "the canvas pivot is the screen centre";
@@ -80,7 +81,7 @@ TEST_F(RectTransformPlacement, ChildrenFollowTheParentRectAndItsScale) {
 
 TEST_F(RectTransformPlacement, OffsetsMoveSingleEdges) {
     RectTransform* r = CreateUIObject("panel", root);
-    r->pivot = {0.25f, 0.75f};
+    r->SetPivot({0.25f, 0.75f});
     r->Stretch({10, 20}, {30, 40});
     ExpectRect(r->worldRect(), {10, 20, 500, 900}, "stretched with insets");
     EXPECT_EQ(r->offsetMin(), Vector2(10, 20));
@@ -104,7 +105,7 @@ TEST_F(RectTransformPlacement, ScalerMatchesWidthHeightOrABlend) {
     RectTransform* full = CreateUIObject("full", root);
     full->Stretch();
     RectTransform* box = CreateUIObject("box", root);
-    box->sizeDelta = {100, 100};
+    box->SetSizeDelta({100, 100});
     const ScalerCase cases[] = {
         {{540, 960}, 0, 0.5f},        {{540, 960}, 1, 0.5f},
         {{1080, 2400}, 0, 1.f},       {{1080, 2400}, 1, 1.25f},
@@ -151,7 +152,7 @@ TEST_F(RectTransformPlacement, TheCanvasScaleFollowsItsScalerComingAndGoing) {
          }, 1.f},
     };
     RectTransform* box = CreateUIObject("box", root);
-    box->sizeDelta = {100, 100};
+    box->SetSizeDelta({100, 100});
     for (const Step& step : steps) {
         step.act();
         EXPECT_FLOAT_EQ(canvas->scaleFactor(), step.scale) << step.what;
@@ -170,11 +171,11 @@ TEST_F(RectTransformPlacement, AnchorsFromTheSafeAreaCoverItOnAnyCanvasScale) {
     Rect safe = Screen::safeArea();
     RectTransform* panel = CreateUIObject("safe", root);
     const float w = float(Screen::width()), h = float(Screen::height());
-    panel->anchorMin = {safe.x / w, safe.y / h};
-    panel->anchorMax = {safe.xMax() / w, safe.yMax() / h};
-    panel->sizeDelta = Vector2(0);
-    EXPECT_NEAR(panel->anchorMin.y, 0.03333f, 1e-4f);
-    EXPECT_NEAR(panel->anchorMax.y, 0.95833f, 1e-4f);
+    panel->SetAnchorMin({safe.x / w, safe.y / h});
+    panel->SetAnchorMax({safe.xMax() / w, safe.yMax() / h});
+    panel->SetSizeDelta(Vector2(0));
+    EXPECT_NEAR(panel->anchorMin().y, 0.03333f, 1e-4f);
+    EXPECT_NEAR(panel->anchorMax().y, 0.95833f, 1e-4f);
     ExpectRect(panel->worldRect(), {0, 80, 1080, 2220}, "safe panel");
 }
 

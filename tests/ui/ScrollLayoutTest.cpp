@@ -10,15 +10,15 @@ protected:
     // A 500 x 800 view centred on the screen (y 80..880) with content hanging from its top.
     ScrollRect* MakeScroll(float contentHeight) {
         RectTransform* view = CreateUIObject("view", root);
-        view->sizeDelta = {500, 800};
+        view->SetSizeDelta({500, 800});
         view->gameObject().AddComponent<Image>();
         view->gameObject().AddComponent<RectMask2D>();
         auto* scroll = view->gameObject().AddComponent<ScrollRect>();
         content = CreateUIObject("content", view);
-        content->anchorMin = {0, 1};
-        content->anchorMax = {1, 1};
-        content->pivot = {0.5f, 1};
-        content->sizeDelta = {0, contentHeight};
+        content->SetAnchorMin({0, 1});
+        content->SetAnchorMax({1, 1});
+        content->SetPivot({0.5f, 1});
+        content->SetSizeDelta({0, contentHeight});
         scroll->content = content;
         scroll->horizontal = false;
         scroll->inertia = false;
@@ -34,7 +34,7 @@ protected:
         std::vector<RectTransform*> rows;
         for (int i = 0; i < n; ++i) {
             RectTransform* row = CreateUIObject("row" + std::to_string(i), content);
-            row->sizeDelta = {10, 100};
+            row->SetSizeDelta({10, 100});
             rows.push_back(row);
         }
         LayoutRebuilder::ForceRebuild(*content);
@@ -50,21 +50,21 @@ TEST_F(ScrollAndLayout, DraggingIsClampedToTheContentEnds) {
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4f) << "starts at the top";
 
     finger.Drag({270, 400}, {270, 300}, 5); // pulling down past the top
-    EXPECT_NEAR(content->anchoredPosition.y, 0, 1e-3f);
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3f);
     EXPECT_TRUE(changes.empty()) << "a clamped drag moves nothing";
 
     finger.Drag({270, 100}, {270, 500}, 4);
-    EXPECT_NEAR(content->anchoredPosition.y, 400, 1e-3f);
+    EXPECT_NEAR(content->anchoredPosition().y, 400, 1e-3f);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1 - 400.f / 1200, 1e-4f);
     EXPECT_FALSE(changes.empty());
 
     finger.Drag({270, 100}, {270, 5000}, 4);
-    EXPECT_NEAR(content->anchoredPosition.y, 1200, 1e-3f) << "the bottom end meets the view's bottom";
+    EXPECT_NEAR(content->anchoredPosition().y, 1200, 1e-3f) << "the bottom end meets the view's bottom";
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-4f);
-    EXPECT_NEAR(content->anchoredPosition.x, 0, 1e-3f) << "horizontal scrolling is off";
+    EXPECT_NEAR(content->anchoredPosition().x, 0, 1e-3f) << "horizontal scrolling is off";
 
     scroll->SetVerticalNormalizedPosition(0.5f);
-    EXPECT_NEAR(content->anchoredPosition.y, 600, 1e-3f);
+    EXPECT_NEAR(content->anchoredPosition().y, 600, 1e-3f);
 }
 
 TEST_F(ScrollAndLayout, MouseWheelOverTheViewScrollsItWithinTheClamp) {
@@ -73,22 +73,22 @@ TEST_F(ScrollAndLayout, MouseWheelOverTheViewScrollsItWithinTheClamp) {
     in.PushPointer(PointerPhase::Move, -1, {270, 480});
     in.PushScroll({0, -3}); // wheel down: further down the list
     rt.Step(1.f / 60);
-    EXPECT_NEAR(content->anchoredPosition.y, 120, 1e-3f);
+    EXPECT_NEAR(content->anchoredPosition().y, 120, 1e-3f);
     in.PushScroll({0, 10});
     rt.Step(1.f / 60);
-    EXPECT_NEAR(content->anchoredPosition.y, 0, 1e-3f) << "clamped at the top";
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3f) << "clamped at the top";
     in.PushPointer(PointerPhase::Move, -1, {20, 20}); // off the view
     in.PushScroll({0, -3});
     rt.Step(1.f / 60);
-    EXPECT_NEAR(content->anchoredPosition.y, 0, 1e-3f);
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3f);
 }
 
 TEST_F(ScrollAndLayout, ContentSmallerThanTheViewStaysAtItsPivotSide) {
     MakeScroll(300);
     finger.Drag({270, 500}, {270, 700}, 4);
-    EXPECT_NEAR(content->anchoredPosition.y, 0, 1e-3f);
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3f);
     finger.Drag({270, 500}, {270, 200}, 4);
-    EXPECT_NEAR(content->anchoredPosition.y, 0, 1e-3f);
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3f);
 }
 
 TEST_F(ScrollAndLayout, ScrollToBringsAChildIntoViewWithTheLeastMovement) {
@@ -97,19 +97,19 @@ TEST_F(ScrollAndLayout, ScrollToBringsAChildIntoViewWithTheLeastMovement) {
     ASSERT_NEAR(content->rect().height, 2000, 1e-3f) << "the fitter sizes the content to its rows";
 
     scroll->ScrollTo(*rows[15]);
-    EXPECT_NEAR(content->anchoredPosition.y, 800, 1e-3f) << "row 15 (1500..1600 from the top) at the bottom edge";
+    EXPECT_NEAR(content->anchoredPosition().y, 800, 1e-3f) << "row 15 (1500..1600 from the top) at the bottom edge";
     Rect view = RectOfC(scroll)->worldRect();
     EXPECT_NEAR(rows[15]->worldRect().yMin(), view.yMin(), 1e-3f);
 
     scroll->ScrollTo(*rows[12]);
-    EXPECT_NEAR(content->anchoredPosition.y, 800, 1e-3f) << "already visible: nothing moves";
+    EXPECT_NEAR(content->anchoredPosition().y, 800, 1e-3f) << "already visible: nothing moves";
 
     scroll->ScrollTo(*rows[2]);
-    EXPECT_NEAR(content->anchoredPosition.y, 200, 1e-3f) << "row 2 at the top edge";
+    EXPECT_NEAR(content->anchoredPosition().y, 200, 1e-3f) << "row 2 at the top edge";
     EXPECT_NEAR(rows[2]->worldRect().yMax(), view.yMax(), 1e-3f);
 
     scroll->ScrollTo(*rows[19]);
-    EXPECT_NEAR(content->anchoredPosition.y, 1200, 1e-3f);
+    EXPECT_NEAR(content->anchoredPosition().y, 1200, 1e-3f);
     EXPECT_EQ(scroll->ContentPositionToShow(*rows[0]), Vector2(0, 0));
 }
 
@@ -117,19 +117,20 @@ TEST_F(ScrollAndLayout, ReleasedFlickGlidesOnAndStopsAtTheEnd) {
     ScrollRect* scroll = MakeScroll(2000);
     scroll->inertia = true;
     finger.Drag({270, 100}, {270, 400}, 3);
-    float atRelease = content->anchoredPosition.y;
+    float atRelease = content->anchoredPosition().y;
     finger.Hold(5);
-    EXPECT_GT(content->anchoredPosition.y, atRelease + 1) << "keeps moving after the release";
+    EXPECT_GT(content->anchoredPosition().y, atRelease + 1) << "keeps moving after the release";
     finger.Hold(600);
-    EXPECT_LE(content->anchoredPosition.y, 1200 + 1e-3f);
+    EXPECT_LE(content->anchoredPosition().y, 1200 + 1e-3f);
     EXPECT_EQ(scroll->velocity(), Vector2(0)) << "comes to rest";
 }
 
 TEST_F(ScrollAndLayout, ColumnPlacesChildrenWithPaddingSpacingAndAlignment) {
     RectTransform* box = CreateUIObject("box", root);
-    box->anchorMin = box->anchorMax = Vector2(0);
-    box->pivot = Vector2(0);
-    box->sizeDelta = {300, 500}; // x 0..300, y 0..500
+    box->SetAnchorMin(Vector2(0));
+    box->SetAnchorMax(Vector2(0));
+    box->SetPivot(Vector2(0));
+    box->SetSizeDelta({300, 500}); // x 0..300, y 0..500
     auto* column = box->gameObject().AddComponent<VerticalLayoutGroup>();
     column->padding = {10, 20, 30, 40};
     column->spacing = 5;
@@ -138,7 +139,7 @@ TEST_F(ScrollAndLayout, ColumnPlacesChildrenWithPaddingSpacingAndAlignment) {
     RectTransform* kids[4];
     for (int i = 0; i < 4; ++i) {
         kids[i] = CreateUIObject("kid" + std::to_string(i), box);
-        kids[i]->sizeDelta = {100, 50};
+        kids[i]->SetSizeDelta({100, 50});
     }
     kids[1]->gameObject().AddComponent<LayoutElement>()->ignoreLayout = true;
     kids[3]->gameObject().SetActive(false);
@@ -164,9 +165,10 @@ TEST_F(ScrollAndLayout, ColumnPlacesChildrenWithPaddingSpacingAndAlignment) {
 
 TEST_F(ScrollAndLayout, RowSharesSpareWidthAmongFlexibleChildren) {
     RectTransform* box = CreateUIObject("row", root);
-    box->anchorMin = box->anchorMax = Vector2(0);
-    box->pivot = Vector2(0);
-    box->sizeDelta = {400, 100};
+    box->SetAnchorMin(Vector2(0));
+    box->SetAnchorMax(Vector2(0));
+    box->SetPivot(Vector2(0));
+    box->SetSizeDelta({400, 100});
     auto* row = box->gameObject().AddComponent<HorizontalLayoutGroup>();
     row->spacing = 10;
     row->childControlWidth = row->childControlHeight = true;
@@ -176,8 +178,8 @@ TEST_F(ScrollAndLayout, RowSharesSpareWidthAmongFlexibleChildren) {
     for (int i = 0; i < 3; ++i) {
         kids[i] = CreateUIObject("cell" + std::to_string(i), box);
         auto* e = kids[i]->gameObject().AddComponent<LayoutElement>();
-        e->preferredSize.x = preferred[i];
-        e->flexibleSize.x = flexible[i];
+        e->preferredSize = {preferred[i], -1};
+        e->flexibleSize = {flexible[i], -1};
     }
     rt.Step(1.f / 60); // layouts also run on their own before drawing and input
     RenderFrame frame;

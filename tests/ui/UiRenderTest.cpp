@@ -10,10 +10,11 @@ protected:
     UISystem& ui = rt.Service<UISystem>();
     Image* MakeAt(const std::string& name, Rect r, Color c, RectTransform* parent = nullptr) {
         RectTransform* t = CreateUIObject(name, parent ? parent : root);
-        t->anchorMin = t->anchorMax = Vector2(0);
-        t->pivot = Vector2(0);
-        t->anchoredPosition = r.min();
-        t->sizeDelta = r.size();
+        t->SetAnchorMin(Vector2(0));
+        t->SetAnchorMax(Vector2(0));
+        t->SetPivot(Vector2(0));
+        t->SetAnchoredPosition(r.min());
+        t->SetSizeDelta(r.size());
         Image* img = t->gameObject().AddComponent<Image>();
         img->SetColor(c);
         return img;
@@ -68,9 +69,10 @@ TEST_F(UiDrawing, GroupAlphaMultipliesDownTheTreeAndZeroSkipsTheSubtree) {
 
 TEST_F(UiDrawing, MasksClipDescendantsForDrawingAndPresses) {
     RectTransform* view = CreateUIObject("view", root);
-    view->anchorMin = view->anchorMax = Vector2(0);
-    view->pivot = Vector2(0);
-    view->sizeDelta = {200, 200};
+    view->SetAnchorMin(Vector2(0));
+    view->SetAnchorMax(Vector2(0));
+    view->SetPivot(Vector2(0));
+    view->SetSizeDelta({200, 200});
     view->gameObject().AddComponent<RectMask2D>();
     int clicks = 0;
     // Half inside the mask: x 150..250.
@@ -143,7 +145,7 @@ TEST_F(UiDrawing, TextsScaleWithTheCanvasAndBestFitShrinksToTheRect) {
     scaler->referenceResolution = {1080, 1920}; // half scale on 540 x 960
 
     RectTransform* box = CreateUIObject("label", root);
-    box->sizeDelta = {400, 60};
+    box->SetSizeDelta({400, 60});
     Text* label = box->gameObject().AddComponent<Text>();
     label->fontSize = 40;
     label->alignment = TextAnchor::UpperLeft;

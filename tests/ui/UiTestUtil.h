@@ -44,9 +44,10 @@ protected:
     template <class T = Image>
     T* Make(const std::string& name, Vector2 centre, Vector2 size, RectTransform* parent = nullptr) {
         RectTransform* rt_ = CreateUIObject(name, parent ? parent : root);
-        rt_->anchorMin = rt_->anchorMax = Vector2(0);
-        rt_->anchoredPosition = centre;
-        rt_->sizeDelta = size;
+        rt_->SetAnchorMin(Vector2(0));
+        rt_->SetAnchorMax(Vector2(0));
+        rt_->SetAnchoredPosition(centre);
+        rt_->SetSizeDelta(size);
         if constexpr (!std::is_same_v<T, Image>) rt_->gameObject().AddComponent<Image>();
         return rt_->gameObject().AddComponent<T>();
     }

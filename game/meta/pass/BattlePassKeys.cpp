@@ -92,10 +92,10 @@ engine::Task KeyCollectAnimation::Fly(engine::GameObject* icon, Vector2 directio
     const engine::TimeState& clock = runtime().time();
     const float distance = float(random.Range(100, 350));
     const float duration = random.Range(0.8f, 1.2f);
-    const Vector2 start = rt->anchoredPosition;
+    const Vector2 start = rt->anchoredPosition();
     const Vector2 spreadTo = start + direction * distance;
     for (float t = 0; t < duration; t += clock.deltaTime) {
-        rt->anchoredPosition += (spreadTo - rt->anchoredPosition) * 0.1f;
+        rt->SetAnchoredPosition(rt->anchoredPosition() + (spreadTo - rt->anchoredPosition()) * 0.1f);
         co_await engine::Async::NextFrame();
     }
     if (--_spreading == 0) {
@@ -104,16 +104,16 @@ engine::Task KeyCollectAnimation::Fly(engine::GameObject* icon, Vector2 directio
     }
     // To the target, in this object's rect.
     auto* self = gameObject().GetComponent<engine::ui::RectTransform>();
-    const Vector2 from = rt->anchoredPosition;
+    const Vector2 from = rt->anchoredPosition();
     Vector2 to = from;
     if (_targetRect && self) to = self->ScreenToLocal(_targetRect->worldRect().center());
     for (float t = 0; t < FlightSeconds; t += clock.deltaTime) {
         const float x = std::clamp(t / FlightSeconds, 0.f, 1.f);
         const float eased = x * x * (3 - 2 * x);
-        rt->anchoredPosition = from + (to - from) * eased;
+        rt->SetAnchoredPosition(from + (to - from) * eased);
         co_await engine::Async::NextFrame();
     }
-    rt->anchoredPosition = to;
+    rt->SetAnchoredPosition(to);
     const engine::Vector3 scale = icon->transform().localScale();
     for (float t = 0; t < ShrinkSeconds; t += clock.deltaTime) {
         icon->transform().SetLocalScale(scale * std::max(0.f, 1.f - t / ShrinkSeconds));

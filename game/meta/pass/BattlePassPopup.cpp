@@ -95,7 +95,7 @@ void BattlePassProgressBar::CreateDots(const PassTemplates& templates, int count
         BattlePassProgressBarDot* dot = templates.Dot(*_dotParent);
         dot->SetIndex(i);
         if (auto* rt = dot->gameObject().GetComponent<engine::ui::RectTransform>())
-            rt->anchoredPosition = {0, -(StartHeight + ItemHeight * float(i + 1))};
+            rt->SetAnchoredPosition({0, -(StartHeight + ItemHeight * float(i + 1))});
         _dots.push_back(dot);
     }
 }
@@ -135,11 +135,11 @@ void BattlePassPopupContentView::Build() {
     const auto& steps = _manager->Data().Steps;
     _createdContents.reserve(steps.size());
     const float start = _startContentRT ? _startContentRT->SizeOnAxis(1) : 0.f;
-    _contentRoot->sizeDelta.y = start + _rowHeight * float(steps.size());
+    _contentRoot->SetSizeDelta(1, start + _rowHeight * float(steps.size()));
     for (size_t i = 0; i < steps.size(); ++i) {
         BattlePassContentItem* row = _templates->Row(*_contentRoot);
         if (auto* rt = row->gameObject().GetComponent<engine::ui::RectTransform>())
-            rt->anchoredPosition = {0, -(start + _rowHeight * float(i))};
+            rt->SetAnchoredPosition({0, -(start + _rowHeight * float(i))});
         row->Init(*_manager, *_templates);
         row->SetData(int(i), steps[i]);
         row->OnFreeClick = [this](BattlePassButton& b, bool check) { OnClaim(b, check); };
@@ -203,7 +203,7 @@ void BattlePassPopupContentView::SelectItem(int k) {
         _scrollRect->vertical = false;
         _scrollRect->StopMovement();
     }
-    _scrollFrom = _contentRoot ? _contentRoot->anchoredPosition : Vector2(0);
+    _scrollFrom = _contentRoot ? _contentRoot->anchoredPosition() : Vector2(0);
     _scrollTo = TargetFor(k);
     _scrollElapsed = 0;
     _scrolling = true;
@@ -214,10 +214,10 @@ void BattlePassPopupContentView::Update() {
     _scrollElapsed += runtime().time().deltaTime;
     if (_scrollElapsed < _smoothTime) {
         const float t = _scrollElapsed / _smoothTime;
-        _contentRoot->anchoredPosition = {0, _scrollFrom.y + (_scrollTo.y - _scrollFrom.y) * t};
+        _contentRoot->SetAnchoredPosition({0, _scrollFrom.y + (_scrollTo.y - _scrollFrom.y) * t});
         return;
     }
-    _contentRoot->anchoredPosition = _scrollTo;
+    _contentRoot->SetAnchoredPosition(_scrollTo);
     if (_scrollRect) _scrollRect->vertical = true;
     _scrolling = false;
 }

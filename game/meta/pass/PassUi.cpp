@@ -149,8 +149,9 @@ Button* RoundButton(RectTransform* parent, Vector2 pos, const char* caption, uns
 }
 
 void TopCentre(RectTransform* rt) {
-    rt->anchorMin = rt->anchorMax = {0.5f, 1.f};
-    rt->pivot = {0.5f, 1.f};
+    rt->SetAnchorMin({0.5f, 1.f});
+    rt->SetAnchorMax({0.5f, 1.f});
+    rt->SetPivot({0.5f, 1.f});
 }
 
 // The scene objects every template shares: the sprites and the builders.
@@ -189,7 +190,7 @@ BattlePassButton* RewardButton(const char* name, RectTransform* row, float x, un
 BattlePassContentItem* BuildRow(RectTransform& parent) {
     RectTransform* rt = CreateUIObject("Step", &parent);
     TopCentre(rt);
-    rt->sizeDelta = {kContentWidth, kRowHeight};
+    rt->SetSizeDelta({kContentWidth, kRowHeight});
     auto* row = rt->gameObject().AddComponent<BattlePassContentItem>();
     row->_defaultSprite = Color::Hex(kRow);
     row->_selectedSprite = Color::Hex(kRowSelected);
@@ -202,9 +203,10 @@ BattlePassContentItem* BuildRow(RectTransform& parent) {
 BattlePassProgressBarDot* BuildDot(RectTransform& parent) {
     // As tall as a row, standing on its lower edge: placed at a row's bottom it covers that row.
     RectTransform* rt = CreateUIObject("Dot", &parent);
-    rt->anchorMin = rt->anchorMax = {0.5f, 1.f};
-    rt->pivot = {0.5f, 0.f};
-    rt->sizeDelta = {120, kRowHeight};
+    rt->SetAnchorMin({0.5f, 1.f});
+    rt->SetAnchorMax({0.5f, 1.f});
+    rt->SetPivot({0.5f, 0.f});
+    rt->SetSizeDelta({120, kRowHeight});
     auto* dot = rt->gameObject().AddComponent<BattlePassProgressBarDot>();
     dot->_defaultSprite = Color::Hex(kInk);
     dot->_claimedSprite = Color::Hex(kOrange);
@@ -218,7 +220,7 @@ BattlePassProgressBarDot* BuildDot(RectTransform& parent) {
 
 BattlePassRewardItem* BuildRewardItem(RectTransform& parent) {
     RectTransform* rt = CreateUIObject("RewardItem", &parent);
-    rt->sizeDelta = {320, 380};
+    rt->SetSizeDelta({320, 380});
     auto* item = rt->gameObject().AddComponent<BattlePassRewardItem>();
     Block("Back", rt, {0, 0}, {320, 380}, Color::Hex(kRow));
     item->_icon = Icon("Icon", rt, {0, 60}, 170, "none");
@@ -270,8 +272,8 @@ BattlePassPopup* BuildPopup(RectTransform* root, const PassTemplates& templates)
 
     // The list: a masked viewport over a content block that scrolls vertically.
     RectTransform* vr = CreateUIObject("Viewport", wr);
-    vr->anchoredPosition = {0, -130};
-    vr->sizeDelta = {kContentWidth + 20, 1380};
+    vr->SetAnchoredPosition({0, -130});
+    vr->SetSizeDelta({kContentWidth + 20, 1380});
     vr->gameObject().AddComponent<RectMask2D>();
     auto* hit = vr->gameObject().AddComponent<ui::Image>();
     hit->SetColor(Color(0, 0, 0, 0.15f));
@@ -279,21 +281,21 @@ BattlePassPopup* BuildPopup(RectTransform* root, const PassTemplates& templates)
     scroll->horizontal = false;
     RectTransform* content = CreateUIObject("Content", vr);
     TopCentre(content);
-    content->sizeDelta = {kContentWidth, kStartHeight};
+    content->SetSizeDelta({kContentWidth, kStartHeight});
     scroll->content = content;
     scroll->viewport = vr;
 
     RectTransform* start = CreateUIObject("Columns", content);
     TopCentre(start);
-    start->sizeDelta = {kContentWidth, kStartHeight};
+    start->SetSizeDelta({kContentWidth, kStartHeight});
     CreateLabel("Free", start, {-262, 0}, {320, 80}, "FREE", 44, Color(1, 1, 1, 0.8f));
     CreateLabel("Paid", start, {262, 0}, {320, 80}, "PAID", 44, Color::Hex(0xf5c518));
 
     // The bar runs down the middle between the two columns, the dots on it.
     RectTransform* barRt = CreateUIObject("ProgressBar", content);
-    barRt->anchorMin = {0.5f, 0.f};
-    barRt->anchorMax = {0.5f, 1.f};
-    barRt->sizeDelta = {24, 0};
+    barRt->SetAnchorMin({0.5f, 0.f});
+    barRt->SetAnchorMax({0.5f, 1.f});
+    barRt->SetSizeDelta({24, 0});
     auto* track = barRt->gameObject().AddComponent<ui::Image>();
     track->SetColor(Color::Hex(kInk));
     track->raycastTarget = false;
@@ -340,8 +342,8 @@ BattlePassRewardedPopup* BuildRewardPopup(RectTransform* root, const PassTemplat
     ui::Image* title = Block("TitleBar", wr, {0, 340}, {860, 140}, Color::Hex(kGreen));
     CreateLabel("Title", RectOfObj(title), {0, 0}, {860, 140}, "REWARD", 72);
     RectTransform* items = CreateUIObject("Items", wr);
-    items->anchoredPosition = {0, -10};
-    items->sizeDelta = {820, 400};
+    items->SetAnchoredPosition({0, -10});
+    items->SetSizeDelta({820, 400});
     auto* row = items->gameObject().AddComponent<HorizontalLayoutGroup>();
     row->spacing = 40;
     row->childAlignment = TextAnchor::MiddleCenter;
@@ -376,10 +378,11 @@ void BuildPassUi(Scene& scene) {
     badgeArea->Stretch();
     badgeArea->gameObject().AddComponent<Trellan::SafeAreaAdjuster>();
     RectTransform* badges = CreateUIObject("Row", badgeArea);
-    badges->anchorMin = badges->anchorMax = {1.f, 1.f};
-    badges->pivot = {1.f, 1.f};
-    badges->anchoredPosition = {-24, -200};
-    badges->sizeDelta = {310, 230};
+    badges->SetAnchorMin({1.f, 1.f});
+    badges->SetAnchorMax({1.f, 1.f});
+    badges->SetPivot({1.f, 1.f});
+    badges->SetAnchoredPosition({-24, -200});
+    badges->SetSizeDelta({310, 230});
     auto* column = badges->gameObject().AddComponent<VerticalLayoutGroup>();
     column->spacing = 14;
     column->childAlignment = TextAnchor::UpperRight;
@@ -401,8 +404,9 @@ void BuildPassUi(Scene& scene) {
     startSafe->gameObject().AddComponent<Trellan::SafeAreaAdjuster>();
     ui::Image* face = Block("PassButton", startSafe, {0, 0}, {300, 170}, Color(0.08f, 0.1f, 0.18f, 0.85f), true);
     RectTransform* fr = RectOfObj(face);
-    fr->anchorMin = fr->anchorMax = {0.f, 1.f};
-    fr->anchoredPosition = {175, -300};
+    fr->SetAnchorMin({0.f, 1.f});
+    fr->SetAnchorMax({0.f, 1.f});
+    fr->SetAnchoredPosition({175, -300});
     auto* shop = face->gameObject().AddComponent<BattlePassShopButton>();
     shop->_button = face->gameObject().AddComponent<Button>();
     shop->_popup = popup;

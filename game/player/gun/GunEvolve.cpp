@@ -295,7 +295,7 @@ float EvolveProgressController::Fill() const { return _fill; }
 void EvolveProgressController::SetFill(float fill) {
     _fill = std::clamp(fill, 0.f, 1.f);
     if (_fillIMG) _fillIMG->SetFillAmount(_fill);
-    if (_fillNeedle) _fillNeedle->anchoredPosition.y = GetNeedleY();
+    if (_fillNeedle) _fillNeedle->SetAnchoredPosition(1, GetNeedleY());
 }
 
 void EvolveProgressController::SetItemValues(int index) {

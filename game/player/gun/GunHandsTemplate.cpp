@@ -208,8 +208,8 @@ engine::ui::Text* BarLabel(RectTransform* parent, const char* name, Vector2 at, 
 
 EvolveItemView* Item(RectTransform* parent, const char* name, Vector2 at) {
     RectTransform* rt = CreateUIObject(name, parent);
-    rt->anchoredPosition = at;
-    rt->sizeDelta = {120, 150};
+    rt->SetAnchoredPosition(at);
+    rt->SetSizeDelta({120, 150});
     auto* view = rt->gameObject().AddComponent<EvolveItemView>();
     auto* back = CreateUI<engine::ui::Image>("Back", rt, {0, 18}, {104, 104});
     back->sprite = engine::SpriteLibrary::Builtin(engine::BuiltinSprite::Circle);
@@ -231,9 +231,10 @@ EvolveBarRig BuildEvolveBar(engine::Scene& scene, GameObject& panel, const GunEv
     auto* panelRect = panel.GetComponent<RectTransform>();
     // Down the left edge, clear of the gun and of the header.
     RectTransform* root = CreateUIObject("EvolveBar", panelRect);
-    root->anchorMin = root->anchorMax = {0.f, 0.5f};
-    root->anchoredPosition = {95, 130};
-    root->sizeDelta = {150, 760};
+    root->SetAnchorMin({0.f, 0.5f});
+    root->SetAnchorMax({0.f, 0.5f});
+    root->SetAnchoredPosition({95, 130});
+    root->SetSizeDelta({150, 760});
     auto* bar = root->gameObject().AddComponent<EvolveProgressController>();
 
     const float trackH = 440;
@@ -258,7 +259,7 @@ EvolveBarRig BuildEvolveBar(engine::Scene& scene, GameObject& panel, const GunEv
     bar->_fillNeedle = needle->gameObject().GetComponent<RectTransform>();
     bar->_needleYMin = -(trackH - 16) * 0.5f;
     bar->_needleYMax = (trackH - 16) * 0.5f;
-    bar->_fillNeedle->anchoredPosition.y = bar->_needleYMin;
+    bar->_fillNeedle->SetAnchoredPosition(1, bar->_needleYMin);
 
     bar->_currentItem = Item(root, "CurrentItem", {0, -trackH * 0.5f - 90});
     bar->_targetItem = Item(root, "TargetItem", {0, trackH * 0.5f + 90});

@@ -110,7 +110,7 @@ std::shared_ptr<const engine::Prefab> MiniGameCollectableTemplate() {
 ProgressBar* BuildProgressBar(engine::ui::RectTransform* parent) {
     using namespace engine::ui;
     RectTransform* root = CreateUIObject("ProgressBar", parent);
-    root->sizeDelta = {300, 40};
+    root->SetSizeDelta({300, 40});
     auto* bar = root->gameObject().AddComponent<ProgressBar>();
     auto* track = CreateUI<Image>("Track", root, {0, 0}, {300, 24});
     track->SetColor(Color{0.1f, 0.1f, 0.12f, 1.f});
@@ -121,8 +121,8 @@ ProgressBar* BuildProgressBar(engine::ui::RectTransform* parent) {
     fill->SetFillAmount(0);
     bar->_fillImage = fill;
     RectTransform* needle = CreateUIObject("Needle", root);
-    needle->sizeDelta = {60, 30};
-    needle->anchoredPosition = {-150, 30};
+    needle->SetSizeDelta({60, 30});
+    needle->SetAnchoredPosition({-150, 30});
     bar->_needle = needle;
     bar->_needleTMP = CreateLabel("NeedleText", needle, {0, 0}, {60, 30}, "%0", 22);
     bar->_levelTMP = CreateLabel("Level", root, {-200, 0}, {90, 30}, "LVL 1", 22);
