@@ -27,4 +27,18 @@ const char* ShaderHeader(ContextVersion v) {
     return v.es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
 }
 
+bool ReadsSamples(ContextVersion v) {
+#if GR_GL_EPOXY
+    return v.es ? v.version >= 31 : v.version >= 32;
+#else
+    (void)v;
+    return false; // the ES 3.0 headers have no multisampled textures
+#endif
+}
+
+const char* SamplesShaderHeader(ContextVersion v) {
+    return v.es ? "#version 310 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DMS;\n"
+                : "#version 330 core\n";
+}
+
 } // namespace engine::gl

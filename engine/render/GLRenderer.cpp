@@ -124,6 +124,28 @@ void main() {
 }
 )";
 
+// The multisampled 3D view resolved by a draw instead of a blit: a blit is a pass of
+// its own in a software driver, each changed box costing one, where draws into the
+// composed frame all go in one. Samples are averaged as a blit's resolve does.
+constexpr const char* kResolveVertex = R"(
+void main() {
+    // one triangle over the whole viewport; the scissor cuts it to the box
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+constexpr const char* kResolveFragment = R"(
+uniform sampler2DMS u_scene;
+uniform int u_samples;
+out vec4 o_color;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < u_samples; ++i) sum += texelFetch(u_scene, at, i);
+    o_color = sum / float(u_samples);
+}
+)";
+
 struct Instance {
     glm::mat4 model;
     glm::vec4 color;
@@ -283,7 +305,13 @@ struct GLRenderer::Impl {
     bool retained = false; // offscreen targets keep frames only when asked
     int sceneSamples = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    bool sceneTextures = false; // the 3D view's targets are multisampled textures, resolved by a draw
     GLuint frameFbo = 0, frameColor = 0;
+    // The window shows parts of its back buffer: the composed frame is kept there, and
+    // only the boxes a frame drew are shown.
+    bool showsParts = false;
+    bool showAll = false;
+    BoxSet shownBoxes;
     glm::ivec2 keptSize{0};
     bool keptValid = false;      // the kept targets hold the last frame's pictures
     bool presentPending = false; // the window has not shown the composed frame yet
@@ -304,6 +332,9 @@ struct GLRenderer::Impl {
     std::vector<TexelEdges> texelEdges; // by sprite: where nearest textures change texel
 
     GLuint litProgram = 0, quadProgram = 0;
+    gl::ContextVersion glVersion;
+    GLuint resolveProgram = 0, resolveVao = 0; // 0: resolved by blits
+    GLint resolveSamples = -1;
     struct {
         GLint viewProj, cameraPos, texture, toLight, lightColor, ambient, unlit, fogColor, fog, textured;
     } lit{};
@@ -360,6 +391,8 @@ struct GLRenderer::Impl {
             glDeleteBuffers(1, &overlayEbo);
             glDeleteProgram(litProgram);
             glDeleteProgram(quadProgram);
+            if (resolveProgram) glDeleteProgram(resolveProgram);
+            if (resolveVao) glDeleteVertexArrays(1, &resolveVao);
             DeleteOffscreen();
             DeleteKept();
         }
@@ -367,6 +400,8 @@ struct GLRenderer::Impl {
         sprites.clear();
         atlases.clear();
         litProgram = quadProgram = 0;
+        resolveProgram = resolveVao = 0;
+        resolveSamples = -1;
         instanceVbo = quadVao = quadVbo = quadEbo = 0;
         overlayVao = overlayVbo = overlayEbo = 0;
         instanceCapacity = quadVboCapacity = 0;
@@ -382,12 +417,14 @@ struct GLRenderer::Impl {
 
     void DeleteKept() {
         const GLuint fbos[] = {sceneFbo, frameFbo};
-        const GLuint rbs[] = {sceneColor, sceneDepth, frameColor};
         for (GLuint f : fbos)
             if (f) glDeleteFramebuffers(1, &f);
-        for (GLuint r : rbs)
-            if (r) glDeleteRenderbuffers(1, &r);
+        for (GLuint t : {sceneColor, sceneDepth})
+            if (t) sceneTextures ? glDeleteTextures(1, &t) : glDeleteRenderbuffers(1, &t);
+        if (frameColor) glDeleteRenderbuffers(1, &frameColor);
         sceneFbo = sceneColor = sceneDepth = frameFbo = frameColor = 0;
+        sceneTextures = false;
+        showsParts = false;
         keptSize = {0, 0};
         keptValid = false;
         stencilMark = 255; // a new stencil holds anything
@@ -405,6 +442,18 @@ struct GLRenderer::Impl {
         if (samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.x, size.y);
         else glRenderbufferStorage(GL_RENDERBUFFER, format, size.x, size.y);
         return rb;
+    }
+    GLuint SamplesTexture(int samples, GLenum format, glm::ivec2 size) const {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, t);
+#if GR_GL_EPOXY
+        // fixed sample positions, as a renderbuffer's
+        if (glVersion.es) glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, format, size.x, size.y, GL_TRUE);
+        else glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, format, size.x, size.y, GL_TRUE);
+#endif
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        return t;
     }
     static bool Attach(GLuint fb, GLuint color, GLuint depth, GLenum depthAttachment = GL_DEPTH_ATTACHMENT) {
         glBindFramebuffer(GL_FRAMEBUFFER, fb);
@@ -424,15 +473,37 @@ struct GLRenderer::Impl {
             samples = std::min(kWindowSamples, int(most));
             if (samples < 2) samples = 0;
         }
-        if (sceneFbo && keptSize == size && samples == sceneSamples && (fbo || frameFbo)) return true;
+        const bool parts = !fbo && window && window->ShowsParts();
+        if (sceneFbo && keptSize == size && samples == sceneSamples && (fbo || (parts ? showsParts : frameFbo != 0)))
+            return true;
         DeleteKept();
         sceneSamples = samples;
         glGenFramebuffers(1, &sceneFbo);
-        sceneColor = Renderbuffer(samples, GL_RGBA8, size);
-        // the stencil marks where a scrolled texture was drawn again, for what blends over it
-        sceneDepth = Renderbuffer(samples, GL_DEPTH24_STENCIL8, size);
-        bool ok = Attach(sceneFbo, sceneColor, sceneDepth, GL_DEPTH_STENCIL_ATTACHMENT);
-        if (ok && !fbo) {
+        bool ok = false;
+        if (samples > 1 && resolveProgram) {
+            // the stencil marks where a scrolled texture was drawn again, for what blends over it
+            sceneTextures = true;
+            sceneColor = SamplesTexture(samples, GL_RGBA8, size);
+            sceneDepth = SamplesTexture(samples, GL_DEPTH24_STENCIL8, size);
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, sceneColor, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D_MULTISAMPLE, sceneDepth, 0);
+            ok = glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            if (!ok) {
+                Log::Warning("multisampled textures unusable for the 3D view; resolving it by blits");
+                DeleteKept();
+                glDeleteProgram(resolveProgram);
+                resolveProgram = 0;
+                sceneSamples = samples;
+                glGenFramebuffers(1, &sceneFbo);
+            }
+        }
+        if (!sceneTextures) {
+            sceneColor = Renderbuffer(samples, GL_RGBA8, size);
+            sceneDepth = Renderbuffer(samples, GL_DEPTH24_STENCIL8, size);
+            ok = Attach(sceneFbo, sceneColor, sceneDepth, GL_DEPTH_STENCIL_ATTACHMENT);
+        }
+        if (ok && !fbo && !parts) {
             glGenFramebuffers(1, &frameFbo);
             frameColor = Renderbuffer(0, GL_RGBA8, size);
             ok = Attach(frameFbo, frameColor, 0);
@@ -444,9 +515,29 @@ struct GLRenderer::Impl {
             return false;
         }
         keptSize = size;
+        showsParts = parts;
+        showAll = true;
         return true;
     }
     static constexpr int kWindowSamples = 4;
+
+    // The kept 3D view's samples averaged into the bound target, inside `box` (GL space).
+    void ResolveBox(const glm::ivec4& box) {
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_STENCIL_TEST);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x, box.y, box.z, box.w);
+        glUseProgram(resolveProgram);
+        glUniform1i(resolveSamples, sceneSamples);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, sceneColor);
+        glBindVertexArray(resolveVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glDisable(GL_SCISSOR_TEST);
+    }
 
 
     void DeleteOffscreen() {
@@ -756,6 +847,19 @@ std::string GLRenderer::Init() {
     if (!m.litProgram) return error;
     m.quadProgram = Link(header, kQuadVertex, kQuadFragment, error);
     if (!m.quadProgram) return error;
+    m.glVersion = version;
+    if (gl::ReadsSamples(version)) {
+        std::string why;
+        m.resolveProgram = Link(gl::SamplesShaderHeader(version), kResolveVertex, kResolveFragment, why);
+        if (m.resolveProgram) {
+            m.resolveSamples = glGetUniformLocation(m.resolveProgram, "u_samples");
+            glUseProgram(m.resolveProgram);
+            glUniform1i(glGetUniformLocation(m.resolveProgram, "u_scene"), 0);
+            glGenVertexArrays(1, &m.resolveVao);
+        } else {
+            Log::Warning("3D view resolved by blits: ", why);
+        }
+    }
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     m.lit = {u(m.litProgram, "u_viewProj"), u(m.litProgram, "u_cameraPos"), u(m.litProgram, "u_texture"),
              u(m.litProgram, "u_toLight"),  u(m.litProgram, "u_lightColor"), u(m.litProgram, "u_ambient"),
@@ -1252,6 +1356,7 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         m.DrawOverlay(frame, vp, glVp, nullptr, stats_);
         stats_.redrawnPixels += uint32_t(glVp.z) * uint32_t(glVp.w);
         m.presentPending = true;
+        m.showAll = true;
     } else {
         const SceneUniforms u{viewProj,
                               ToVec(frame.sky),
@@ -1399,16 +1504,23 @@ void GLRenderer::Draw(const RenderFrame& frame) {
             // multisampled target: a copy of a resolved one costs a pass more for
             // every box the 3D view changed in), then the UI over it.
             const glm::ivec4 box = b.Gl(target.y);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest);
-            glBlitFramebuffer(box.x, box.y, box.x + box.z, box.y + box.w, box.x, box.y, box.x + box.z, box.y + box.w,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, dest);
+            if (m.sceneTextures) {
+                glBindFramebuffer(GL_FRAMEBUFFER, dest);
+                glViewport(0, 0, target.x, target.y);
+                m.ResolveBox(box);
+            } else {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest);
+                glBlitFramebuffer(box.x, box.y, box.x + box.z, box.y + box.w, box.x, box.y, box.x + box.z,
+                                  box.y + box.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_FRAMEBUFFER, dest);
+            }
             glViewport(glVp.x, glVp.y, glVp.z, glVp.w);
             drawQuads(worldBatches, m.quadBatches.size(), &b, parts);
             m.DrawOverlay(frame, vp, glVp, &box, stats_);
             stats_.redrawnPixels += uint32_t(b.Area());
             m.presentPending = true;
+            m.shownBoxes.Add(b);
         }
         // This frame's lists become the ones the next compares with; the swap keeps
         // both sets of storage, so steady frames allocate nothing.
@@ -1443,6 +1555,19 @@ void GLRenderer::Present() {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, m.frameFbo);
+    } else if (m.showsParts) {
+        // Never swapped, so the back buffer keeps the frame: only what changed is shown.
+        if (!m.presentPending && !exposed) return;
+        const glm::ivec2 size = m.keptSize;
+        if (exposed || m.showAll) {
+            m.window->ShowPart({0, 0, size.x, size.y});
+        } else {
+            for (const PixelBox& b : m.shownBoxes) m.window->ShowPart(b.Gl(size.y));
+        }
+        m.shownBoxes.Clear();
+        m.showAll = false;
+        m.presentPending = false;
+        return;
     }
     m.window->SwapBuffers();
     m.presentPending = false;
