@@ -43,7 +43,7 @@ PixelBox PaddedBox(float lx, float ly, float hx, float hy, glm::ivec2 size);
 // union wastes the fewest pixels become one: a frame is drawn in at most kRoom passes.
 class BoxSet {
 public:
-    static constexpr int kRoom = 16;
+    static constexpr int kRoom = 32;
     static constexpr int kGap = 4; // boxes this close are one pass, not two
 
     void Clear() { count_ = 0; }

@@ -310,6 +310,7 @@ struct GLRenderer::Impl {
     // The window shows parts of its back buffer: the composed frame is kept there, and
     // only the boxes a frame drew are shown.
     bool showsParts = false;
+    bool plainPaths = false; // SetPlainPaths
     bool showAll = false;
     BoxSet shownBoxes;
     glm::ivec2 keptSize{0};
@@ -473,14 +474,14 @@ struct GLRenderer::Impl {
             samples = std::min(kWindowSamples, int(most));
             if (samples < 2) samples = 0;
         }
-        const bool parts = !fbo && window && window->ShowsParts();
+        const bool parts = !plainPaths && !fbo && window && window->ShowsParts();
         if (sceneFbo && keptSize == size && samples == sceneSamples && (fbo || (parts ? showsParts : frameFbo != 0)))
             return true;
         DeleteKept();
         sceneSamples = samples;
         glGenFramebuffers(1, &sceneFbo);
         bool ok = false;
-        if (samples > 1 && resolveProgram) {
+        if (samples > 1 && resolveProgram && !plainPaths) {
             // the stencil marks where a scrolled texture was drawn again, for what blends over it
             sceneTextures = true;
             sceneColor = SamplesTexture(samples, GL_RGBA8, size);
@@ -1571,6 +1572,11 @@ void GLRenderer::Present() {
     }
     m.window->SwapBuffers();
     m.presentPending = false;
+}
+
+void GLRenderer::SetPlainPaths(bool on) {
+    impl_->plainPaths = on;
+    if (impl_->ready) impl_->DeleteKept();
 }
 
 void GLRenderer::SetRetained(bool on) {

@@ -639,17 +639,33 @@ TEST_F(GLRendererTest, KeptFramesDrawOnlyWhatChangedAndMatchAFullDraw) {
         EXPECT_TRUE(renderer_->ReadPixels(img));
         return img;
     };
-    for (bool window : {false, true}) {
+    // The window composes in its back buffer and resolves the 3D view by a draw where
+    // it can; the plain paths (blits, a frame of its own, a swap) must show the same.
+    enum class Target { Offscreen, Window, PlainWindow };
+    std::vector<Image> windowFull; // by case, on the window's first path
+    for (Target t : {Target::Offscreen, Target::Window, Target::PlainWindow}) {
+        const bool window = t != Target::Offscreen;
+        renderer_->SetPlainPaths(t == Target::PlainWindow);
         if (window) renderer_->SetWindowTarget(&offscreen_->GetWindow());
         else ASSERT_TRUE(renderer_->SetOffscreenTarget(w, h));
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(window ? "window: " : "offscreen: ") + c.name);
+            SCOPED_TRACE(std::string(t == Target::Offscreen ? "offscreen: " : t == Target::Window ? "window: " : "plain window: ") +
+                         c.name);
             RenderFrame after = base();
             c.change(after);
             renderer_->SetRetained(true); // forgets what it kept: a full draw
             draw(after);
             const Image full = read();
             EXPECT_EQ(renderer_->Stats().redrawnPixels, uint32_t(w * h));
+            if (t == Target::Window) windowFull.push_back(full);
+            if (t == Target::PlainWindow) {
+                // averaged samples, rounded alike or next to alike
+                const Image& other = windowFull[size_t(&c - cases)];
+                int most = 0;
+                for (size_t i = 0; i < full.pixels.size(); ++i)
+                    most = std::max(most, std::abs(int(full.pixels[i]) - int(other.pixels[i])));
+                EXPECT_LE(most, 1) << "the two resolves differ by " << most;
+            }
 
             renderer_->SetRetained(true);
             draw(base());
@@ -668,6 +684,7 @@ TEST_F(GLRendererTest, KeptFramesDrawOnlyWhatChangedAndMatchAFullDraw) {
     }
     // A belt scrolling for many frames (each box of its bands marks the stencil with a
     // value of its own, until they run out) still shows what a full draw shows.
+    renderer_->SetPlainPaths(false);
     renderer_->SetWindowTarget(&offscreen_->GetWindow());
     renderer_->SetRetained(true);
     RenderFrame belt = base();
