@@ -58,12 +58,16 @@ void BM_IdleStartPanelWindow(benchmark::State& state) {
             rt.Step(kIdleStep);
             gl->Present();
         }
-        uint64_t pixels = 0;
+        uint64_t pixels = 0, draws = 0, triangles = 0;
         for (auto _ : state) {
             IdleFrame(rt, *gl, kIdleStep);
-            pixels += gl->Stats().redrawnPixels;
+            const engine::RenderStats& s = gl->Stats();
+            pixels += s.redrawnPixels, draws += s.drawCalls, triangles += s.triangles;
         }
-        state.counters["redrawn_px"] = benchmark::Counter(double(pixels) / double(state.iterations()));
+        const double n = double(state.iterations());
+        state.counters["redrawn_px"] = double(pixels) / n;
+        state.counters["draw_calls"] = double(draws) / n;
+        state.counters["triangles"] = double(triangles) / n;
         gfx.SetRenderer(nullptr);
         app.reset();
     }

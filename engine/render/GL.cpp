@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace engine::gl {
 
@@ -39,6 +40,13 @@ bool ReadsSamples(ContextVersion v) {
 const char* SamplesShaderHeader(ContextVersion v) {
     return v.es ? "#version 310 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DMS;\n"
                 : "#version 330 core\n";
+}
+
+bool DrawsOnTheCpu(const char* renderer) {
+    if (!renderer) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (std::strstr(renderer, name)) return true;
+    return false;
 }
 
 } // namespace engine::gl

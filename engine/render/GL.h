@@ -27,5 +27,8 @@ const char* ShaderHeader(ContextVersion v);
 // starts with.
 bool ReadsSamples(ContextVersion v);
 const char* SamplesShaderHeader(ContextVersion v);
+// Whether a GL_RENDERER string names a driver that draws on the CPU (Mesa's llvmpipe
+// and softpipe, SwiftShader in the phone's emulator).
+bool DrawsOnTheCpu(const char* renderer);
 
 } // namespace engine::gl

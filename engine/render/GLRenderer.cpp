@@ -124,9 +124,8 @@ void main() {
 }
 )";
 
-// The multisampled 3D view resolved by a draw instead of a blit: a blit is a pass of
-// its own in a software driver, each changed box costing one, where draws into the
-// composed frame all go in one. Samples are averaged as a blit's resolve does.
+// The kept 3D view read into the frame: samples averaged as a blit's resolve does, or
+// pixels copied.
 constexpr const char* kResolveVertex = R"(
 void main() {
     // one triangle over the whole viewport; the scissor cuts it to the box
@@ -144,6 +143,11 @@ void main() {
     for (int i = 0; i < u_samples; ++i) sum += texelFetch(u_scene, at, i);
     o_color = sum / float(u_samples);
 }
+)";
+constexpr const char* kCopyFragment = R"(
+uniform sampler2D u_scene;
+out vec4 o_color;
+void main() { o_color = texelFetch(u_scene, ivec2(gl_FragCoord.xy), 0); }
 )";
 
 struct Instance {
@@ -305,7 +309,9 @@ struct GLRenderer::Impl {
     bool retained = false; // offscreen targets keep frames only when asked
     int sceneSamples = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-    bool sceneTextures = false; // the 3D view's targets are multisampled textures, resolved by a draw
+    bool sceneTextures = false; // the 3D view is drawn into textures, read into the frame by a draw
+    int windowSamples = -1;     // SetWindowSamples; below 0: chosen by the driver
+    bool cpuDriver = false;     // the GL driver draws on the CPU
     GLuint frameFbo = 0, frameColor = 0;
     // The window shows parts of its back buffer: the composed frame is kept there, and
     // only the boxes a frame drew are shown.
@@ -334,7 +340,10 @@ struct GLRenderer::Impl {
 
     GLuint litProgram = 0, quadProgram = 0;
     gl::ContextVersion glVersion;
-    GLuint resolveProgram = 0, resolveVao = 0; // 0: resolved by blits
+    // The kept 3D view read into the frame by a draw instead of a blit: a blit is a pass
+    // of its own in a software driver, each changed box costing one, where draws into
+    // the frame all go in one. 0: by blits.
+    GLuint resolveProgram = 0, copyProgram = 0, resolveVao = 0;
     GLint resolveSamples = -1;
     struct {
         GLint viewProj, cameraPos, texture, toLight, lightColor, ambient, unlit, fogColor, fog, textured;
@@ -393,6 +402,7 @@ struct GLRenderer::Impl {
             glDeleteProgram(litProgram);
             glDeleteProgram(quadProgram);
             if (resolveProgram) glDeleteProgram(resolveProgram);
+            if (copyProgram) glDeleteProgram(copyProgram);
             if (resolveVao) glDeleteVertexArrays(1, &resolveVao);
             DeleteOffscreen();
             DeleteKept();
@@ -401,7 +411,7 @@ struct GLRenderer::Impl {
         sprites.clear();
         atlases.clear();
         litProgram = quadProgram = 0;
-        resolveProgram = resolveVao = 0;
+        resolveProgram = copyProgram = resolveVao = 0;
         resolveSamples = -1;
         instanceVbo = quadVao = quadVbo = quadEbo = 0;
         overlayVao = overlayVbo = overlayEbo = 0;
@@ -420,8 +430,9 @@ struct GLRenderer::Impl {
         const GLuint fbos[] = {sceneFbo, frameFbo};
         for (GLuint f : fbos)
             if (f) glDeleteFramebuffers(1, &f);
-        for (GLuint t : {sceneColor, sceneDepth})
-            if (t) sceneTextures ? glDeleteTextures(1, &t) : glDeleteRenderbuffers(1, &t);
+        if (sceneColor) sceneTextures ? glDeleteTextures(1, &sceneColor) : glDeleteRenderbuffers(1, &sceneColor);
+        if (sceneDepth)
+            sceneTextures && sceneSamples > 1 ? glDeleteTextures(1, &sceneDepth) : glDeleteRenderbuffers(1, &sceneDepth);
         if (frameColor) glDeleteRenderbuffers(1, &frameColor);
         sceneFbo = sceneColor = sceneDepth = frameFbo = frameColor = 0;
         sceneTextures = false;
@@ -444,12 +455,21 @@ struct GLRenderer::Impl {
         else glRenderbufferStorage(GL_RENDERBUFFER, format, size.x, size.y);
         return rb;
     }
-    GLuint SamplesTexture(int samples, GLenum format, glm::ivec2 size) const {
+    // A texture the 3D view is drawn into, multisampled with fixed sample positions
+    // (as a renderbuffer's) for samples > 1.
+    GLuint SceneTexture(int samples, GLenum format, glm::ivec2 size) const {
         GLuint t = 0;
         glGenTextures(1, &t);
+        if (samples <= 1) {
+            glBindTexture(GL_TEXTURE_2D, t);
+            glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST); // one level: complete
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            return t;
+        }
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, t);
 #if GR_GL_EPOXY
-        // fixed sample positions, as a renderbuffer's
         if (glVersion.es) glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, format, size.x, size.y, GL_TRUE);
         else glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, format, size.x, size.y, GL_TRUE);
 #endif
@@ -462,16 +482,35 @@ struct GLRenderer::Impl {
         if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, depth);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
+    // The 3D view's targets as textures, read back by a draw: a multisampled colour and
+    // depth, or a plain colour over a depth renderbuffer.
+    bool MakeSceneTextures(int samples, glm::ivec2 size) {
+        const bool multi = samples > 1;
+        const GLenum target = multi ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+        sceneTextures = true;
+        sceneColor = SceneTexture(samples, GL_RGBA8, size);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, sceneColor, 0);
+        if (multi) {
+            sceneDepth = SceneTexture(samples, GL_DEPTH24_STENCIL8, size);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, target, sceneDepth, 0);
+        } else {
+            sceneDepth = Renderbuffer(0, GL_DEPTH24_STENCIL8, size);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        }
+        return glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
 
     // The kept targets for this size. The window's 3D view is multisampled here (its
     // own surface is not), so the UI and the frames that change nothing skip the
-    // multisampled work.
+    // multisampled work; except under a driver that draws on the CPU, where every
+    // sample is the CPU's work: there it is single-sampled, as offscreen captures are.
     bool EnsureKept(glm::ivec2 size) {
         int samples = 0;
         if (!fbo) {
             GLint most = 0;
             glGetIntegerv(GL_MAX_SAMPLES, &most);
-            samples = std::min(kWindowSamples, int(most));
+            samples = std::min(windowSamples >= 0 ? windowSamples : cpuDriver ? 0 : kWindowSamples, int(most));
             if (samples < 2) samples = 0;
         }
         const bool parts = !plainPaths && !fbo && window && window->ShowsParts();
@@ -480,21 +519,14 @@ struct GLRenderer::Impl {
         DeleteKept();
         sceneSamples = samples;
         glGenFramebuffers(1, &sceneFbo);
+        // the stencil marks where a scrolled texture was drawn again, for what blends over it
         bool ok = false;
-        if (samples > 1 && resolveProgram && !plainPaths) {
-            // the stencil marks where a scrolled texture was drawn again, for what blends over it
-            sceneTextures = true;
-            sceneColor = SamplesTexture(samples, GL_RGBA8, size);
-            sceneDepth = SamplesTexture(samples, GL_DEPTH24_STENCIL8, size);
-            glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, sceneColor, 0);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D_MULTISAMPLE, sceneDepth, 0);
-            ok = glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!plainPaths && (samples > 1 ? resolveProgram : copyProgram) != 0) {
+            ok = MakeSceneTextures(samples, size);
             if (!ok) {
-                Log::Warning("multisampled textures unusable for the 3D view; resolving it by blits");
+                Log::Warning("the 3D view cannot be drawn into textures here; it is resolved by blits");
                 DeleteKept();
-                glDeleteProgram(resolveProgram);
-                resolveProgram = 0;
+                plainPaths = true;
                 sceneSamples = samples;
                 glGenFramebuffers(1, &sceneFbo);
             }
@@ -522,24 +554,27 @@ struct GLRenderer::Impl {
     }
     static constexpr int kWindowSamples = 4;
 
-    // The kept 3D view's samples averaged into the bound target, inside `box` (GL space).
+    // The kept 3D view into the bound target, inside `box` (GL space): its samples
+    // averaged, or its pixels copied.
     void ResolveBox(const glm::ivec4& box) {
+        const bool multi = sceneSamples > 1;
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_STENCIL_TEST);
         glEnable(GL_SCISSOR_TEST);
         glScissor(box.x, box.y, box.z, box.w);
-        glUseProgram(resolveProgram);
-        glUniform1i(resolveSamples, sceneSamples);
+        glUseProgram(multi ? resolveProgram : copyProgram);
+        if (multi) glUniform1i(resolveSamples, sceneSamples);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, sceneColor);
+        const GLenum target = multi ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+        glBindTexture(target, sceneColor);
+        glBindSampler(0, 0);
         glBindVertexArray(resolveVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glBindTexture(target, 0);
         glDisable(GL_SCISSOR_TEST);
     }
-
 
     void DeleteOffscreen() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -849,17 +884,20 @@ std::string GLRenderer::Init() {
     m.quadProgram = Link(header, kQuadVertex, kQuadFragment, error);
     if (!m.quadProgram) return error;
     m.glVersion = version;
-    if (gl::ReadsSamples(version)) {
+    m.cpuDriver = gl::DrawsOnTheCpu(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    {
         std::string why;
-        m.resolveProgram = Link(gl::SamplesShaderHeader(version), kResolveVertex, kResolveFragment, why);
-        if (m.resolveProgram) {
-            m.resolveSamples = glGetUniformLocation(m.resolveProgram, "u_samples");
-            glUseProgram(m.resolveProgram);
-            glUniform1i(glGetUniformLocation(m.resolveProgram, "u_scene"), 0);
-            glGenVertexArrays(1, &m.resolveVao);
-        } else {
-            Log::Warning("3D view resolved by blits: ", why);
+        m.copyProgram = Link(header, kResolveVertex, kCopyFragment, why);
+        if (m.copyProgram && gl::ReadsSamples(version))
+            m.resolveProgram = Link(gl::SamplesShaderHeader(version), kResolveVertex, kResolveFragment, why);
+        for (GLuint p : {m.copyProgram, m.resolveProgram}) {
+            if (!p) continue;
+            glUseProgram(p);
+            glUniform1i(glGetUniformLocation(p, "u_scene"), 0);
         }
+        if (m.resolveProgram) m.resolveSamples = glGetUniformLocation(m.resolveProgram, "u_samples");
+        if (m.copyProgram) glGenVertexArrays(1, &m.resolveVao);
+        if (!why.empty()) Log::Warning("the 3D view is read into the frame by blits: ", why);
     }
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     m.lit = {u(m.litProgram, "u_viewProj"), u(m.litProgram, "u_cameraPos"), u(m.litProgram, "u_texture"),
@@ -1572,6 +1610,10 @@ void GLRenderer::Present() {
     }
     m.window->SwapBuffers();
     m.presentPending = false;
+}
+
+void GLRenderer::SetWindowSamples(int samples) {
+    impl_->windowSamples = samples;
 }
 
 void GLRenderer::SetPlainPaths(bool on) {

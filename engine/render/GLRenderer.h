@@ -42,6 +42,9 @@ public:
     // show parts must (OpenGL ES 3.0, EGL): resolved by blits, copied to the window
     // whole and swapped. For tests of those paths on a machine that has the others.
     void SetPlainPaths(bool on);
+    // The samples of the window's 3D view; below 0 (the default) 4, or none under a
+    // driver that draws on the CPU, where every sample is the CPU's work.
+    void SetWindowSamples(int samples);
     glm::ivec2 TargetSize() const;
     // Drops every GL object and makes what it needs again (programs, buffers, the
     // offscreen target; meshes and textures on their next draw). After a lost context
