@@ -82,6 +82,10 @@ struct ScrolledMesh {
     const TexelEdges* edges;
     bool perspective; // back faces (culled when drawn) are those facing away from `eye`
     glm::vec3 eye;    // the camera in the model's space
+    // Pixels a shaded point may stand off its triangle, each way: multisampled, a
+    // pixel's centre outside it is shaded when a sample is inside (half a pixel);
+    // single-sampled, only centres inside are.
+    float reach = 0.5f;
 };
 
 // Adds to `out` the boxes where a mesh with a repeating, nearest-sampled texture

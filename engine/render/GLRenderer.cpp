@@ -706,8 +706,8 @@ struct GLRenderer::Impl {
         if (b.sprite == uint32_t(BuiltinSprite::White)) return true; // untextured: the offset is never read
         if (assets.sprites.Get(SpriteHandle(b.sprite)).smooth || mesh.indices.size() > kMaxScrolledIndices) return false;
         const glm::mat4 toModel = glm::inverse(now.model);
-        const ScrolledMesh s{&mesh, viewProj * now.model, was.uvTransform, now.uvTransform, &EdgesOf(b.sprite),
-                             perspective, glm::vec3(toModel * glm::vec4(eye, 1.f))};
+        const ScrolledMesh s{&mesh,       viewProj * now.model, was.uvTransform, now.uvTransform, &EdgesOf(b.sprite),
+                             perspective, glm::vec3(toModel * glm::vec4(eye, 1.f)), sceneSamples > 1 ? 0.5f : 0.f};
         AddScrolledBoxes(s, size, out);
         return true;
     }
