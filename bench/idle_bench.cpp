@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/FramePacer.h"
 #include "app/GameApp.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Window.h"
@@ -53,7 +54,7 @@ void BM_IdleStartPanelWindow(benchmark::State& state) {
         engine::GLRenderer* gl = renderer.get();
         gfx.SetRenderer(std::move(renderer));
         app->Start(Trellan::GameApp::GameSceneIndex);
-        constexpr float kIdleStep = 1.f / 30; // the window loop's idle rate
+        constexpr float kIdleStep = 1.f / float(app::FramePacer::kIdleFps);
         for (int i = 0; i < 90; ++i) { // the panel's entrance is over
             rt.Step(kIdleStep);
             gl->Present();
