@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -66,26 +66,51 @@ LogLevel ParseLogLevel(const nlohmann::json& v, LogLevel fallback) {
     return fallback;
 }
 
-// The assets stored under the resource path "HalcyraSettings": the folder's JSON files.
-std::vector<std::filesystem::path> InFolder() {
-    std::vector<std::filesystem::path> found;
+// Where the settings may stand, as paths relative to the resources root ('/'
+// between folders). A root with an index is searched through it: the phone's assets
+// cannot be listed. One without (a test's scratch folder) is listed on disk.
+template <class Wanted>
+std::vector<std::string> Search(bool recursive, Wanted wanted) {
+    std::vector<std::string> found;
+    if (const std::vector<std::string> indexed = engine::Resources::IndexedFiles(); !indexed.empty()) {
+        for (const std::string& f : indexed)
+            if (wanted(std::string_view(f))) found.push_back(f);
+        return found;
+    }
     std::error_code ec;
-    const auto folder = engine::Resources::Root() / "HalcyraSettings";
-    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") found.push_back(it->path());
+    const auto root = engine::Resources::Root();
+    auto take = [&](const std::filesystem::directory_entry& e) {
+        std::error_code bad;
+        const std::string relative = std::filesystem::relative(e.path(), root, bad).generic_string();
+        if (!bad && e.is_regular_file(bad) && wanted(std::string_view(relative))) found.push_back(relative);
+    };
+    if (recursive)
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            take(*it);
+    else
+        for (auto it = std::filesystem::directory_iterator(root / "HalcyraSettings", ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            take(*it);
     return found;
 }
 
+// The assets stored under the resource path "HalcyraSettings": the folder's JSON files.
+std::vector<std::string> InFolder() {
+    constexpr std::string_view kFolder = "HalcyraSettings/";
+    return Search(false, [kFolder](std::string_view f) {
+        return f.size() > kFolder.size() + 5 && f.substr(0, kFolder.size()) == kFolder &&
+               f.find('/', kFolder.size()) == std::string_view::npos && f.substr(f.size() - 5) == ".json";
+    });
+}
+
 // Every file named HalcyraSettings.json under the resources, for the wide search.
-std::vector<std::filesystem::path> FindAll() {
-    std::vector<std::filesystem::path> found;
-    std::error_code ec;
-    auto root = engine::Resources::Root();
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file() && it->path().filename() == "HalcyraSettings.json") found.push_back(it->path());
-    return found;
+std::vector<std::string> FindAll() {
+    constexpr std::string_view kName = "HalcyraSettings.json";
+    return Search(true, [kName](std::string_view f) {
+        return f == kName || (f.size() > kName.size() && f.substr(f.size() - kName.size()) == kName &&
+                              f[f.size() - kName.size() - 1] == '/');
+    });
 }
 
 } // namespace
@@ -174,7 +199,7 @@ HalcyraSettings* HalcyraSettings::Instance() {
     SettingsCache& c = Cache();
     if (c.instance) return c.instance.get();
     if (c.reported) return nullptr;
-    std::vector<std::filesystem::path> found = InFolder();
+    std::vector<std::string> found = InFolder();
     if (found.empty()) {
         engine::Log::Info("NOT found, search all");
         found = FindAll();
@@ -186,11 +211,13 @@ HalcyraSettings* HalcyraSettings::Instance() {
         return nullptr;
     }
     HalcyraSettings settings;
+    // Read through the resources, as every asset is (APK assets on the phone).
+    const std::optional<std::string> text = engine::Resources::LoadFile(found[0]);
     try {
-        nlohmann::json j = nlohmann::json::parse(std::ifstream(found[0]));
+        nlohmann::json j = nlohmann::json::parse(text ? *text : std::string());
         from_json(j, settings);
     } catch (const nlohmann::json::exception& e) {
-        engine::Resources::WarnSettings("HalcyraSettings", found[0].string(), e.what());
+        engine::Resources::WarnSettings("HalcyraSettings", (engine::Resources::Root() / found[0]).string(), e.what());
         settings = HalcyraSettings{};
     }
     c.instance = std::make_unique<HalcyraSettings>(std::move(settings));

@@ -1,10 +1,14 @@
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/resources/Resources.h"
 #include "halcyra/AdsManager.h"
+#include "halcyra/HalcyraSettings.h"
 #include "halcyra/MainThreadDispatcher.h"
 #include "halcyra/Privacy.h"
 #include "tests/halcyra/HalcyraFixture.h"
@@ -156,6 +160,50 @@ TEST_F(StartUp, MissingSettingsAreReportedOnceWithoutTheLogger) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains("NOT found, search all"));
     EXPECT_TRUE(log.Contains("Found 0 or multiple HalcyraSettingss in Resources folder. There should only be one."));
+}
+
+// A resources root with an index is searched through it and never listed (the
+// phone's assets cannot be): a file on disk the index does not name is not seen.
+TEST_F(StartUp, SettingsAreFoundThroughTheResourcesIndex) {
+    const struct {
+        const char* name;
+        const char* index; // the index's lines
+        float delay;       // read from the one found, or negative when none is used
+        bool searchedAll;
+    } cases[] = {
+        {"in its folder", "HalcyraSettings/HalcyraSettings.json\nother/HalcyraSettings.json\n", 2.5f, false},
+        {"elsewhere alone", "other/HalcyraSettings.json\n", 4.f, true},
+        {"elsewhere twice", "other/HalcyraSettings.json\nmore/HalcyraSettings.json\n", -1.f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::TempDir root;
+        auto write = [&](const char* file, const std::string& text) {
+            std::filesystem::create_directories((root / file).parent_path());
+            std::ofstream(root / file) << text;
+        };
+        write("index.txt", c.index);
+        write("HalcyraSettings/HalcyraSettings.json", R"({"initializationDelay": 2.5})");
+        write("HalcyraSettings/Unlisted.json", R"({"initializationDelay": 9})");
+        write("other/HalcyraSettings.json", R"({"initializationDelay": 4})");
+        write("more/HalcyraSettings.json", R"({"initializationDelay": 5})");
+        engine::Resources::SetRoot(root.Path());
+        engine::Resources::ClearCache();
+        HalcyraSettings::ResetCache();
+        engine::LogCapture log;
+        const HalcyraSettings* s = HalcyraSettings::Instance();
+        if (c.delay < 0) {
+            EXPECT_EQ(s, nullptr);
+            EXPECT_TRUE(log.Contains("Found 0 or multiple HalcyraSettingss in Resources folder."));
+        } else {
+            ASSERT_NE(s, nullptr);
+            EXPECT_FLOAT_EQ(s->initializationDelay, c.delay);
+        }
+        EXPECT_EQ(log.Contains("NOT found, search all"), c.searchedAll);
+        engine::Resources::SetRoot({});
+        engine::Resources::ClearCache();
+        HalcyraSettings::ResetCache();
+    }
 }
 
 // ---- dispatcher -------------------------------------------------------------
