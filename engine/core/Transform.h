@@ -37,8 +37,9 @@ private:
 };
 
 // Told of changes to a node's place in the tree: its children added, removed or
-// reordered, its own parent changed, its object switched on or off. One per node
-// (the UI's rect transform, which tells the layouts that read the node).
+// reordered, its own parent changed, its object switched on or off. One per node,
+// and only the UI's rect transform is one (it tells the layouts that read the node;
+// the UI finds a node's rect through it).
 class HierarchyListener {
 public:
     virtual void OnChildrenChanged() = 0;

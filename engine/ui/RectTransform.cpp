@@ -10,8 +10,10 @@
 namespace engine::ui {
 
 RectTransform* RectOf(const Transform& t) {
-    // The UI walks call this for every node each frame: an exact type check is far
-    // cheaper than a dynamic_cast, and RectTransform is final.
+    // The UI walks call this for every node each frame. An awake rect stands on its
+    // node as the node's hierarchy listener (nothing else listens there); otherwise an
+    // exact type check is far cheaper than a dynamic_cast, and RectTransform is final.
+    if (HierarchyListener* l = t.hierarchyListener()) return static_cast<RectTransform*>(l);
     for (auto& c : t.gameObject().components())
         if (Component& comp = *c; typeid(comp) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
     return nullptr;
