@@ -102,6 +102,7 @@ void PhysicsWorld::Register(Collider* c) {
     if (changed_.capacity() < entries_.capacity()) { // each entry is queued once at most
         changed_.reserve(entries_.capacity());
         moved_.reserve(entries_.capacity());
+        remap_.reserve(entries_.capacity()); // a compaction in play has room too
         // A body comes with a collider, so room for one per collider means a body
         // thrown in mid-run does not grow these lists.
         bodies_.reserve(entries_.capacity());
