@@ -25,6 +25,9 @@ constexpr float kRestSpeed = 0.5f;
 // collider need only look this far back for neighbours that reach it.
 constexpr float kWide = 8.f;
 
+// A key that has to slide further down than this finds its place by halving.
+constexpr size_t kFarSlide = 16;
+
 } // namespace
 
 // Whether a stay on this registered collider reaches anyone: its object or its body's.
@@ -99,6 +102,7 @@ void PhysicsWorld::Register(Collider* c) {
     if (changed_.capacity() < entries_.capacity()) { // each entry is queued once at most
         changed_.reserve(entries_.capacity());
         moved_.reserve(entries_.capacity());
+        remap_.reserve(entries_.capacity()); // a compaction in play has room too
         // A body comes with a collider, so room for one per collider means a body
         // thrown in mid-run does not grow these lists.
         bodies_.reserve(entries_.capacity());
@@ -353,7 +357,10 @@ void PhysicsWorld::Integrate(float dt) {
 }
 
 void PhysicsWorld::RefreshEntries() {
-    for (uint32_t i : moved_) stepMoved_[i] = 0; // the last step's
+    for (uint32_t i : moved_) { // the last step's
+        stepMoved_[i] = 0;
+        sorted_[entries_[i].key].moved = false;
+    }
     moved_.clear();
     // Left entries cost the sweep nothing, so they are dropped in one pass once an
     // eighth have gone, or while there is still room for the colliders a frame
@@ -491,6 +498,7 @@ void PhysicsWorld::SetKey(SweepKey& k, const Entry& e) {
     k.maxY = e.box.max.y;
     k.body = e.body;
     k.trigger = e.trigger;
+    k.moved = true; // only changed keys are set
     // A broken transform must not break the ordering the sort relies on; such a
     // collider sorts last and touches nothing until it is sane again.
     k.valid = std::isfinite(k.minZ + k.maxZ + k.minX + k.maxX + k.minY + k.maxY);
@@ -522,6 +530,16 @@ void PhysicsWorld::SortKeys() {
         SetKey(sorted_[from], e);
         const SweepKey k = sorted_[from];
         size_t j = from;
+        if (from > kFarSlide && sorted_[from - kFarSlide].minZ > k.minZ) {
+            // Far to go (a fresh key coming down from the end): find the place by
+            // halving and move the keys in between in one block.
+            j = size_t(std::upper_bound(sorted_.begin(), sorted_.begin() + long(from), k.minZ,
+                                        [](float z, const SweepKey& x) { return z < x.minZ; }) -
+                       sorted_.begin());
+            std::move_backward(sorted_.begin() + long(j), sorted_.begin() + long(from),
+                               sorted_.begin() + long(from) + 1);
+            for (size_t q = j + 1; q <= from; ++q) entries_[sorted_[q].index].key = uint32_t(q);
+        }
         for (; j > 0 && sorted_[j - 1].minZ > k.minZ; --j) PlaceKey(j, sorted_[j - 1]);
         for (; j + 1 < sorted_.size() && sorted_[j + 1].minZ < k.minZ; ++j) PlaceKey(j, sorted_[j + 1]);
         PlaceKey(j, k);
@@ -566,8 +584,7 @@ void PhysicsWorld::Sweep() {
             const SweepKey& a = sorted_[i];
             if (!a.valid) continue;
             for (size_t j = i + 1; j < n && sorted_[j].minZ <= a.maxZ; ++j)
-                if (const SweepKey& b = sorted_[j]; b.valid && (stepMoved_[a.index] || stepMoved_[b.index]))
-                    TryPair(a, b);
+                if (const SweepKey& b = sorted_[j]; b.valid && (a.moved || b.moved)) TryPair(a, b);
         }
     } else {
         // Each pair with a changed side is tried once: a changed key tries the keys
@@ -582,7 +599,7 @@ void PhysicsWorld::Sweep() {
                 for (size_t j = 0; j < n && sorted_[j].minZ <= a.maxZ; ++j) {
                     const SweepKey& b = sorted_[j];
                     if (j == p || !b.valid || b.maxZ < a.minZ) continue;
-                    if (b.wide && stepMoved_[b.index] && j < p) continue;
+                    if (b.wide && b.moved && j < p) continue;
                     TryPair(a, b);
                 }
                 continue;
@@ -590,11 +607,10 @@ void PhysicsWorld::Sweep() {
             for (size_t j = p + 1; j < n && sorted_[j].minZ <= a.maxZ; ++j)
                 if (const SweepKey& b = sorted_[j]; b.valid && !b.wide) TryPair(a, b);
             for (size_t j = p; j-- > 0 && sorted_[j].minZ >= a.minZ - kWide;)
-                if (const SweepKey& b = sorted_[j]; b.valid && !b.wide && b.maxZ >= a.minZ && !stepMoved_[b.index])
-                    TryPair(a, b);
+                if (const SweepKey& b = sorted_[j]; b.valid && !b.wide && b.maxZ >= a.minZ && !b.moved) TryPair(a, b);
             for (uint32_t w : wide_) {
                 const SweepKey& b = sorted_[entries_[w].key];
-                if (!stepMoved_[w] && b.minZ <= a.maxZ && b.maxZ >= a.minZ) TryPair(a, b);
+                if (!b.moved && b.minZ <= a.maxZ && b.maxZ >= a.minZ) TryPair(a, b);
             }
         }
     }
@@ -620,18 +636,17 @@ void PhysicsWorld::ComparePairs() {
             const Pair& q = pairs_[k];
             const bool isA = q.a == c;
             // A pair of two changed colliders is taken from its first side only.
-            if (isA || !stepMoved_[size_t(q.a->slot_)]) touched_.push_back(k);
+            if (isA || !stepMoved_[size_t(q.a->slot_)]) touched_.push_back({q.key, k});
             k = isA ? q.nextA : q.nextB;
         }
     }
-    std::sort(touched_.begin(), touched_.end(),
-              [this](uint32_t x, uint32_t y) { return pairs_[x].key < pairs_[y].key; });
+    std::sort(touched_.begin(), touched_.end(), [](const Touched& x, const Touched& y) { return x.key < y.key; });
     events_.clear();
     size_t i = 0, j = 0;
     while (i < touched_.size() || j < found_.size()) {
-        const uint64_t oldKey = i < touched_.size() ? pairs_[touched_[i]].key : ~uint64_t(0);
+        const uint64_t oldKey = i < touched_.size() ? touched_[i].key : ~uint64_t(0);
         if (j == found_.size() || (i < touched_.size() && oldKey < found_[j].key)) {
-            const uint32_t k = touched_[i++];
+            const uint32_t k = touched_[i++].pair;
             const Pair& old = pairs_[k];
             if (old.entered) events_.push_back({EventKind::Exit, kNoPair, old.key, old.a, old.b});
             FreePair(k); // its slot may take a pair found below: the Exit does not need it
@@ -639,7 +654,7 @@ void PhysicsWorld::ComparePairs() {
             const Found& f = found_[j++];
             events_.push_back({EventKind::Enter, NewPair(f), f.key, f.a, f.b});
         } else {
-            const uint32_t k = touched_[i++];
+            const uint32_t k = touched_[i++].pair;
             SetHeard(k, found_[j++].heard);
             const Pair& cur = pairs_[k];
             if (!cur.entered) events_.push_back({EventKind::Enter, k, cur.key, cur.a, cur.b});

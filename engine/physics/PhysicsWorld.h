@@ -109,6 +109,7 @@ private:
         bool trigger;
         bool valid; // false for a shape with NaN or infinite bounds, or a collider that left
         bool wide;  // longer along z than kWide: found through wide_, not by neighbours
+        bool moved; // changed this step
     };
     // An overlapping pair, in a slot of pairs_ that stays put while the pair lasts.
     struct Pair {
@@ -129,6 +130,11 @@ private:
         Collider* b;
         bool heard;
         bool operator<(const Found& o) const { return key < o.key; }
+    };
+    // A pair of a changed collider as the last step left it.
+    struct Touched {
+        uint64_t key;
+        uint32_t pair;
     };
     enum class EventKind : uint8_t { Enter, Stay, Exit };
     struct Event {
@@ -183,7 +189,7 @@ private:
     std::vector<Pair> pairs_;       // slots, live or free
     std::vector<uint32_t> freePairs_;
     std::vector<uint32_t> heard_;   // the live pairs whose stays someone hears
-    std::vector<uint32_t> touched_; // this step: the old pairs of the changed colliders
+    std::vector<Touched> touched_;  // this step: the old pairs of the changed colliders
     std::vector<uint32_t> leaving_; // the pairs of a collider leaving
     size_t livePairs_ = 0;
     size_t pairRoom_ = 0; // what the pair lists have room for
