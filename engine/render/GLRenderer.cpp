@@ -1577,6 +1577,10 @@ void GLRenderer::Draw(const RenderFrame& frame) {
     glBindSampler(0, 0);
 }
 
+namespace {
+constexpr int kShowGap = 16; // rows between boxes shown as one part
+} // namespace
+
 void GLRenderer::Present() {
     ++stats_.frames;
     Impl& m = *impl_;
@@ -1601,7 +1605,17 @@ void GLRenderer::Present() {
         if (exposed || m.showAll) {
             m.window->ShowPart({0, 0, size.x, size.y});
         } else {
-            for (const PixelBox& b : m.shownBoxes) m.window->ShowPart(b.Gl(size.y));
+            // Boxes a few rows apart go up as one: each shown part is a request to the
+            // window system, and what lies between is the frame as it stands.
+            PixelBox rows[BoxSet::kRoom + 1];
+            const int n = int(m.shownBoxes.end() - m.shownBoxes.begin());
+            std::copy(m.shownBoxes.begin(), m.shownBoxes.end(), rows);
+            std::sort(rows, rows + n, [](const PixelBox& a, const PixelBox& b) { return a.y0 < b.y0; });
+            for (int i = 0; i < n;) {
+                PixelBox part = rows[i++];
+                while (i < n && rows[i].y0 <= part.y1 + kShowGap) part.Add(rows[i++]);
+                m.window->ShowPart(part.Gl(size.y));
+            }
         }
         m.shownBoxes.Clear();
         m.showAll = false;
