@@ -13,9 +13,11 @@ class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
     // A screen that only waits for a tap (the start panel) and has gone untouched this
-    // long runs at the idle rate: its slow hint and belt look the same at it.
+    // long runs at the idle rate: its slow hint and belt still read as moving at it,
+    // and each frame of the belt costs a software renderer the same however far it
+    // moved, so fewer frames are the saving.
     static constexpr Clock::duration kIdleAfter = std::chrono::seconds(2);
-    static constexpr int kIdleFps = 30;
+    static constexpr int kIdleFps = 20;
 
     // fps <= 0: the default rate.
     void SetTarget(int fps) {

@@ -1,7 +1,9 @@
 // Start-up art: the loading splash's gear drawn from its signed distance, one sample
 // a pixel, next to the same gear from its inside test sampled 4x4 where an edge
-// crosses a pixel (the old way), every built-in sprite drawn at once, and the meta
-// game's icons (upgrades, pass, skip-it ticket) made and drawn as when first shown.
+// crosses a pixel (the old way), every built-in sprite drawn at once, the meta
+// game's icons (upgrades, pass, skip-it ticket) and the gun's art (the evolve bar's
+// era icons, the rate panel's arrow, the upgrade card's frame) made and drawn as when
+// first shown.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "game/meta/SkipIts.h"
 #include "game/meta/Upgrades.h"
 #include "game/meta/pass/PassUi.h"
+#include "game/player/gun/GunHandsTemplate.h"
 
 namespace {
 
@@ -49,16 +52,23 @@ void BM_SpriteArt_AllBuiltins(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteArt_AllBuiltins)->Unit(benchmark::kMillisecond);
 
+// A runtime of its own for each pass, made outside the timing, so every sprite is
+// made and drawn afresh.
+Graphics& FreshRuntime(benchmark::State& state, std::optional<Runtime>& rt) {
+    state.PauseTiming();
+    rt.reset();
+    rt.emplace();
+    Graphics& graphics = rt->Service<Graphics>();
+    state.ResumeTiming();
+    return graphics;
+}
+
 void BM_SpriteArt_MetaIcons(benchmark::State& state) {
     const char* upgrades[] = {"Range", "Capacity", "Evolve", "Income", "FireRate", "Damage"};
     const char* pass[] = {"coin", "ticket", "key", "power", "income", "gun2", "shot2", "shot3", "gold", "none"};
     std::optional<Runtime> rt;
     for (auto _ : state) {
-        state.PauseTiming();
-        rt.reset();
-        rt.emplace();
-        Graphics& graphics = rt->Service<Graphics>();
-        state.ResumeTiming();
+        Graphics& graphics = FreshRuntime(state, rt);
         const SpriteLibrary& sprites = graphics.assets().sprites;
         for (const char* name : upgrades) benchmark::DoNotOptimize(sprites.Get(Game::UpgradeIcon(*rt, name)).image.pixels.data());
         for (const char* name : pass)
@@ -68,5 +78,19 @@ void BM_SpriteArt_MetaIcons(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpriteArt_MetaIcons)->Unit(benchmark::kMillisecond);
+
+void BM_SpriteArt_GunIconsArrowAndFrame(benchmark::State& state) {
+    const int points[] = {0, 5, 6, 7, 8, 9, 10, 12}; // the shipped eras'
+    std::optional<Runtime> rt;
+    for (auto _ : state) {
+        Graphics& graphics = FreshRuntime(state, rt);
+        const SpriteLibrary& sprites = graphics.assets().sprites;
+        for (int p : points)
+            benchmark::DoNotOptimize(sprites.Get(Game::GunIconSprite(graphics, Game::GunIcon{p, Color::White()})).image.pixels.data());
+        benchmark::DoNotOptimize(sprites.Get(Game::EvolveArrowSprite(*rt)).image.pixels.data());
+        benchmark::DoNotOptimize(sprites.Get(Game::UpgradeFrame(*rt)).image.pixels.data());
+    }
+}
+BENCHMARK(BM_SpriteArt_GunIconsArrowAndFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -52,21 +52,17 @@ ClipPtr DecodeWav(std::string name, const void* bytes, size_t size, std::string*
 }
 
 ClipPtr LoadClip(std::string_view resourceName) {
-    // By file, so a changed resources root never serves another root's clip.
-    const std::optional<std::filesystem::path> file = Resources::Resolve(resourceName);
-    if (!file) {
-        Log::Warning("Audio: no sound file for '", resourceName, "'");
-        return nullptr;
-    }
-    const std::string key = file->string();
-    {
-        std::lock_guard g(g_lock);
-        if (auto it = g_clips.find(key); it != g_clips.end()) return it->second;
-    }
-    const std::string* bytes = Resources::LoadBytes(resourceName);
+    // By file, so a changed resources root never serves another root's clip. The
+    // bytes come from the resources' cache, which resolves the name once.
+    std::string key;
+    const std::string* bytes = Resources::LoadBytes(resourceName, &key);
     if (!bytes) {
         Log::Warning("Audio: no sound file for '", resourceName, "'");
         return nullptr;
+    }
+    {
+        std::lock_guard g(g_lock);
+        if (auto it = g_clips.find(key); it != g_clips.end()) return it->second;
     }
     const std::string_view base = resourceName.substr(resourceName.find_last_of('/') + 1);
     std::string error;

@@ -60,10 +60,8 @@ private:
     int slot_ = -1;
     uint32_t id_ = 0;
     uint32_t version_ = 0;
-    Rigidbody* body_ = nullptr; // cached by the world while registered
-    uint32_t pairs_ = 0;        // overlapping pairs it is in, so leaving without any costs no search
-    uint32_t firstPair_ = 0;    // its first pair in the world's chains, when chainStamp_ is current
-    uint32_t chainStamp_ = 0;
+    Rigidbody* body_ = nullptr;    // cached by the world while registered
+    uint32_t firstPair_ = ~0u;     // the first of its overlapping pairs in the world's list (~0u: none)
     Collider* bodyPrev_ = nullptr; // on body_'s list of colliders
     Collider* bodyNext_ = nullptr;
 };

@@ -86,6 +86,7 @@ void PhysicsWorld::Register(Collider* c) {
     c->world_ = this;
     c->id_ = nextId_++;
     c->slot_ = int(entries_.size());
+    c->firstPair_ = kNoPair;
     SetBody(*c, FindBody(*c));
     WorldShape s = c->worldShape();
     entries_.push_back({c, s, shapes::Aabb(s), c->transform().parent(), c->body_, c->transform().changeStamp(),
@@ -120,8 +121,17 @@ void PhysicsWorld::Unregister(Collider* c, bool raise) {
     if (c->world_ != this) return;
     // Tearing the whole runtime down is not play: nobody hears about it.
     if (c->gameObject().destroyPending() && !rt_.inStep()) raise = false;
-    entries_[size_t(c->slot_)].c = nullptr;
-    holes_ = true;
+    Entry& entry = entries_[size_t(c->slot_)];
+    // Its key stays where it is, so the order holds, and pairs with nothing; the
+    // entries are compacted once enough have left.
+    SweepKey& key = sorted_[entry.key];
+    if (key.wide) {
+        wide_.erase(std::find(wide_.begin(), wide_.end(), key.index));
+        key.wide = false;
+    }
+    key.valid = false;
+    entry.c = nullptr;
+    ++deadEntries_;
     c->world_ = nullptr;
     c->slot_ = -1;
     SetBody(*c, nullptr);
@@ -137,20 +147,22 @@ void PhysicsWorld::Unregister(Collider* c, bool raise) {
             e.a = e.b = nullptr;
         }
     }
-    if (c->pairs_) {
-        // Its pairs are found through the chains and only marked: a level torn down
-        // costs one pass over the pairs, not one per collider.
-        if (!chainsBuilt_) BuildPairChains();
+    if (c->firstPair_ != kNoPair) {
+        // Its own list holds its pairs; their Exits go out in key order, as a step's do.
+        leaving_.clear();
         for (uint32_t k = c->firstPair_; k != kNoPair;) {
-            Pair& p = pairs_[k];
+            leaving_.push_back(k);
+            const Pair& p = pairs_[k];
             k = p.a == c ? p.nextA : p.nextB;
-            if (p.dead) continue;
-            p.dead = true;
-            ++deadPairs_;
-            if (p.entered && raise) pendingExits_.push_back({EventKind::Exit, p.key, p.a, p.b});
-            --(p.a == c ? p.b : p.a)->pairs_;
         }
-        c->pairs_ = 0;
+        std::sort(leaving_.begin(), leaving_.end(),
+                  [this](uint32_t x, uint32_t y) { return pairs_[x].key < pairs_[y].key; });
+        for (uint32_t k : leaving_) {
+            const Pair& p = pairs_[k];
+            if (p.entered && raise) pendingExits_.push_back({EventKind::Exit, kNoPair, p.key, p.a, p.b});
+            FreePair(k);
+        }
+        leaving_.clear();
     }
     if (!dispatching_) DeliverPendingExits();
 }
@@ -192,22 +204,95 @@ void PhysicsWorld::Unregister(Rigidbody* b) {
     RefreshBodies(b);
 }
 
-// Links each live pair into the chains of both its colliders, in pairs_ order.
-void PhysicsWorld::BuildPairChains() {
-    ++chainStamp_;
-    for (size_t k = pairs_.size(); k-- > 0;) {
-        Pair& p = pairs_[k];
-        if (p.dead) continue;
-        for (Collider* c : {p.a, p.b}) {
-            if (c->chainStamp_ != chainStamp_) {
-                c->chainStamp_ = chainStamp_;
-                c->firstPair_ = kNoPair;
-            }
-            (c == p.a ? p.nextA : p.nextB) = c->firstPair_;
-            c->firstPair_ = uint32_t(k);
-        }
+// ---- Pairs ------------------------------------------------------------------------
+
+uint32_t PhysicsWorld::NewPair(const Found& f) {
+    uint32_t k;
+    if (!freePairs_.empty()) {
+        k = freePairs_.back();
+        freePairs_.pop_back();
+    } else {
+        k = uint32_t(pairs_.size());
+        pairs_.emplace_back();
+        MakePairRoom(pairs_.capacity());
     }
-    chainsBuilt_ = true;
+    pairs_[k] = {f.key, f.a, f.b, kNoPair, kNoPair, kNoPair, kNoPair, kNoPair, false, false, false};
+    Link(f.a, k);
+    Link(f.b, k);
+    SetHeard(k, f.heard);
+    ++livePairs_;
+    return k;
+}
+
+void PhysicsWorld::FreePair(uint32_t k) {
+    Pair& p = pairs_[k];
+    SetHeard(k, false);
+    Unlink(p.a, k);
+    Unlink(p.b, k);
+    p.dead = true;
+    p.entered = false;
+    freePairs_.push_back(k);
+    --livePairs_;
+}
+
+// Puts the pair at the head of the collider's list.
+void PhysicsWorld::Link(Collider* c, uint32_t k) {
+    Pair& p = pairs_[k];
+    const bool isA = p.a == c;
+    (isA ? p.prevA : p.prevB) = kNoPair;
+    (isA ? p.nextA : p.nextB) = c->firstPair_;
+    if (c->firstPair_ != kNoPair) {
+        Pair& head = pairs_[c->firstPair_];
+        (head.a == c ? head.prevA : head.prevB) = k;
+    }
+    c->firstPair_ = k;
+}
+
+void PhysicsWorld::Unlink(Collider* c, uint32_t k) {
+    const Pair& p = pairs_[k];
+    const bool isA = p.a == c;
+    const uint32_t prev = isA ? p.prevA : p.prevB, next = isA ? p.nextA : p.nextB;
+    if (prev != kNoPair) {
+        Pair& q = pairs_[prev];
+        (q.a == c ? q.nextA : q.nextB) = next;
+    } else {
+        c->firstPair_ = next;
+    }
+    if (next != kNoPair) {
+        Pair& q = pairs_[next];
+        (q.a == c ? q.prevA : q.prevB) = prev;
+    }
+}
+
+void PhysicsWorld::SetHeard(uint32_t k, bool heard) {
+    Pair& p = pairs_[k];
+    p.heard = heard;
+    if (heard == (p.heardAt != kNoPair)) return;
+    if (heard) {
+        p.heardAt = uint32_t(heard_.size());
+        heard_.push_back(k);
+        return;
+    }
+    const uint32_t last = heard_.back();
+    heard_[p.heardAt] = last;
+    pairs_[last].heardAt = p.heardAt;
+    heard_.pop_back();
+    p.heardAt = kNoPair;
+}
+
+// The lists a step fills with pairs hold as many as there are pair slots, so a busy
+// moment grows them only when it grows the slots.
+void PhysicsWorld::MakePairRoom(size_t room) {
+    if (room <= pairRoom_) return;
+    pairRoom_ = room;
+    pairs_.reserve(room);
+    freePairs_.reserve(room);
+    heard_.reserve(room);
+    touched_.reserve(room);
+    leaving_.reserve(room);
+    found_.reserve(room);
+    events_.reserve(room);
+    pendingExits_.reserve(room);
 }
 
 // Colliders look up their body again when one appears (only its subtree can gain
@@ -244,7 +329,7 @@ void PhysicsWorld::Simulate(float dt) {
     Dispatch();
     stats_.colliders = entries_.size();
     stats_.bodies = bodies_.size();
-    stats_.overlaps = pairs_.size() - deadPairs_;
+    stats_.overlaps = livePairs_;
 }
 
 void PhysicsWorld::Integrate(float dt) {
@@ -270,41 +355,18 @@ void PhysicsWorld::Integrate(float dt) {
 void PhysicsWorld::RefreshEntries() {
     for (uint32_t i : moved_) stepMoved_[i] = 0; // the last step's
     moved_.clear();
-    if (holes_) {
-        remap_.assign(entries_.size(), -1);
-        size_t w = 0;
-        for (size_t r = 0; r < entries_.size(); ++r)
-            if (entries_[r].c) {
-                remap_[r] = int(w);
-                entries_[w] = entries_[r];
-                entries_[w].c->slot_ = int(w);
-                ++w;
-            }
-        entries_.resize(w);
-        stepMoved_.resize(w);
-        for (Pair& p : pairs_) // those of a collider that left are dead and go at the sweep
-            if (!p.dead) {
-                p.sa = uint32_t(remap_[p.sa]);
-                p.sb = uint32_t(remap_[p.sb]);
-            }
-        // Dropping keys keeps the rest in order.
-        size_t k = 0;
-        for (const SweepKey& key : sorted_)
-            if (int to = remap_[key.index]; to >= 0) {
-                entries_[size_t(to)].key = uint32_t(k);
-                sorted_[k] = key;
-                sorted_[k++].index = uint32_t(to);
-            }
-        sorted_.resize(k);
-        auto gone = [this](uint32_t& i) { return (i = uint32_t(remap_[i])) == uint32_t(-1); };
-        std::erase_if(wide_, gone);
-        std::erase_if(changed_, gone);
-        holes_ = false;
-    }
+    // Left entries cost the sweep nothing, so they are dropped in one pass once an
+    // eighth have gone, or while there is still room for the colliders a frame
+    // brings back (pooled ones come back as new entries), so the lists need not grow.
+    if (const size_t room = entries_.capacity() - entries_.size();
+        deadEntries_ &&
+        (deadEntries_ >= 64 + entries_.size() / 8 || room < std::min<size_t>(256, entries_.capacity() / 4)))
+        CompactEntries();
     // Only what told the world of a change is looked at.
     for (size_t q = 0; q < changed_.size(); ++q) {
         const uint32_t i = changed_[q];
         Entry& e = entries_[i];
+        if (!e.c) continue; // left since
         Collider& c = *e.c;
         const Transform& t = c.transform();
         if (t.parent() != e.parent) {
@@ -330,6 +392,33 @@ void PhysicsWorld::RefreshEntries() {
         }
     }
     changed_.clear();
+}
+
+void PhysicsWorld::CompactEntries() {
+    remap_.assign(entries_.size(), -1);
+    size_t w = 0;
+    for (size_t r = 0; r < entries_.size(); ++r)
+        if (entries_[r].c) {
+            remap_[r] = int(w);
+            entries_[w] = entries_[r];
+            entries_[w].c->slot_ = int(w);
+            ++w;
+        }
+    entries_.resize(w);
+    stepMoved_.resize(w);
+    // Dropping keys keeps the rest in order.
+    size_t k = 0;
+    for (const SweepKey& key : sorted_)
+        if (int to = remap_[key.index]; to >= 0) {
+            entries_[size_t(to)].key = uint32_t(k);
+            sorted_[k] = key;
+            sorted_[k++].index = uint32_t(to);
+        }
+    sorted_.resize(k);
+    auto gone = [this](uint32_t& i) { return (i = uint32_t(remap_[i])) == uint32_t(-1); };
+    std::erase_if(wide_, gone);
+    std::erase_if(changed_, gone);
+    deadEntries_ = 0;
 }
 
 void PhysicsWorld::ResolveGround(float dt) {
@@ -457,29 +546,18 @@ void PhysicsWorld::TryPair(const SweepKey& a, const SweepKey& b) {
     const Entry& eb = entries_[b.index];
     if (!shapes::Overlap(ea.shape, eb.shape)) return;
     const bool aFirst = ea.c->id_ < eb.c->id_;
-    const uint32_t sa = aFirst ? a.index : b.index, sb = aFirst ? b.index : a.index;
-    found_.push_back({Key(ea.c, eb.c), entries_[sa].c, entries_[sb].c, kNoPair, kNoPair, sa, sb, false, false,
-                      StayHeard(*ea.c) || StayHeard(*eb.c)});
+    found_.push_back(
+        {Key(ea.c, eb.c), aFirst ? ea.c : eb.c, aFirst ? eb.c : ea.c, StayHeard(*ea.c) || StayHeard(*eb.c)});
 }
 
 void PhysicsWorld::Sweep() {
-    if (deadPairs_) {
-        std::erase_if(pairs_, [](const Pair& p) { return p.dead; });
-        deadPairs_ = 0;
-        chainsBuilt_ = false;
-    }
     SortKeys();
     // Room for twice as many overlaps as colliders (at least 512) before the first
     // step, so a busy moment in play does not grow the lists.
-    if (const size_t room = std::max<size_t>(512, 2 * sorted_.size()); next_.capacity() < room) {
-        found_.reserve(room);
-        next_.reserve(room);
-        pairs_.reserve(room);
-        events_.reserve(room);
-        pendingExits_.reserve(room);
-    }
+    MakePairRoom(std::max<size_t>(512, 2 * sorted_.size()));
     found_.clear();
     checks_ = 0;
+    // Only pairs with a changed side are looked for: the others stand as they were.
     const size_t n = sorted_.size();
     if (moved_.size() * 4 >= n) {
         // Most colliders changed (a busy fight): one sweep over all of them costs less
@@ -488,89 +566,95 @@ void PhysicsWorld::Sweep() {
             const SweepKey& a = sorted_[i];
             if (!a.valid) continue;
             for (size_t j = i + 1; j < n && sorted_[j].minZ <= a.maxZ; ++j)
-                if (sorted_[j].valid) TryPair(a, sorted_[j]);
+                if (const SweepKey& b = sorted_[j]; b.valid && (stepMoved_[a.index] || stepMoved_[b.index]))
+                    TryPair(a, b);
         }
-        stats_.narrowChecks = checks_;
-        std::sort(found_.begin(), found_.end());
-        next_.swap(found_);
-        found_.clear();
-        ComparePairs();
-        return;
-    }
-    // Each pair with a changed side is tried once: a changed key tries the keys
-    // after it that it reaches, the unchanged ones before it that reach it and the
-    // unchanged wide keys; a changed wide key tries every key it reaches but the
-    // changed wide ones before it.
-    for (uint32_t i : moved_) {
-        const size_t p = entries_[i].key;
-        const SweepKey& a = sorted_[p];
-        if (!a.valid) continue;
-        if (a.wide) {
-            for (size_t j = 0; j < n && sorted_[j].minZ <= a.maxZ; ++j) {
-                const SweepKey& b = sorted_[j];
-                if (j == p || b.maxZ < a.minZ) continue;
-                if (b.wide && stepMoved_[b.index] && j < p) continue;
-                TryPair(a, b);
+    } else {
+        // Each pair with a changed side is tried once: a changed key tries the keys
+        // after it that it reaches, the unchanged ones before it that reach it and the
+        // unchanged wide keys; a changed wide key tries every key it reaches but the
+        // changed wide ones before it.
+        for (uint32_t i : moved_) {
+            const size_t p = entries_[i].key;
+            const SweepKey& a = sorted_[p];
+            if (!a.valid) continue;
+            if (a.wide) {
+                for (size_t j = 0; j < n && sorted_[j].minZ <= a.maxZ; ++j) {
+                    const SweepKey& b = sorted_[j];
+                    if (j == p || !b.valid || b.maxZ < a.minZ) continue;
+                    if (b.wide && stepMoved_[b.index] && j < p) continue;
+                    TryPair(a, b);
+                }
+                continue;
             }
-            continue;
-        }
-        for (size_t j = p + 1; j < n && sorted_[j].minZ <= a.maxZ; ++j)
-            if (const SweepKey& b = sorted_[j]; b.valid && !b.wide) TryPair(a, b);
-        for (size_t j = p; j-- > 0 && sorted_[j].minZ >= a.minZ - kWide;)
-            if (const SweepKey& b = sorted_[j]; !b.wide && b.maxZ >= a.minZ && !stepMoved_[b.index]) TryPair(a, b);
-        for (uint32_t w : wide_) {
-            const SweepKey& b = sorted_[entries_[w].key];
-            if (!stepMoved_[w] && b.minZ <= a.maxZ && b.maxZ >= a.minZ) TryPair(a, b);
+            for (size_t j = p + 1; j < n && sorted_[j].minZ <= a.maxZ; ++j)
+                if (const SweepKey& b = sorted_[j]; b.valid && !b.wide) TryPair(a, b);
+            for (size_t j = p; j-- > 0 && sorted_[j].minZ >= a.minZ - kWide;)
+                if (const SweepKey& b = sorted_[j]; b.valid && !b.wide && b.maxZ >= a.minZ && !stepMoved_[b.index])
+                    TryPair(a, b);
+            for (uint32_t w : wide_) {
+                const SweepKey& b = sorted_[entries_[w].key];
+                if (!stepMoved_[w] && b.minZ <= a.maxZ && b.maxZ >= a.minZ) TryPair(a, b);
+            }
         }
     }
     stats_.narrowChecks = checks_;
-    // The pairs of two unchanged colliders stand as they were.
     std::sort(found_.begin(), found_.end());
-    next_.clear();
-    auto kept = [this](const Pair& q) { return !stepMoved_[q.sa] && !stepMoved_[q.sb]; };
-    {
-        size_t f = 0;
-        for (const Pair& q : pairs_) {
-            if (!kept(q)) continue;
-            for (; f < found_.size() && found_[f].key < q.key; ++f) next_.push_back(found_[f]);
-            next_.push_back(q);
-        }
-        next_.insert(next_.end(), found_.begin() + long(f), found_.end());
-    }
     ComparePairs();
 }
 
-// Raises what changed between the last step's overlaps and this one's.
+// Raises what changed since the last step: the changed colliders' old pairs against
+// what their sweep found, and the stays of the pairs left alone that someone hears.
+// Every pair has one event at most, and they go out in key order.
 void PhysicsWorld::ComparePairs() {
     // Who hears a stay changes only with the components that take stays.
     if (rt_.stayHandlersStamp() != stayStamp_) {
         stayStamp_ = rt_.stayHandlersStamp();
-        for (Pair& q : next_) q.heard = StayHeard(*q.a) || StayHeard(*q.b);
+        for (uint32_t k = 0; k < pairs_.size(); ++k)
+            if (const Pair& q = pairs_[k]; !q.dead) SetHeard(k, StayHeard(*q.a) || StayHeard(*q.b));
     }
-    events_.clear();
-    size_t i = 0, j = 0;
-    while (i < pairs_.size() || j < next_.size()) {
-        if (j == next_.size() || (i < pairs_.size() && pairs_[i].key < next_[j].key)) {
-            const Pair& old = pairs_[i++];
-            --old.a->pairs_;
-            --old.b->pairs_;
-            if (old.entered) events_.push_back({EventKind::Exit, old.key, old.a, old.b});
-        } else if (i == pairs_.size() || next_[j].key < pairs_[i].key) {
-            const Pair& fresh = next_[j++];
-            ++fresh.a->pairs_;
-            ++fresh.b->pairs_;
-            events_.push_back({EventKind::Enter, fresh.key, fresh.a, fresh.b});
-        } else {
-            Pair& cur = next_[j++];
-            cur.entered = pairs_[i++].entered;
-            if (!cur.entered)
-                events_.push_back({EventKind::Enter, cur.key, cur.a, cur.b});
-            else if (cur.heard) // nobody hears most stays
-                events_.push_back({EventKind::Stay, cur.key, cur.a, cur.b});
+    touched_.clear();
+    for (uint32_t i : moved_) {
+        const Collider* c = entries_[i].c;
+        for (uint32_t k = c->firstPair_; k != kNoPair;) {
+            const Pair& q = pairs_[k];
+            const bool isA = q.a == c;
+            // A pair of two changed colliders is taken from its first side only.
+            if (isA || !stepMoved_[size_t(q.a->slot_)]) touched_.push_back(k);
+            k = isA ? q.nextA : q.nextB;
         }
     }
-    pairs_.swap(next_);
-    chainsBuilt_ = false;
+    std::sort(touched_.begin(), touched_.end(),
+              [this](uint32_t x, uint32_t y) { return pairs_[x].key < pairs_[y].key; });
+    events_.clear();
+    size_t i = 0, j = 0;
+    while (i < touched_.size() || j < found_.size()) {
+        const uint64_t oldKey = i < touched_.size() ? pairs_[touched_[i]].key : ~uint64_t(0);
+        if (j == found_.size() || (i < touched_.size() && oldKey < found_[j].key)) {
+            const uint32_t k = touched_[i++];
+            const Pair& old = pairs_[k];
+            if (old.entered) events_.push_back({EventKind::Exit, kNoPair, old.key, old.a, old.b});
+            FreePair(k); // its slot may take a pair found below: the Exit does not need it
+        } else if (i == touched_.size() || found_[j].key < oldKey) {
+            const Found& f = found_[j++];
+            events_.push_back({EventKind::Enter, NewPair(f), f.key, f.a, f.b});
+        } else {
+            const uint32_t k = touched_[i++];
+            SetHeard(k, found_[j++].heard);
+            const Pair& cur = pairs_[k];
+            if (!cur.entered) events_.push_back({EventKind::Enter, k, cur.key, cur.a, cur.b});
+            else if (cur.heard) // nobody hears most stays
+                events_.push_back({EventKind::Stay, k, cur.key, cur.a, cur.b});
+        }
+    }
+    const size_t changedEvents = events_.size();
+    for (uint32_t k : heard_) {
+        const Pair& q = pairs_[k];
+        if (stepMoved_[size_t(q.a->slot_)] || stepMoved_[size_t(q.b->slot_)]) continue; // done above
+        events_.push_back({q.entered ? EventKind::Stay : EventKind::Enter, k, q.key, q.a, q.b});
+    }
+    if (events_.size() > changedEvents)
+        std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
 }
 
 void PhysicsWorld::Dispatch() {
@@ -579,10 +663,9 @@ void PhysicsWorld::Dispatch() {
         Event e = events_[dispatchIndex_];
         if (!e.a) continue; // one side left during this dispatch
         if (e.kind == EventKind::Enter) {
-            auto it = std::lower_bound(pairs_.begin(), pairs_.end(), e.key,
-                                       [](const Pair& p, uint64_t k) { return p.key < k; });
-            if (it == pairs_.end() || it->key != e.key || it->dead) continue;
-            it->entered = true;
+            Pair& p = pairs_[e.pair];
+            if (p.dead || p.key != e.key) continue;
+            p.entered = true;
             ++stats_.enters;
         } else if (e.kind == EventKind::Stay) {
             ++stats_.stays;

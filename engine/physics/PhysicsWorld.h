@@ -21,11 +21,13 @@
 // Broad phase: sort and sweep along Z (the road's long axis). Only colliders whose
 // shape, body or trigger flag changed since the last step (their transforms, flags
 // and bodies tell the world, which looks at nothing else) are re-keyed, re-sorted
-// (an insertion sort from where they were) and swept against their neighbours; a
-// pair of two unchanged colliders keeps what it had, so a road full of still
-// objects costs a step almost nothing beyond a pass over its pairs. Kinematic bodies
-// are not visited by integration or the ground. All buffers are reused, so
-// steady-state steps allocate nothing.
+// (an insertion sort from where they were) and swept against their neighbours. A
+// pair of two unchanged colliders keeps what it had without being visited: the step
+// compares only the changed colliders' old pairs (each collider lists its own) with
+// what their sweep found, and walks only the pairs whose stays someone hears, so a
+// road full of still objects costs a step almost nothing. Kinematic bodies are not
+// visited by integration or the ground. All buffers are reused, so steady-state
+// steps allocate nothing.
 #include <cstdint>
 #include <vector>
 
@@ -87,7 +89,7 @@ public:
 private:
     // Per collider, by its slot: the cached world shape.
     struct Entry {
-        Collider* c;
+        Collider* c; // null once it left, until the entries are compacted
         WorldShape shape;
         Bounds box;
         const Transform* parent; // to notice re-parenting under another body
@@ -105,24 +107,33 @@ private:
         Rigidbody* body;
         uint32_t index; // into entries_
         bool trigger;
-        bool valid; // false for a shape with NaN or infinite bounds
+        bool valid; // false for a shape with NaN or infinite bounds, or a collider that left
         bool wide;  // longer along z than kWide: found through wide_, not by neighbours
     };
+    // An overlapping pair, in a slot of pairs_ that stays put while the pair lasts.
     struct Pair {
+        uint64_t key;
+        Collider* a; // the lower id
+        Collider* b;
+        // Links in a's and in b's list of pairs (kNoPair at either end).
+        uint32_t prevA, nextA, prevB, nextB;
+        uint32_t heardAt; // its place in heard_, or kNoPair
+        bool entered;
+        bool dead;  // a free slot
+        bool heard; // a stay on it reaches someone
+    };
+    // A pair the sweep found this step.
+    struct Found {
         uint64_t key;
         Collider* a;
         Collider* b;
-        // The next pair of a and of b in pairs_ (kNoPair at the end), while chainsBuilt_.
-        uint32_t nextA, nextB;
-        uint32_t sa, sb; // the entries of a and b
-        bool entered;
-        bool dead;  // a side left since the last sweep; dropped at the next one
-        bool heard; // a stay on it reaches someone
-        bool operator<(const Pair& o) const { return key < o.key; }
+        bool heard;
+        bool operator<(const Found& o) const { return key < o.key; }
     };
     enum class EventKind : uint8_t { Enter, Stay, Exit };
     struct Event {
         EventKind kind;
+        uint32_t pair; // its slot, for an Enter
         uint64_t key;
         Collider* a;
         Collider* b;
@@ -146,7 +157,13 @@ private:
     void SetBody(Collider& c, Rigidbody* body);
     void Rebody(Collider& c); // looks its body up again; a new one is a change
     void Wake(Rigidbody& b, bool awake);
-    void BuildPairChains();
+    uint32_t NewPair(const Found& f);
+    void FreePair(uint32_t k);
+    void Link(Collider* c, uint32_t k);
+    void Unlink(Collider* c, uint32_t k);
+    void SetHeard(uint32_t k, bool heard);
+    void CompactEntries();
+    void MakePairRoom(size_t room);
     static uint64_t Key(const Collider* a, const Collider* b);
     static bool StayHeard(const Collider& c);
 
@@ -163,18 +180,20 @@ private:
     unsigned stayStamp_ = ~0u;       // the runtime's stay-handler stamp the pairs were heard with
     std::vector<Rigidbody*> awake_; // the bodies that are not kinematic: the step moves only these
     std::vector<uint32_t> wide_;    // entries whose key is wide
-    std::vector<Pair> pairs_;
-    size_t deadPairs_ = 0;
-    uint32_t chainStamp_ = 0;  // moves each time the chains are built
-    bool chainsBuilt_ = false; // pairs_ unchanged since the chains were built
-    std::vector<Pair> found_;
-    std::vector<Pair> next_;
+    std::vector<Pair> pairs_;       // slots, live or free
+    std::vector<uint32_t> freePairs_;
+    std::vector<uint32_t> heard_;   // the live pairs whose stays someone hears
+    std::vector<uint32_t> touched_; // this step: the old pairs of the changed colliders
+    std::vector<uint32_t> leaving_; // the pairs of a collider leaving
+    size_t livePairs_ = 0;
+    size_t pairRoom_ = 0; // what the pair lists have room for
+    std::vector<Found> found_;
     size_t checks_ = 0;
     std::vector<Event> events_;
     std::vector<Event> pendingExits_;
     std::vector<Collider*> scratch_;
     size_t dispatchIndex_ = 0;
-    bool holes_ = false;
+    size_t deadEntries_ = 0; // entries of colliders that left, until the next compaction
     bool bodyHoles_ = false;
     bool dispatching_ = false;
     bool deliveringExits_ = false;

@@ -96,9 +96,6 @@ struct ScreenVert {
 constexpr int kMaxVerts = 20; // a triangle cut by the view (9), grown (14), a slab (16)
 constexpr float kMaxSlabs = 256;   // past this a triangle is redrawn whole
 constexpr float kSlack = 1e-4f;    // texture coordinate units
-// Pixels: how far a pixel's centre may stand off its triangle (multisampled, the
-// triangle may cover only a sample of the pixel), each way.
-constexpr float kReach = 0.5f;
 constexpr float kRounding = 0.05f; // pixels
 
 ClipVert Between(const ClipVert& p, const ClipVert& q, float t) { return {p.p + (q.p - p.p) * t, p.a + (q.a - p.a) * t}; }
@@ -132,11 +129,11 @@ PixelBox ScreenBox(const ScreenVert* v, int n, glm::ivec2 size) {
             clampTo(std::floor(hx + kRounding) + 1, size.x), clampTo(std::floor(hy + kRounding) + 1, size.y)};
 }
 
-// The triangle's part in view, on screen and grown by kReach all round: a fragment
+// The triangle's part in view, on screen and grown by `reach` all round: a fragment
 // is shaded from its pixel's centre, which (multisampled) may lie just outside the
 // triangle, where the coordinate runs on past its edge. Returns its corner count;
 // a triangle seen edge on sets `sliver` to its box instead.
-int GrownOnScreen(ClipVert* poly, glm::ivec2 size, ScreenVert* out, PixelBox& sliver) {
+int GrownOnScreen(ClipVert* poly, glm::ivec2 size, float reach, ScreenVert* out, PixelBox& sliver) {
     int n = 3;
     ClipVert cut[kMaxVerts];
     for (int plane = 0; plane < 6 && n > 0; ++plane) {
@@ -174,7 +171,7 @@ int GrownOnScreen(ClipVert* poly, glm::ivec2 size, ScreenVert* out, PixelBox& sl
     };
     float lx = s[0].x, hx = lx, ly = s[0].y, hy = ly;
     for (int i = 1; i < n; ++i) lx = std::min(lx, s[i].x), hx = std::max(hx, s[i].x), ly = std::min(ly, s[i].y), hy = std::max(hy, s[i].y);
-    lx -= kReach, ly -= kReach, hx += kReach, hy += kReach;
+    lx -= reach, ly -= reach, hx += reach, hy += reach;
     int m = 4;
     ScreenVert g[kMaxVerts], h[kMaxVerts];
     const float xs[4] = {lx, hx, hx, lx}, ys[4] = {ly, ly, hy, hy};
@@ -184,8 +181,8 @@ int GrownOnScreen(ClipVert* poly, glm::ivec2 size, ScreenVert* out, PixelBox& sl
     for (int i = 0; i < n && m > 0; ++i) {
         const ScreenVert &p = s[i], &q = s[(i + 1) % n];
         const float nx = (q.y - p.y) * turn, ny = -(q.x - p.x) * turn; // outward
-        const float reach = kReach * (std::fabs(nx) + std::fabs(ny));
-        m = Cut(g, m, h, [&](const ScreenVert& v) { return reach - (nx * (v.x - p.x) + ny * (v.y - p.y)); });
+        const float push = reach * (std::fabs(nx) + std::fabs(ny));
+        m = Cut(g, m, h, [&](const ScreenVert& v) { return push - (nx * (v.x - p.x) + ny * (v.y - p.y)); });
         std::copy(h, h + m, g);
     }
     // and in front of the eye
@@ -227,7 +224,7 @@ void AddScrolledBoxes(const ScrolledMesh& m, glm::ivec2 size, BoxSet& out) {
             }
             ScreenVert grown[kMaxVerts], cut[kMaxVerts], slab[kMaxVerts];
             PixelBox sliver;
-            const int n = GrownOnScreen(poly, size, grown, sliver);
+            const int n = GrownOnScreen(poly, size, m.reach, grown, sliver);
             out.Add(sliver);
             if (n < 3) continue;
             float amin = grown[0].pa / grown[0].q, amax = amin;

@@ -43,7 +43,7 @@ PixelBox PaddedBox(float lx, float ly, float hx, float hy, glm::ivec2 size);
 // union wastes the fewest pixels become one: a frame is drawn in at most kRoom passes.
 class BoxSet {
 public:
-    static constexpr int kRoom = 16;
+    static constexpr int kRoom = 32;
     static constexpr int kGap = 4; // boxes this close are one pass, not two
 
     void Clear() { count_ = 0; }
@@ -82,6 +82,10 @@ struct ScrolledMesh {
     const TexelEdges* edges;
     bool perspective; // back faces (culled when drawn) are those facing away from `eye`
     glm::vec3 eye;    // the camera in the model's space
+    // Pixels a shaded point may stand off its triangle, each way: multisampled, a
+    // pixel's centre outside it is shaded when a sample is inside (half a pixel);
+    // single-sampled, only centres inside are.
+    float reach = 0.5f;
 };
 
 // Adds to `out` the boxes where a mesh with a repeating, nearest-sampled texture

@@ -18,6 +18,7 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -266,22 +267,31 @@ FontLibrary::FontLibrary() {
 }
 
 std::string FontLibrary::LoadDefaults(const std::string& fontDir) {
-    constexpr const char* kFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
-    constexpr BuiltinFont kFonts[2] = {BuiltinFont::Regular, BuiltinFont::Bold};
+    fontDir_ = fontDir;
+    std::string error = LoadDefault(BuiltinFont::Regular);
+    boldPending_ = error.empty();
+    return error;
+}
+
+std::string FontLibrary::LoadDefault(BuiltinFont which) const {
+    const char* file = which == BuiltinFont::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    Font& font = *fonts_[uint32_t(which)];
     std::string error;
-    for (int i = 0; i < 2; ++i) {
-        Font& font = *fonts_[uint32_t(kFonts[i])];
-        if (!fontDir.empty()) {
-            if (!font.LoadFile(fontDir + "/" + kFiles[i], &error)) return error;
-            continue;
-        }
-        // The copy shipped under resources/fonts (tools/copy-fonts).
-        const std::string name = std::string("fonts/") + kFiles[i];
-        std::optional<std::string> bytes = Resources::LoadFile(name);
-        if (!bytes) return "cannot open font " + name + " under " + Resources::Root().string();
-        if (!font.LoadBytes(std::move(*bytes), &error)) return error + " (" + name + ")";
+    if (!fontDir_.empty()) {
+        font.LoadFile(fontDir_ + "/" + file, &error);
+        return error;
     }
+    // The copy shipped under resources/fonts (tools/copy-fonts).
+    const std::string name = std::string("fonts/") + file;
+    std::optional<std::string> bytes = Resources::LoadFile(name);
+    if (!bytes) return "cannot open font " + name + " under " + Resources::Root().string();
+    if (!font.LoadBytes(std::move(*bytes), &error)) return error + " (" + name + ")";
     return {};
+}
+
+void FontLibrary::LoadPendingBold() const {
+    boldPending_ = false;
+    if (const std::string error = LoadDefault(BuiltinFont::Bold); !error.empty()) Log::Error("fonts: ", error);
 }
 
 FontHandle FontLibrary::Add(std::unique_ptr<Font> font) {

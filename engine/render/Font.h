@@ -143,18 +143,28 @@ enum class BuiltinFont : uint32_t { Regular = 1, Bold, Count };
 class FontLibrary {
 public:
     FontLibrary();
-    // Loads DejaVu Sans and DejaVu Sans Bold from fontDir, or from the resources'
-    // fonts folder when fontDir is empty. Returns an error text, empty on success.
+    // Loads DejaVu Sans from fontDir, or from the resources' fonts folder when fontDir
+    // is empty, and DejaVu Sans Bold from the same place when it is first asked for
+    // (start-up shows no bold text; a bold file that fails then logs an error and
+    // the regular font stands in). Returns an error text, empty on success.
     std::string LoadDefaults(const std::string& fontDir = "");
     static FontHandle Builtin(BuiltinFont f) { return FontHandle(uint32_t(f)); }
     FontHandle Add(std::unique_ptr<Font> font);
-    bool Valid(FontHandle h) const { return h.id != 0 && h.id < fonts_.size() && fonts_[h.id]->Loaded(); }
+    bool Valid(FontHandle h) const {
+        if (h.id == uint32_t(BuiltinFont::Bold) && boldPending_) LoadPendingBold();
+        return h.id != 0 && h.id < fonts_.size() && fonts_[h.id]->Loaded();
+    }
     // Invalid handles resolve to the regular font.
     const Font& Get(FontHandle h) const { return *fonts_[Valid(h) ? h.id : 1]; }
     glm::vec2 Measure(FontHandle f, std::string_view text, float size) const { return Get(f).Measure(text, size); }
 
 private:
+    std::string LoadDefault(BuiltinFont which) const;
+    void LoadPendingBold() const;
+
     std::vector<std::unique_ptr<Font>> fonts_;
+    std::string fontDir_; // where LoadDefaults found the regular font
+    mutable bool boldPending_ = false;
 };
 
 } // namespace engine

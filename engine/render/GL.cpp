@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace engine::gl {
 
@@ -25,6 +26,27 @@ ContextVersion CurrentVersion() { return ParseVersion(reinterpret_cast<const cha
 const char* ShaderHeader(ContextVersion v) {
     // highp everywhere so the ES pictures match the desktop ones.
     return v.es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+}
+
+bool ReadsSamples(ContextVersion v) {
+#if GR_GL_EPOXY
+    return v.es ? v.version >= 31 : v.version >= 32;
+#else
+    (void)v;
+    return false; // the ES 3.0 headers have no multisampled textures
+#endif
+}
+
+const char* SamplesShaderHeader(ContextVersion v) {
+    return v.es ? "#version 310 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DMS;\n"
+                : "#version 330 core\n";
+}
+
+bool DrawsOnTheCpu(const char* renderer) {
+    if (!renderer) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (std::strstr(renderer, name)) return true;
+    return false;
 }
 
 } // namespace engine::gl

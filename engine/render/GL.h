@@ -22,5 +22,13 @@ ContextVersion ParseVersion(const char* text);
 inline bool Supported(ContextVersion v) { return v.es ? v.version >= 30 : v.version >= 33; }
 // What the shaders start with on this context.
 const char* ShaderHeader(ContextVersion v);
+// Whether shaders can read a multisampled texture's samples here (OpenGL 3.2,
+// OpenGL ES 3.1), with entry points the build reaches; and what such a shader
+// starts with.
+bool ReadsSamples(ContextVersion v);
+const char* SamplesShaderHeader(ContextVersion v);
+// Whether a GL_RENDERER string names a driver that draws on the CPU (Mesa's llvmpipe
+// and softpipe, SwiftShader in the phone's emulator).
+bool DrawsOnTheCpu(const char* renderer);
 
 } // namespace engine::gl

@@ -124,6 +124,32 @@ void main() {
 }
 )";
 
+// The kept 3D view read into the frame: samples averaged as a blit's resolve does, or
+// pixels copied.
+constexpr const char* kResolveVertex = R"(
+void main() {
+    // one triangle over the whole viewport; the scissor cuts it to the box
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+constexpr const char* kResolveFragment = R"(
+uniform sampler2DMS u_scene;
+uniform int u_samples;
+out vec4 o_color;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < u_samples; ++i) sum += texelFetch(u_scene, at, i);
+    o_color = sum / float(u_samples);
+}
+)";
+constexpr const char* kCopyFragment = R"(
+uniform sampler2D u_scene;
+out vec4 o_color;
+void main() { o_color = texelFetch(u_scene, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 struct Instance {
     glm::mat4 model;
     glm::vec4 color;
@@ -283,7 +309,16 @@ struct GLRenderer::Impl {
     bool retained = false; // offscreen targets keep frames only when asked
     int sceneSamples = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    bool sceneTextures = false; // the 3D view is drawn into textures, read into the frame by a draw
+    int windowSamples = -1;     // SetWindowSamples; below 0: chosen by the driver
+    bool cpuDriver = false;     // the GL driver draws on the CPU
     GLuint frameFbo = 0, frameColor = 0;
+    // The window shows parts of its back buffer: the composed frame is kept there, and
+    // only the boxes a frame drew are shown.
+    bool showsParts = false;
+    bool plainPaths = false; // SetPlainPaths
+    bool showAll = false;
+    BoxSet shownBoxes;
     glm::ivec2 keptSize{0};
     bool keptValid = false;      // the kept targets hold the last frame's pictures
     bool presentPending = false; // the window has not shown the composed frame yet
@@ -304,6 +339,12 @@ struct GLRenderer::Impl {
     std::vector<TexelEdges> texelEdges; // by sprite: where nearest textures change texel
 
     GLuint litProgram = 0, quadProgram = 0;
+    gl::ContextVersion glVersion;
+    // The kept 3D view read into the frame by a draw instead of a blit: a blit is a pass
+    // of its own in a software driver, each changed box costing one, where draws into
+    // the frame all go in one. 0: by blits.
+    GLuint resolveProgram = 0, copyProgram = 0, resolveVao = 0;
+    GLint resolveSamples = -1;
     struct {
         GLint viewProj, cameraPos, texture, toLight, lightColor, ambient, unlit, fogColor, fog, textured;
     } lit{};
@@ -360,6 +401,9 @@ struct GLRenderer::Impl {
             glDeleteBuffers(1, &overlayEbo);
             glDeleteProgram(litProgram);
             glDeleteProgram(quadProgram);
+            if (resolveProgram) glDeleteProgram(resolveProgram);
+            if (copyProgram) glDeleteProgram(copyProgram);
+            if (resolveVao) glDeleteVertexArrays(1, &resolveVao);
             DeleteOffscreen();
             DeleteKept();
         }
@@ -367,6 +411,8 @@ struct GLRenderer::Impl {
         sprites.clear();
         atlases.clear();
         litProgram = quadProgram = 0;
+        resolveProgram = copyProgram = resolveVao = 0;
+        resolveSamples = -1;
         instanceVbo = quadVao = quadVbo = quadEbo = 0;
         overlayVao = overlayVbo = overlayEbo = 0;
         instanceCapacity = quadVboCapacity = 0;
@@ -382,12 +428,15 @@ struct GLRenderer::Impl {
 
     void DeleteKept() {
         const GLuint fbos[] = {sceneFbo, frameFbo};
-        const GLuint rbs[] = {sceneColor, sceneDepth, frameColor};
         for (GLuint f : fbos)
             if (f) glDeleteFramebuffers(1, &f);
-        for (GLuint r : rbs)
-            if (r) glDeleteRenderbuffers(1, &r);
+        if (sceneColor) sceneTextures ? glDeleteTextures(1, &sceneColor) : glDeleteRenderbuffers(1, &sceneColor);
+        if (sceneDepth)
+            sceneTextures && sceneSamples > 1 ? glDeleteTextures(1, &sceneDepth) : glDeleteRenderbuffers(1, &sceneDepth);
+        if (frameColor) glDeleteRenderbuffers(1, &frameColor);
         sceneFbo = sceneColor = sceneDepth = frameFbo = frameColor = 0;
+        sceneTextures = false;
+        showsParts = false;
         keptSize = {0, 0};
         keptValid = false;
         stencilMark = 255; // a new stencil holds anything
@@ -406,33 +455,88 @@ struct GLRenderer::Impl {
         else glRenderbufferStorage(GL_RENDERBUFFER, format, size.x, size.y);
         return rb;
     }
+    // A texture the 3D view is drawn into, multisampled with fixed sample positions
+    // (as a renderbuffer's) for samples > 1.
+    GLuint SceneTexture(int samples, GLenum format, glm::ivec2 size) const {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        if (samples <= 1) {
+            glBindTexture(GL_TEXTURE_2D, t);
+            glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST); // one level: complete
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            return t;
+        }
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, t);
+#if GR_GL_EPOXY
+        if (glVersion.es) glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, format, size.x, size.y, GL_TRUE);
+        else glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, format, size.x, size.y, GL_TRUE);
+#endif
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        return t;
+    }
     static bool Attach(GLuint fb, GLuint color, GLuint depth, GLenum depthAttachment = GL_DEPTH_ATTACHMENT) {
         glBindFramebuffer(GL_FRAMEBUFFER, fb);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
         if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, depth);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
+    // The 3D view's targets as textures, read back by a draw: a multisampled colour and
+    // depth, or a plain colour over a depth renderbuffer.
+    bool MakeSceneTextures(int samples, glm::ivec2 size) {
+        const bool multi = samples > 1;
+        const GLenum target = multi ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+        sceneTextures = true;
+        sceneColor = SceneTexture(samples, GL_RGBA8, size);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, sceneColor, 0);
+        if (multi) {
+            sceneDepth = SceneTexture(samples, GL_DEPTH24_STENCIL8, size);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, target, sceneDepth, 0);
+        } else {
+            sceneDepth = Renderbuffer(0, GL_DEPTH24_STENCIL8, size);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        }
+        return glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
 
     // The kept targets for this size. The window's 3D view is multisampled here (its
     // own surface is not), so the UI and the frames that change nothing skip the
-    // multisampled work.
+    // multisampled work; except under a driver that draws on the CPU, where every
+    // sample is the CPU's work: there it is single-sampled, as offscreen captures are.
     bool EnsureKept(glm::ivec2 size) {
         int samples = 0;
         if (!fbo) {
             GLint most = 0;
             glGetIntegerv(GL_MAX_SAMPLES, &most);
-            samples = std::min(kWindowSamples, int(most));
+            samples = std::min(windowSamples >= 0 ? windowSamples : cpuDriver ? 0 : kWindowSamples, int(most));
             if (samples < 2) samples = 0;
         }
-        if (sceneFbo && keptSize == size && samples == sceneSamples && (fbo || frameFbo)) return true;
+        const bool parts = !plainPaths && !fbo && window && window->ShowsParts();
+        if (sceneFbo && keptSize == size && samples == sceneSamples && (fbo || (parts ? showsParts : frameFbo != 0)))
+            return true;
         DeleteKept();
         sceneSamples = samples;
         glGenFramebuffers(1, &sceneFbo);
-        sceneColor = Renderbuffer(samples, GL_RGBA8, size);
         // the stencil marks where a scrolled texture was drawn again, for what blends over it
-        sceneDepth = Renderbuffer(samples, GL_DEPTH24_STENCIL8, size);
-        bool ok = Attach(sceneFbo, sceneColor, sceneDepth, GL_DEPTH_STENCIL_ATTACHMENT);
-        if (ok && !fbo) {
+        bool ok = false;
+        if (!plainPaths && (samples > 1 ? resolveProgram : copyProgram) != 0) {
+            ok = MakeSceneTextures(samples, size);
+            if (!ok) {
+                Log::Warning("the 3D view cannot be drawn into textures here; it is resolved by blits");
+                DeleteKept();
+                plainPaths = true;
+                sceneSamples = samples;
+                glGenFramebuffers(1, &sceneFbo);
+            }
+        }
+        if (!sceneTextures) {
+            sceneColor = Renderbuffer(samples, GL_RGBA8, size);
+            sceneDepth = Renderbuffer(samples, GL_DEPTH24_STENCIL8, size);
+            ok = Attach(sceneFbo, sceneColor, sceneDepth, GL_DEPTH_STENCIL_ATTACHMENT);
+        }
+        if (ok && !fbo && !parts) {
             glGenFramebuffers(1, &frameFbo);
             frameColor = Renderbuffer(0, GL_RGBA8, size);
             ok = Attach(frameFbo, frameColor, 0);
@@ -444,10 +548,33 @@ struct GLRenderer::Impl {
             return false;
         }
         keptSize = size;
+        showsParts = parts;
+        showAll = true;
         return true;
     }
     static constexpr int kWindowSamples = 4;
 
+    // The kept 3D view into the bound target, inside `box` (GL space): its samples
+    // averaged, or its pixels copied.
+    void ResolveBox(const glm::ivec4& box) {
+        const bool multi = sceneSamples > 1;
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_STENCIL_TEST);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x, box.y, box.z, box.w);
+        glUseProgram(multi ? resolveProgram : copyProgram);
+        if (multi) glUniform1i(resolveSamples, sceneSamples);
+        glActiveTexture(GL_TEXTURE0);
+        const GLenum target = multi ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+        glBindTexture(target, sceneColor);
+        glBindSampler(0, 0);
+        glBindVertexArray(resolveVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindTexture(target, 0);
+        glDisable(GL_SCISSOR_TEST);
+    }
 
     void DeleteOffscreen() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -579,8 +706,8 @@ struct GLRenderer::Impl {
         if (b.sprite == uint32_t(BuiltinSprite::White)) return true; // untextured: the offset is never read
         if (assets.sprites.Get(SpriteHandle(b.sprite)).smooth || mesh.indices.size() > kMaxScrolledIndices) return false;
         const glm::mat4 toModel = glm::inverse(now.model);
-        const ScrolledMesh s{&mesh, viewProj * now.model, was.uvTransform, now.uvTransform, &EdgesOf(b.sprite),
-                             perspective, glm::vec3(toModel * glm::vec4(eye, 1.f))};
+        const ScrolledMesh s{&mesh,       viewProj * now.model, was.uvTransform, now.uvTransform, &EdgesOf(b.sprite),
+                             perspective, glm::vec3(toModel * glm::vec4(eye, 1.f)), sceneSamples > 1 ? 0.5f : 0.f};
         AddScrolledBoxes(s, size, out);
         return true;
     }
@@ -756,6 +883,22 @@ std::string GLRenderer::Init() {
     if (!m.litProgram) return error;
     m.quadProgram = Link(header, kQuadVertex, kQuadFragment, error);
     if (!m.quadProgram) return error;
+    m.glVersion = version;
+    m.cpuDriver = gl::DrawsOnTheCpu(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    {
+        std::string why;
+        m.copyProgram = Link(header, kResolveVertex, kCopyFragment, why);
+        if (m.copyProgram && gl::ReadsSamples(version))
+            m.resolveProgram = Link(gl::SamplesShaderHeader(version), kResolveVertex, kResolveFragment, why);
+        for (GLuint p : {m.copyProgram, m.resolveProgram}) {
+            if (!p) continue;
+            glUseProgram(p);
+            glUniform1i(glGetUniformLocation(p, "u_scene"), 0);
+        }
+        if (m.resolveProgram) m.resolveSamples = glGetUniformLocation(m.resolveProgram, "u_samples");
+        if (m.copyProgram) glGenVertexArrays(1, &m.resolveVao);
+        if (!why.empty()) Log::Warning("the 3D view is read into the frame by blits: ", why);
+    }
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     m.lit = {u(m.litProgram, "u_viewProj"), u(m.litProgram, "u_cameraPos"), u(m.litProgram, "u_texture"),
              u(m.litProgram, "u_toLight"),  u(m.litProgram, "u_lightColor"), u(m.litProgram, "u_ambient"),
@@ -1252,6 +1395,7 @@ void GLRenderer::Draw(const RenderFrame& frame) {
         m.DrawOverlay(frame, vp, glVp, nullptr, stats_);
         stats_.redrawnPixels += uint32_t(glVp.z) * uint32_t(glVp.w);
         m.presentPending = true;
+        m.showAll = true;
     } else {
         const SceneUniforms u{viewProj,
                               ToVec(frame.sky),
@@ -1399,16 +1543,23 @@ void GLRenderer::Draw(const RenderFrame& frame) {
             // multisampled target: a copy of a resolved one costs a pass more for
             // every box the 3D view changed in), then the UI over it.
             const glm::ivec4 box = b.Gl(target.y);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest);
-            glBlitFramebuffer(box.x, box.y, box.x + box.z, box.y + box.w, box.x, box.y, box.x + box.z, box.y + box.w,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, dest);
+            if (m.sceneTextures) {
+                glBindFramebuffer(GL_FRAMEBUFFER, dest);
+                glViewport(0, 0, target.x, target.y);
+                m.ResolveBox(box);
+            } else {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest);
+                glBlitFramebuffer(box.x, box.y, box.x + box.z, box.y + box.w, box.x, box.y, box.x + box.z,
+                                  box.y + box.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_FRAMEBUFFER, dest);
+            }
             glViewport(glVp.x, glVp.y, glVp.z, glVp.w);
             drawQuads(worldBatches, m.quadBatches.size(), &b, parts);
             m.DrawOverlay(frame, vp, glVp, &box, stats_);
             stats_.redrawnPixels += uint32_t(b.Area());
             m.presentPending = true;
+            m.shownBoxes.Add(b);
         }
         // This frame's lists become the ones the next compares with; the swap keeps
         // both sets of storage, so steady frames allocate nothing.
@@ -1443,9 +1594,31 @@ void GLRenderer::Present() {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, m.frameFbo);
+    } else if (m.showsParts) {
+        // Never swapped, so the back buffer keeps the frame: only what changed is shown.
+        if (!m.presentPending && !exposed) return;
+        const glm::ivec2 size = m.keptSize;
+        if (exposed || m.showAll) {
+            m.window->ShowPart({0, 0, size.x, size.y});
+        } else {
+            for (const PixelBox& b : m.shownBoxes) m.window->ShowPart(b.Gl(size.y));
+        }
+        m.shownBoxes.Clear();
+        m.showAll = false;
+        m.presentPending = false;
+        return;
     }
     m.window->SwapBuffers();
     m.presentPending = false;
+}
+
+void GLRenderer::SetWindowSamples(int samples) {
+    impl_->windowSamples = samples;
+}
+
+void GLRenderer::SetPlainPaths(bool on) {
+    impl_->plainPaths = on;
+    if (impl_->ready) impl_->DeleteKept();
 }
 
 void GLRenderer::SetRetained(bool on) {

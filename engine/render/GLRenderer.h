@@ -26,7 +26,9 @@ public:
 
     // Needs the window's GL context current. Returns an error text, empty on success.
     std::string Init();
-    // Draw into the window; Present swaps its buffers.
+    // Draw into the window. Present shows the frame: where the window can show a part
+    // of its back buffer, the frame is kept there and only what changed is shown;
+    // elsewhere it is kept in a target of its own, copied over and swapped.
     void SetWindowTarget(Window* window);
     // Draw into an offscreen framebuffer of this size (screenshots, tests, benchmarks).
     bool SetOffscreenTarget(int width, int height);
@@ -36,6 +38,13 @@ public:
     // view is multisampled in a target of its own. Offscreen targets keep frames this
     // way only when asked (the pictures are the same either way).
     void SetRetained(bool on);
+    // Composes as a context without multisampled textures or a window that cannot
+    // show parts must (OpenGL ES 3.0, EGL): resolved by blits, copied to the window
+    // whole and swapped. For tests of those paths on a machine that has the others.
+    void SetPlainPaths(bool on);
+    // The samples of the window's 3D view; below 0 (the default) 4, or none under a
+    // driver that draws on the CPU, where every sample is the CPU's work.
+    void SetWindowSamples(int samples);
     glm::ivec2 TargetSize() const;
     // Drops every GL object and makes what it needs again (programs, buffers, the
     // offscreen target; meshes and textures on their next draw). After a lost context

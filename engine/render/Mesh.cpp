@@ -239,13 +239,12 @@ MeshData Gear(int teeth, float outerRadius, float rootRadius, float thickness, f
 
 MeshLibrary::MeshLibrary() {
     entries_.resize(1); // slot 0: the empty mesh behind invalid handles
-    Add(meshgen::Box());
-    Add(meshgen::Cylinder());
-    Add(meshgen::Sphere());
-    Add(meshgen::Capsule());
-    Add(meshgen::Plane());
-    Add(meshgen::Quad());
-    Add(meshgen::Gear(12));
+    using Make = MeshData (*)();
+    for (Make make : {Make([] { return meshgen::Box(); }), Make([] { return meshgen::Cylinder(); }),
+                      Make([] { return meshgen::Sphere(); }), Make([] { return meshgen::Capsule(); }),
+                      Make([] { return meshgen::Plane(); }), Make([] { return meshgen::Quad(); }),
+                      Make([] { return meshgen::Gear(12); })})
+        entries_.push_back({{}, 1, make});
 }
 
 MeshHandle MeshLibrary::Add(MeshData data) {
@@ -256,6 +255,7 @@ MeshHandle MeshLibrary::Add(MeshData data) {
 void MeshLibrary::Replace(MeshHandle h, MeshData data) {
     if (!Valid(h)) return;
     entries_[h.id].data = std::move(data);
+    entries_[h.id].make = nullptr;
     ++entries_[h.id].version;
 }
 

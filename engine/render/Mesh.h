@@ -50,12 +50,23 @@ enum class BuiltinMesh : uint32_t { Cube = 1, Cylinder, Sphere, Capsule, Plane, 
 // uploads a mesh on first use and again whenever its version changes.
 class MeshLibrary {
 public:
-    MeshLibrary(); // registers the built-ins so BuiltinMesh values are their handles
+    // Registers the built-ins so BuiltinMesh values are their handles; each is made
+    // on its first Get, so a start-up that shows none builds none.
+    MeshLibrary();
     MeshHandle Add(MeshData data);
     static MeshHandle Builtin(BuiltinMesh m) { return MeshHandle(uint32_t(m)); }
     void Replace(MeshHandle h, MeshData data);
     bool Valid(MeshHandle h) const { return h.id != 0 && h.id < entries_.size(); }
-    const MeshData& Get(MeshHandle h) const { return entries_[Valid(h) ? h.id : 0].data; }
+    const MeshData& Get(MeshHandle h) const {
+        Entry& e = entries_[Valid(h) ? h.id : 0];
+        if (e.make) {
+            e.data = e.make();
+            e.make = nullptr;
+        }
+        return e.data;
+    }
+    // Whether a mesh's data is made yet (a built-in's first Get makes it).
+    bool Made(MeshHandle h) const { return !entries_[Valid(h) ? h.id : 0].make; }
     uint32_t Version(MeshHandle h) const { return entries_[Valid(h) ? h.id : 0].version; }
     uint32_t Count() const { return uint32_t(entries_.size()); } // including the unused slot 0
 
@@ -63,8 +74,9 @@ private:
     struct Entry {
         MeshData data;
         uint32_t version = 1;
+        MeshData (*make)() = nullptr; // set until a built-in is made
     };
-    std::vector<Entry> entries_;
+    mutable std::vector<Entry> entries_;
 };
 
 } // namespace engine

@@ -54,6 +54,13 @@ public:
     bool QuitRequested() const { return quit_; }
 
     void SwapBuffers();
+    // Whether the window can show a part of its back buffer without a swap
+    // (GLX_MESA_copy_sub_buffer under X11). A renderer that only ever does so keeps
+    // its frame in the back buffer and copies the boxes a frame changed, not the whole
+    // frame: under a software driver every pixel shown is work.
+    bool ShowsParts() const { return showPart_ != nullptr; }
+    // Shows a box of the back buffer (GL space: x, y from the bottom) on screen.
+    void ShowPart(const glm::ivec4& box);
     // True once after the system uncovered or showed the window again, so a renderer
     // that skips unchanged frames shows its last one anew.
     bool TakeExposed() {
@@ -84,9 +91,14 @@ public:
 
 private:
     std::string CreateContext();
+    void FindPartShowing();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    // Where the window system shows parts: the display, the drawable, the entry point.
+    void* partDisplay_ = nullptr;
+    unsigned long partDrawable_ = 0;
+    void (*showPart_)(void* display, unsigned long drawable, int x, int y, int w, int h) = nullptr;
     bool ownsVideo_ = false;
     bool es_ = false;
     bool quit_ = false;

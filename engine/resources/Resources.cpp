@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 #include <unordered_map>
 
@@ -28,8 +27,12 @@ std::mutex g_lock;
 fs::path g_override;
 // Keyed by the resolved file, so a changed root never serves a stale text.
 std::unordered_map<std::string, std::unique_ptr<std::string>> g_cache;
-// Root and name to the cached text, so a repeated load touches no file.
-std::unordered_map<std::string, const std::string*> g_byName;
+// Root and name to the cached text and its file, so a repeated load touches no file.
+struct Named {
+    const std::string* text;
+    std::string file;
+};
+std::unordered_map<std::string, Named> g_byName;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -156,15 +159,19 @@ Index& IndexOf(const fs::path& root) {
     const std::string text = ReadFile(root / Resources::kIndexFile, Resources::kMaxTextBytes, problem);
     if (problem.empty()) {
         index.present = true;
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Split in place: a string stream costs more to set up than the index to read.
+        std::string_view rest = text;
+        while (!rest.empty()) {
+            const size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             if (line.empty() || line[0] == '#') continue;
             if (const std::string_view why = Unsafe(line); !why.empty()) {
                 Log::Warning("Resources: index entry '", line, "' skipped: ", why);
                 continue;
             }
-            index.files.push_back(std::move(line));
+            index.files.emplace_back(line);
         }
     }
     return g_indexes.emplace(key, std::move(index)).first->second;
@@ -232,13 +239,17 @@ fs::path Resources::Root() {
 #ifdef __ANDROID__
     return {}; // relative paths name the APK's assets
 #endif
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path next = exe.parent_path() / "resources";
-        if (fs::is_directory(next, ec)) return next;
-    }
-    return fs::path(GR_SOURCE_RESOURCES);
+    // The program does not move while it runs: looked for once, not for every name.
+    static const fs::path beside = [] {
+        std::error_code ec;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (!ec) {
+            fs::path next = exe.parent_path() / "resources";
+            if (fs::is_directory(next, ec)) return next;
+        }
+        return fs::path(GR_SOURCE_RESOURCES);
+    }();
+    return beside;
 }
 
 std::optional<fs::path> Resources::Resolve(std::string_view name) {
@@ -274,19 +285,25 @@ std::optional<fs::path> Resources::Resolve(std::string_view name) {
 
 namespace {
 // The cached bytes of `name` (prefixed by kind), resolving it with `resolve` on a miss.
+// `fileOut`, when given, gets the file the name resolved to (also when it is unreadable).
 template <class ResolveFn>
-const std::string* LoadCached(std::string_view kind, std::string_view name, size_t maxBytes, ResolveFn resolve) {
+const std::string* LoadCached(std::string_view kind, std::string_view name, size_t maxBytes, ResolveFn resolve,
+                              std::string* fileOut = nullptr) {
     std::string nameKey = Resources::Root().string();
     nameKey += '\n';
     nameKey += kind;
     nameKey += name;
     {
         std::lock_guard g(g_lock);
-        if (auto it = g_byName.find(nameKey); it != g_byName.end()) return it->second;
+        if (auto it = g_byName.find(nameKey); it != g_byName.end()) {
+            if (fileOut) *fileOut = it->second.file;
+            return it->second.text;
+        }
     }
     const std::optional<fs::path> file = resolve();
     if (!file) return nullptr;
     const std::string key = file->string();
+    if (fileOut) *fileOut = key;
     std::lock_guard g(g_lock);
     auto it = g_cache.find(key);
     if (it == g_cache.end()) {
@@ -301,13 +318,14 @@ const std::string* LoadCached(std::string_view kind, std::string_view name, size
         Log::Error("Resources: ", key, " is ", it->second->size(), " bytes, more than the ", maxBytes, " allowed");
         return nullptr;
     }
-    g_byName[std::move(nameKey)] = it->second.get();
+    g_byName[std::move(nameKey)] = {it->second.get(), key};
     return it->second.get();
 }
 } // namespace
 
-const std::string* Resources::LoadText(std::string_view name, size_t maxBytes) {
-    return LoadCached("text:", name, maxBytes, [&] { return Resolve(name); });
+const std::string* Resources::LoadText(std::string_view name, size_t maxBytes, std::string* file) {
+    return LoadCached(
+        "text:", name, maxBytes, [&] { return Resolve(name); }, file);
 }
 
 std::optional<std::string> Resources::LoadFile(std::string_view relativePath) {
@@ -347,16 +365,21 @@ void Resources::WarnSettings(std::string_view name, std::string_view file, std::
 }
 
 const std::string* Resources::LoadSettingsText(std::string_view name, std::string& file) {
-    const std::optional<fs::path> path = Resolve(name);
-    if (!path) {
-        // A refused name has its error line already; a missing one gets the warning.
-        if (Unsafe(name).empty()) WarnSettings(name, (Root() / std::string(name)).string() + ".json", "file missing");
-        return nullptr;
-    }
-    file = path->string();
-    const std::string* text = LoadText(name);
-    if (!text) WarnSettings(name, file, "file unreadable");
-    return text;
+    // Resolved once, through the same cache as LoadText.
+    bool missing = false;
+    const std::string* text = LoadCached(
+        "text:", name, kMaxTextBytes,
+        [&] {
+            std::optional<fs::path> path = Resolve(name);
+            missing = !path;
+            return path;
+        },
+        &file);
+    if (text) return text;
+    // A refused name has its error line already; a missing one gets the warning.
+    if (!missing) WarnSettings(name, file, "file unreadable");
+    else if (Unsafe(name).empty()) WarnSettings(name, (Root() / std::string(name)).string() + ".json", "file missing");
+    return nullptr;
 }
 
 bool Resources::ParseSettingsJson(std::string_view name, std::string_view file, std::string_view text,

@@ -46,11 +46,15 @@ public:
     static std::vector<std::string> IndexedFiles();
     static constexpr const char* kIndexFile = "index.txt";
     // The same cache, for binary files (sounds): the bytes as they are on disk.
-    static const std::string* LoadBytes(std::string_view name) { return LoadText(name); }
+    static const std::string* LoadBytes(std::string_view name, std::string* file = nullptr) {
+        return LoadText(name, kMaxTextBytes, file);
+    }
 
     // The text of a resource, or null when it is missing, refused or larger than
-    // `maxBytes`. The pointer stays valid until ClearCache.
-    static const std::string* LoadText(std::string_view name, size_t maxBytes = kMaxTextBytes);
+    // `maxBytes`. The pointer stays valid until ClearCache. `file`, when given, gets
+    // the file the name resolved to (a key for what is made from it).
+    static const std::string* LoadText(std::string_view name, size_t maxBytes = kMaxTextBytes,
+                                       std::string* file = nullptr);
 
     // A settings asset read by its ReadSettings(const SettingsNode&, T&), found by
     // ADL (SettingsReader.h has the rules). The read starts from `builtIn`. A

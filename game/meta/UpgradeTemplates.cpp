@@ -52,34 +52,6 @@ Text* Label(const char* name, RectTransform* parent, Vector2 pos, Vector2 size, 
 
 RectTransform* RectOf(Component* c) { return c->gameObject().GetComponent<RectTransform>(); }
 
-// A rounded frame, 9-sliced: only its edge is drawn, so a dimmed card never shows it through.
-SpriteHandle DrawFrameSprite(Graphics& graphics) {
-    constexpr int kSize = 64, kBorder = 24, kSs = 4;
-    constexpr float kOuterR = 20, kWidth = 7;
-    auto inRounded = [](float x, float y, float inset, float r) {
-        const float lo = inset + r, hi = float(kSize) - inset - r;
-        const float cx = std::clamp(x, lo, hi), cy = std::clamp(y, lo, hi);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r && x >= inset && y >= inset &&
-               x <= float(kSize) - inset && y <= float(kSize) - inset;
-    };
-    std::vector<uint8_t> rgba(size_t(kSize * kSize * 4), 255);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            int covered = 0;
-            for (int sy = 0; sy < kSs; ++sy)
-                for (int sx = 0; sx < kSs; ++sx) {
-                    const float px = float(x) + (float(sx) + 0.5f) / kSs, py = float(y) + (float(sy) + 0.5f) / kSs;
-                    covered += inRounded(px, py, 0, kOuterR) && !inRounded(px, py, kWidth, kOuterR - kWidth);
-                }
-            rgba[size_t((y * kSize + x) * 4 + 3)] = uint8_t(255 * covered / (kSs * kSs));
-        }
-    return graphics.assets().sprites.Create(kSize, kSize, rgba.data(), kBorder);
-}
-
-SpriteHandle FrameSprite(Runtime& runtime) {
-    return runtime.Service<MadeSprites>().Get("UpgradeFrame", DrawFrameSprite);
-}
-
 GameObject* BuildButton(Scene&, Transform* parent) {
     RectTransform* root = CreateUIObject("UpgradeButton", parent);
     root->SetSizeDelta({300, 380});
@@ -92,7 +64,7 @@ GameObject* BuildButton(Scene&, Transform* parent) {
     button->_container = container;
 
     Image* outline = Rounded("Outline", container, {0, 0}, {300, 380}, Color::Hex(kGold));
-    outline->sprite = FrameSprite(outline->runtime());
+    outline->sprite = UpgradeFrame(outline->runtime());
     outline->raycastTarget = false;
     Color clear = outline->color();
     clear.a = 0;
@@ -183,6 +155,21 @@ SpriteHandle DrawUpgradeIcon(Graphics& g, const std::string& name) {
     });
 }
 } // namespace
+
+// A rounded frame, 9-sliced: only its edge is drawn, so a dimmed card never shows it through.
+SpriteHandle UpgradeFrame(Runtime& runtime) {
+    return runtime.Service<MadeSprites>().Get("UpgradeFrame", [](Graphics& g) {
+        constexpr int kSize = 64, kBorder = 24;
+        constexpr float kOuterR = 20, kWidth = 7, kPx = 1.f / kSize;
+        return g.assets().sprites.AddDrawn(kSize, kSize, [] {
+            return SpriteLibrary::FromDistance(kSize, [](float x, float y) {
+                const float outer = sdf::RoundedSquare(x, y, 0.5f, kOuterR * kPx);
+                const float inner = sdf::RoundedSquare(x, y, 0.5f - kWidth * kPx, (kOuterR - kWidth) * kPx);
+                return std::max(outer, -inner);
+            });
+        }, kBorder);
+    });
+}
 
 SpriteHandle UpgradeIcon(Runtime& runtime, const std::string& name) {
     // Made once per runtime and name; the pixels are drawn when it is first shown.

@@ -249,6 +249,8 @@ private:
 engine::Prefab UpgradeButtonTemplate();
 // The drawn icon of an upgrade kind's data ("Range", "Capacity", ...).
 engine::SpriteHandle UpgradeIcon(engine::Runtime& runtime, const std::string& name);
+// The card's 9-sliced frame, made once per runtime, drawn when first shown.
+engine::SpriteHandle UpgradeFrame(engine::Runtime& runtime);
 UpgradeCanvasMain* BuildUpgradeRow(engine::Scene& scene);
 
 } // namespace Game

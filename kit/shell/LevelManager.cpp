@@ -47,13 +47,22 @@ void LevelManager::KeepRoomForPlay() {
 }
 
 void LevelManager::Init() {
-    _levelContainer = engine::Resources::LoadSettings(LevelContainerData::ResourceName, LevelContainerData::Numbered(30));
-    _calendarRepository =
-        engine::Resources::LoadSettings(CalendarLevelRepository::ResourceName, CalendarLevelRepository::Days(1, 31));
-    if (_levelContainer.Levels.empty()) engine::Log::Error("LevelManager: the level list is empty; no level will be built");
-    if (_calendarRepository.Levels.empty())
-        engine::Log::Warning("LevelManager: the calendar list is empty; a calendar day plays its own file");
+    _levelContainer =
+        engine::Resources::LoadSettings(LevelContainerData::ResourceName, LevelContainerData::Numbered(30));
+    if (_levelContainer.Levels.empty())
+        engine::Log::Error("LevelManager: the level list is empty; no level will be built");
     LoadData();
+}
+
+const CalendarLevelRepository& LevelManager::GetCalendarRepository() const {
+    // Read when a calendar day is first asked for: start-up plays no calendar level.
+    if (!_calendarRepository) {
+        _calendarRepository = engine::Resources::LoadSettings(CalendarLevelRepository::ResourceName,
+                                                              CalendarLevelRepository::Days(1, 31));
+        if (_calendarRepository->Levels.empty())
+            engine::Log::Warning("LevelManager: the calendar list is empty; a calendar day plays its own file");
+    }
+    return *_calendarRepository;
 }
 
 namespace {
@@ -138,7 +147,7 @@ void LevelManager::CreateRandomLevel() {
 
 int LevelManager::CreateCalendarLevel(int day) {
     DestroyCurrentLevel();
-    const auto& days = _calendarRepository.Levels;
+    const auto& days = GetCalendarRepository().Levels;
     int used = day;
     if (!days.empty() && std::none_of(days.begin(), days.end(), [day](const CalendarLevelData& d) { return d.day == day; }))
         used = days[size_t(_runtime->Service<engine::Random>().Range(0, int(days.size())))].day;

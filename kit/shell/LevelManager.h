@@ -12,6 +12,7 @@
 // calendar days, then to the current ordinary level.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -91,7 +92,7 @@ public:
     void CreateNewLevel(int index);
 
     const LevelContainerData& GetLevelContainer() const { return _levelContainer; }
-    const CalendarLevelRepository& GetCalendarRepository() const { return _calendarRepository; }
+    const CalendarLevelRepository& GetCalendarRepository() const;
     LevelPrefab* GetActiveLevelPrefab() const { return _currentLevel.Get(); }
     engine::GameObject* GetActiveLevelGameObject() const;
     int GetActiveLevelIndex() const { return _currentLevelIndex; }
@@ -121,7 +122,7 @@ private:
     void SaveCounters();
 
     LevelContainerData _levelContainer;
-    CalendarLevelRepository _calendarRepository;
+    mutable std::optional<CalendarLevelRepository> _calendarRepository; // read on first use
     int _currentLevelIndex = 1;
     int _endlessLevelIndex = 1;
     engine::Ref<LevelPrefab> _currentLevel;

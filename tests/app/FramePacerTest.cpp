@@ -40,7 +40,7 @@ TEST(FramePacer, AWaitingScreenLeftUntouchedRunsAtTheIdleRate) {
     EXPECT_EQ(p.rate(), FramePacer::kIdleFps);
     const auto first = p.Deadline(t0 + after);
     const auto gap = p.Deadline(t0 + after + milliseconds(1)) - first;
-    EXPECT_TRUE(gap > milliseconds(33) && gap < milliseconds(34)) << "paced at the idle rate";
+    EXPECT_TRUE(gap > milliseconds(49) && gap < milliseconds(51)) << "paced at the idle rate";
 
     p.Note(t0 + after * 2, true, true);
     EXPECT_EQ(p.rate(), 60) << "a touch: full rate at once";
@@ -49,7 +49,7 @@ TEST(FramePacer, AWaitingScreenLeftUntouchedRunsAtTheIdleRate) {
     p.Note(t0 + after * 3, false, false);
     EXPECT_EQ(p.rate(), 60) << "a screen in play never idles";
 
-    p.SetTarget(20);
+    p.SetTarget(15);
     p.Note(t0 + after * 9, false, true);
-    EXPECT_EQ(p.rate(), 20) << "a target below the idle rate stands";
+    EXPECT_EQ(p.rate(), 15) << "a target below the idle rate stands";
 }

@@ -2,6 +2,7 @@
 // plain inside tests they were first drawn with (sampled finely) but at the edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "game/meta/SkipIts.h"
 #include "game/meta/Upgrades.h"
 #include "game/meta/pass/PassUi.h"
+#include "game/player/gun/GunHandsTemplate.h"
 #include "tests/support/SpriteCompare.h"
 
 namespace {
@@ -120,9 +122,10 @@ const PassIcon kPassIcons[] = {
 };
 
 // Made when asked for, drawn only when first shown, and then like the reference.
-void ExpectDrawnWhenShown(engine::Runtime& rt, SpriteHandle h, const Inside& inside, Rgba8 ink = {255, 255, 255, 0}) {
+void ExpectDrawnWhenShown(engine::Runtime& rt, SpriteHandle h, const Inside& inside, Rgba8 ink = {255, 255, 255, 0},
+                          int size = 128) {
     const engine::SpriteLibrary& sprites = rt.Service<engine::Graphics>().assets().sprites;
-    EXPECT_EQ(sprites.Size(h).width, 128);
+    EXPECT_EQ(sprites.Size(h).width, size);
     EXPECT_FALSE(sprites.Drawn(h));
     testutil::ExpectLikeSupersampled(sprites.Get(h).image, inside, ink);
     EXPECT_TRUE(sprites.Drawn(h));
@@ -164,6 +167,57 @@ TEST(IconArtTest, SkipItTicketIsDrawnWhenShown) {
         const float nx = 0.46f - dx;
         return nx * nx + dy * dy > 0.1f * 0.1f;
     });
+}
+
+// The evolve bar's era icons: a disc below three points, else a star whose edge
+// swings with the angle, a point straight up; white, then tinted.
+TEST(IconArtTest, GunIconsAreDrawnWhenShownInTheirErasColours) {
+    engine::Runtime rt;
+    engine::Graphics& graphics = rt.Service<engine::Graphics>();
+    const struct {
+        int points;
+        engine::Color color;
+    } kEras[] = {{0, {0.604f, 0.416f, 0.227f, 1}},  {2, {1, 1, 1, 1}},
+                 {5, {0.722f, 0.753f, 0.784f, 1}},  {6, {0.753f, 0.224f, 0.169f, 1}},
+                 {9, {0.133f, 0.827f, 0.933f, 1}}, {12, {0.204f, 0.827f, 0.6f, 1}}};
+    for (const auto& era : kEras) {
+        SCOPED_TRACE(era.points);
+        const int points = era.points;
+        const Inside star = [points](float x, float y) {
+            const float dx = x - 0.5f, dy = y - 0.5f, r = std::sqrt(dx * dx + dy * dy);
+            if (points < 3) return r < 0.46f;
+            const float k = 0.5f + 0.5f * std::cos((std::atan2(dy, dx) + kPi / 2) * float(points));
+            return r < 0.24f + 0.22f * k;
+        };
+        const engine::Color c = era.color;
+        const Rgba8 ink{uint8_t(255.f * c.r), uint8_t(255.f * c.g), uint8_t(255.f * c.b), 0};
+        ExpectDrawnWhenShown(rt, Game::GunIconSprite(graphics, Game::GunIcon{points, c}), star, ink, 96);
+    }
+}
+
+TEST(IconArtTest, EvolveArrowAndUpgradeFrameAreDrawnWhenShown) {
+    engine::Runtime rt;
+    const SpriteHandle arrow = Game::EvolveArrowSprite(rt);
+    EXPECT_EQ(Game::EvolveArrowSprite(rt).id, arrow.id);
+    ExpectDrawnWhenShown(
+        rt, arrow,
+        [](float x, float y) { return x > 0.12f && x < 0.9f && std::fabs(y - 0.5f) < 0.42f * (0.9f - x) / 0.78f; },
+        {255, 255, 255, 0}, 64);
+
+    // A rounded band 7 px wide inside a 64 px square, its corners' outer radius 20 px.
+    const SpriteHandle frame = Game::UpgradeFrame(rt);
+    EXPECT_EQ(Game::UpgradeFrame(rt).id, frame.id);
+    const auto inRounded = [](float x, float y, float inset, float r) {
+        const float lo = inset + r, hi = 64 - inset - r;
+        const float cx = std::clamp(x, lo, hi), cy = std::clamp(y, lo, hi);
+        return Sq(x - cx) + Sq(y - cy) <= r * r && x >= inset && y >= inset && x <= 64 - inset && y <= 64 - inset;
+    };
+    ExpectDrawnWhenShown(
+        rt, frame,
+        [inRounded](float x, float y) { return inRounded(64 * x, 64 * y, 0, 20) && !inRounded(64 * x, 64 * y, 7, 13); },
+        {255, 255, 255, 0}, 64);
+    // Its corners keep their size however far the card stretches it.
+    EXPECT_EQ(rt.Service<engine::Graphics>().assets().sprites.Get(frame).border, 24);
 }
 
 } // namespace

@@ -258,6 +258,13 @@ TEST(Sweep, SeesEveryKindOfChange) {
                 *c = AddBox(go, {1, 1, 1}, c == &mine);
             }
             for (Collider* c : std::initializer_list<Collider*>{gate, ball, wall, mine}) all.emplace_back(c);
+            // Still scenery far down the road, so one change is searched for around
+            // the changed collider rather than in a sweep over everything.
+            for (int i = 0; i < 16; ++i) {
+                GameObject* go = CreateObject("far");
+                go->transform().SetPosition({0, 0, 100.f + float(i)});
+                AddBox(go, {1, 1, 1}, false);
+            }
         }
         std::set<std::string> Named(const PairSet& pairs) const {
             std::set<std::string> out;
@@ -300,6 +307,35 @@ TEST(Sweep, SeesEveryKindOfChange) {
         {"switched off", [](Scene& s) { s.shot->GetComponent<SphereCollider>()->SetEnabled(false); }, {}},
         {"deactivated", [](Scene& s) { s.shot->SetActive(false); }, {}},
         {"destroyed", [](Scene& s) { Destroy(s.shot); }, {}},
+        // Leaving keeps the old key in place until enough have gone: it must pair
+        // with nothing, hide nothing and not confuse the collider coming back.
+        {"switched off and on",
+         [](Scene& s) {
+             auto* ball = s.shot->GetComponent<SphereCollider>();
+             ball->SetEnabled(false);
+             ball->SetEnabled(true);
+         },
+         {"mine-shot"}},
+        {"a neighbour left, then moved inside its place",
+         [](Scene& s) {
+             s.mine->SetEnabled(false);
+             s.shot->transform().SetPosition({0, 0, -2.9f});
+         },
+         {}},
+        {"many left, then moved",
+         [](Scene& s) { // enough to compact the entries
+             std::vector<GameObject*> crowd;
+             for (int i = 0; i < 200; ++i) {
+                 crowd.push_back(CreateObject("crowd"));
+                 crowd.back()->transform().SetPosition({0, 0, -3.f + 0.01f * float(i)});
+                 AddBox(crowd.back(), {0.2f, 0.2f, 0.2f}, true);
+             }
+             s.rt.Step(kStep);
+             for (GameObject* go : crowd) Destroy(go);
+             s.rt.Step(kStep);
+             s.shot->transform().SetPosition({0, 0, 0});
+         },
+         {"gate-shot"}},
         {"body removed", [](Scene& s) { Destroy(s.shot->GetComponent<Rigidbody>()); }, {}},
         {"body added", [](Scene& s) { AddKinematic(&s.wall->gameObject()); }, {"mine-shot", "mine-wall"}},
         // A kinematic body the step left alone now moves by its velocity.

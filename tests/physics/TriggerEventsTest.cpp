@@ -94,6 +94,37 @@ TEST_F(TriggerEvents, StayReachesTheListenersPresentAtEachStep) {
     EXPECT_EQ(log, expected);
 }
 
+// A step raises its events in the order of the pairs (lower id, then higher id),
+// whether a pair was looked at again because a side moved or kept as it was.
+TEST(TriggerOrder, AStepRaisesItsEventsInPairOrder) {
+    std::vector<std::string> log;
+    Runtime rt;
+    std::vector<GameObject*> row;
+    for (int i = 0; i < 3; ++i) { // made first: the lower ids
+        row.push_back(CreateObject("t" + std::to_string(i)));
+        row.back()->transform().SetPosition({0, 0, float(i)});
+        AddBox(row.back(), {1, 1, 0.8f}, true)->gameObject().AddComponent<TriggerLog>(&log);
+    }
+    GameObject* still = CreateObject("still");
+    GameObject* mover = CreateObject("mover");
+    for (GameObject* go : {still, mover}) {
+        go->transform().SetPosition({0, 0, 1});
+        AddBox(go, {0.5f, 0.5f, 4}, false);
+        AddKinematic(go);
+    }
+    rt.Step(kStep);
+    // The middle trigger comes back with a new id, so it now sorts after the others.
+    row[1]->SetActive(false);
+    row[1]->SetActive(true);
+    rt.Step(kStep);
+    log.clear();
+    mover->transform().SetPosition({0, 0, -0.8f}); // leaves t2, stays in t0 and t1
+    rt.Step(kStep);
+    const std::vector<std::string> expected = {"t0.Stay:still", "t0.Stay:mover", "t2.Stay:still", "t2.Exit:mover",
+                                               "t1.Stay:still", "t1.Stay:mover"};
+    EXPECT_EQ(log, expected);
+}
+
 // Each way of leaving the world during an overlap ends it with one Exit, raised at
 // once while the leaving collider is still intact; nothing is raised afterwards and
 // a destroyed object is never called into (ASan watches this).

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "engine/resources/Resources.h"
+#include "tests/storage/TempDir.h"
 
 namespace engine {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(FontTest, DecodesUtf8AndFlagsMalformedInput) {
     struct Case {
@@ -161,6 +169,36 @@ TEST_F(FontMetricsTest, AtlasHoldsEveryGlyphOfItsBucket) {
     EXPECT_LT(q.y0, 50.f);
     EXPECT_NEAR(q.y1, 50.f, 2.f);
     EXPECT_NEAR(q.y1 - q.y0, 2.f * (box.y1 - box.y0), 2.f) << "quads scale from the bucket size";
+}
+
+// Start-up reads only the regular font: the bold one is read from the same folder
+// when first asked for, and a bold file missing then logs one error and the
+// regular font stands in.
+TEST(FontLoadTest, ReadsTheBoldFontWhenFirstAskedFor) {
+    const std::optional<std::string> regular = Resources::LoadFile("fonts/DejaVuSans.ttf");
+    const std::optional<std::string> bold = Resources::LoadFile("fonts/DejaVuSans-Bold.ttf");
+    ASSERT_TRUE(regular && bold);
+    const FontHandle kBold = FontLibrary::Builtin(BuiltinFont::Bold);
+    testutil::TempDir dir;
+    std::ofstream(dir / "DejaVuSans.ttf", std::ios::binary) << *regular;
+
+    FontLibrary lib;
+    ASSERT_EQ(lib.LoadDefaults(dir.Path().string()), "") << "the bold file is not needed yet";
+    std::ofstream(dir / "DejaVuSans-Bold.ttf", std::ios::binary) << *bold; // there by the time it is asked for
+    EXPECT_TRUE(lib.Valid(kBold));
+    EXPECT_GT(lib.Measure(kBold, "Level", 32).x,
+              lib.Measure(FontLibrary::Builtin(BuiltinFont::Regular), "Level", 32).x);
+
+    fs::remove(dir / "DejaVuSans-Bold.ttf");
+    FontLibrary without;
+    ASSERT_EQ(without.LoadDefaults(dir.Path().string()), "");
+    LogCapture log(LogLevel::Error);
+    EXPECT_FALSE(without.Valid(kBold));
+    EXPECT_FALSE(without.Valid(kBold)) << "tried once";
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("DejaVuSans-Bold.ttf"));
+    EXPECT_EQ(without.Measure(kBold, "Level", 32),
+              without.Measure(FontLibrary::Builtin(BuiltinFont::Regular), "Level", 32));
 }
 
 TEST(FontLoadTest, ReportsMissingOrBadFonts) {

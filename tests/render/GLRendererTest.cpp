@@ -639,17 +639,35 @@ TEST_F(GLRendererTest, KeptFramesDrawOnlyWhatChangedAndMatchAFullDraw) {
         EXPECT_TRUE(renderer_->ReadPixels(img));
         return img;
     };
-    for (bool window : {false, true}) {
+    // The window composes in its back buffer and reads the 3D view in by a draw where
+    // it can, multisampled but under a driver that draws on the CPU; multisampled, the
+    // plain paths (blits, a frame of its own, a swap) must show the same.
+    enum class Target { Offscreen, Window, MultisampledWindow, PlainWindow };
+    std::vector<Image> windowFull; // by case, multisampled on the window's first path
+    for (Target t : {Target::Offscreen, Target::Window, Target::MultisampledWindow, Target::PlainWindow}) {
+        const bool window = t != Target::Offscreen;
+        renderer_->SetPlainPaths(t == Target::PlainWindow);
+        renderer_->SetWindowSamples(t == Target::MultisampledWindow || t == Target::PlainWindow ? 4 : -1);
         if (window) renderer_->SetWindowTarget(&offscreen_->GetWindow());
         else ASSERT_TRUE(renderer_->SetOffscreenTarget(w, h));
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(window ? "window: " : "offscreen: ") + c.name);
+            const char* names[] = {"offscreen: ", "window: ", "multisampled window: ", "plain window: "};
+            SCOPED_TRACE(names[int(t)] + std::string(c.name));
             RenderFrame after = base();
             c.change(after);
             renderer_->SetRetained(true); // forgets what it kept: a full draw
             draw(after);
             const Image full = read();
             EXPECT_EQ(renderer_->Stats().redrawnPixels, uint32_t(w * h));
+            if (t == Target::MultisampledWindow) windowFull.push_back(full);
+            if (t == Target::PlainWindow) {
+                // averaged samples, rounded alike or next to alike
+                const Image& other = windowFull[size_t(&c - cases)];
+                int most = 0;
+                for (size_t i = 0; i < full.pixels.size(); ++i)
+                    most = std::max(most, std::abs(int(full.pixels[i]) - int(other.pixels[i])));
+                EXPECT_LE(most, 1) << "the two resolves differ by " << most;
+            }
 
             renderer_->SetRetained(true);
             draw(base());
@@ -668,19 +686,24 @@ TEST_F(GLRendererTest, KeptFramesDrawOnlyWhatChangedAndMatchAFullDraw) {
     }
     // A belt scrolling for many frames (each box of its bands marks the stencil with a
     // value of its own, until they run out) still shows what a full draw shows.
+    renderer_->SetPlainPaths(false);
     renderer_->SetWindowTarget(&offscreen_->GetWindow());
-    renderer_->SetRetained(true);
-    RenderFrame belt = base();
-    for (int frame = 0; frame < 200; ++frame) {
-        belt.meshes[0].material.textureOffset.y = std::fmod(float(frame) * 0.013f, 1.f);
-        draw(belt);
-        if (frame % 50 != 49) continue;
-        SCOPED_TRACE("scrolled frame " + std::to_string(frame));
-        const Image kept = read();
+    for (int samples : {-1, 4}) {
+        renderer_->SetWindowSamples(samples);
         renderer_->SetRetained(true);
-        draw(belt);
-        EXPECT_TRUE(read().pixels == kept.pixels);
+        RenderFrame belt = base();
+        for (int frame = 0; frame < 200; ++frame) {
+            belt.meshes[0].material.textureOffset.y = std::fmod(float(frame) * 0.013f, 1.f);
+            draw(belt);
+            if (frame % 50 != 49) continue;
+            SCOPED_TRACE("scrolled frame " + std::to_string(frame) + ", samples " + std::to_string(samples));
+            const Image kept = read();
+            renderer_->SetRetained(true);
+            draw(belt);
+            EXPECT_TRUE(read().pixels == kept.pixels);
+        }
     }
+    renderer_->SetWindowSamples(-1);
     // Kept or not, offscreen frames are the same picture.
     ASSERT_TRUE(renderer_->SetOffscreenTarget(w, h));
     renderer_->SetRetained(true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -87,6 +89,37 @@ TEST(MeshTest, GearHasTheAskedTeeth) {
         EXPECT_GT(volume, kPi * (0.16f - 0.01f) * 0.2f) << teeth;
         EXPECT_LT(volume, kPi * (0.25f - 0.01f) * 0.2f) << teeth;
     }
+}
+
+// A built-in is made on its first Get, the same mesh its generator makes; one
+// replaced before anything asked for it keeps the replacement.
+TEST(MeshTest, BuiltinsAreMadeOnFirstUse) {
+    MeshLibrary lib;
+    const std::pair<BuiltinMesh, MeshData> cases[] = {
+        {BuiltinMesh::Cube, meshgen::Box()},      {BuiltinMesh::Cylinder, meshgen::Cylinder()},
+        {BuiltinMesh::Sphere, meshgen::Sphere()}, {BuiltinMesh::Capsule, meshgen::Capsule()},
+        {BuiltinMesh::Plane, meshgen::Plane()},   {BuiltinMesh::Quad, meshgen::Quad()},
+        {BuiltinMesh::Gear, meshgen::Gear(12)},
+    };
+    for (const auto& [builtin, expected] : cases) {
+        SCOPED_TRACE(int(builtin));
+        const MeshHandle h = MeshLibrary::Builtin(builtin);
+        EXPECT_FALSE(lib.Made(h));
+        EXPECT_EQ(lib.Version(h), 1u);
+        const MeshData& got = lib.Get(h);
+        EXPECT_TRUE(lib.Made(h));
+        EXPECT_EQ(got.vertices.size(), expected.vertices.size());
+        EXPECT_EQ(got.indices, expected.indices);
+        EXPECT_EQ(got.boundsMin, expected.boundsMin);
+        EXPECT_EQ(got.boundsMax, expected.boundsMax);
+        EXPECT_EQ(lib.Version(h), 1u) << "making it is not a change the renderer must upload again";
+    }
+
+    MeshLibrary fresh;
+    const MeshHandle gear = MeshLibrary::Builtin(BuiltinMesh::Gear);
+    fresh.Replace(gear, meshgen::Quad());
+    EXPECT_EQ(fresh.Get(gear).vertices.size(), meshgen::Quad().vertices.size());
+    EXPECT_EQ(fresh.Version(gear), 2u);
 }
 
 TEST(MeshTest, LibraryHandlesStayStableAndVersionOnReplace) {

@@ -124,6 +124,22 @@ TEST_F(ResourcesTest, TextsAreReadOnceAndCached) {
     EXPECT_EQ(*Resources::LoadText("notes"), "changed on disk");
 }
 
+// A settings asset read once is parsed from the cache, and its warnings still name its file.
+TEST_F(ResourcesTest, CachedSettingsStillNameTheirFile) {
+    const Tuning builtIn{0.5f, 1, "built-in"};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        LogCapture log(LogLevel::Warning);
+        EXPECT_EQ(Resources::LoadSettings("Settings/Tuning", builtIn).lives, 5);
+        EXPECT_EQ(Resources::LoadSettings("Settings/Broken", builtIn).lives, 1);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains("(" + (dir / "res/Settings/Broken.json").string() + "): malformed JSON"))
+            << log.Lines()[0].text;
+        fs::remove(dir / "res/Settings/Tuning.json");
+        fs::remove(dir / "res/Settings/Broken.json");
+    }
+}
+
 TEST_F(ResourcesTest, SettingsParseOrFallBackWithOneWarning) {
     const Tuning builtIn{0.5f, 1, "built-in"};
     struct Case {

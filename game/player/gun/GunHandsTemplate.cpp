@@ -30,8 +30,6 @@ using namespace parts;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 // A part lying along the gun (the built-in cylinder and capsule stand on y).
 GameObject* AlongZ(engine::Scene& s, Transform* parent, const char* name, BuiltinMesh mesh, Vector3 size,
                    std::shared_ptr<engine::MaterialAsset> m, Vector3 at) {
@@ -150,22 +148,28 @@ void BindGunHands(const GunHandsRig& rig, engine::di::SignalBus& bus, const GunE
 }
 
 // ---- the bar -----------------------------------------------------------------------------
-namespace {
-
-using engine::ui::CreateUI;
-using engine::ui::CreateUIObject;
-using engine::ui::RectTransform;
-
 // A star of `points` points, or a disc; drawn when the bar first shows it.
-engine::SpriteHandle IconSprite(engine::Graphics& graphics, const GunIcon& icon) {
+engine::SpriteHandle GunIconSprite(engine::Graphics& graphics, const GunIcon& icon) {
     constexpr int kSize = 96;
     return graphics.assets().sprites.AddDrawn(kSize, kSize, [points = icon.Points, color = icon.Color] {
-        engine::Image image = engine::SpriteLibrary::Shape(kSize, [points](float x, float y) {
-            const float dx = x - 0.5f, dy = y - 0.5f, r = std::sqrt(dx * dx + dy * dy);
-            if (points < 3) return r < 0.46f;
-            const float a = engine::sdf::Atan2(dy, dx) + kPi / 2;
-            const float k = 0.5f + 0.5f * std::cos(a * float(points));
-            return r < 0.24f + 0.22f * k;
+        engine::Image image = engine::SpriteLibrary::FromDistance(kSize, [points](float x, float y) {
+            const float dx = x - 0.5f, dy = y - 0.5f, r = engine::sdf::Length(dx, dy);
+            if (points < 3) return r - 0.46f;
+            // The edge swings between 0.24 and 0.46 with the angle, a point straight up.
+            // A pixel or more inside the valleys or beyond the points, the angle does
+            // not change the pixel.
+            if (r < 0.23f) return r - 0.24f;
+            if (r > 0.47f) return r - 0.46f;
+            // cos and sin of `points` times the angle from straight up: the unit vector
+            // a quarter turn on, raised to that power, with no trigonometry per pixel.
+            const float ur = -dy / r, ui = dx / r;
+            float c = 1, s = 0;
+            for (int i = 0; i < points; ++i) {
+                const float t = c * ur - s * ui;
+                s = c * ui + s * ur;
+                c = t;
+            }
+            return engine::sdf::Polar(r, 0.35f + 0.11f * c, -0.11f * float(points) * s);
         });
         // The shape comes white; the era's colour goes into the pixels, so one image
         // component shows any era.
@@ -176,6 +180,23 @@ engine::SpriteHandle IconSprite(engine::Graphics& graphics, const GunIcon& icon)
         return image;
     });
 }
+
+// Pointing right; made once per runtime, drawn when first shown.
+engine::SpriteHandle EvolveArrowSprite(engine::Runtime& runtime) {
+    return runtime.Service<engine::MadeSprites>().Get("EvolveArrow", [](engine::Graphics& graphics) {
+        return graphics.assets().sprites.AddDrawn(64, 64, [] {
+            return engine::SpriteLibrary::FromDistance(64, [](float x, float y) {
+                return engine::sdf::Triangle(x, y, 0.12f, 0.08f, 0.9f, 0.5f, 0.12f, 0.92f);
+            });
+        });
+    });
+}
+
+namespace {
+
+using engine::ui::CreateUI;
+using engine::ui::CreateUIObject;
+using engine::ui::RectTransform;
 
 engine::ui::Text* BarLabel(RectTransform* parent, const char* name, Vector2 at, Vector2 size, float fontSize) {
     auto* t = CreateUI<engine::ui::Text>(name, parent, at, size);
@@ -199,17 +220,6 @@ EvolveItemView* Item(RectTransform* parent, const char* name, Vector2 at) {
     view->_evolveIcon->raycastTarget = false;
     view->_evolveValueTMP = BarLabel(rt, "Value", {0, -56}, {140, 48}, 40);
     return view;
-}
-
-// Pointing right; drawn once per runtime.
-engine::SpriteHandle ArrowSprite(engine::Runtime& runtime) {
-    return runtime.Service<engine::MadeSprites>().Get("EvolveArrow", [](engine::Graphics& graphics) {
-        engine::Sprite shape;
-        shape.image = engine::SpriteLibrary::Shape(64, [](float x, float y) {
-            return x > 0.12f && x < 0.9f && std::fabs(y - 0.5f) < 0.42f * (0.9f - x) / 0.78f;
-        });
-        return graphics.assets().sprites.Add(std::move(shape));
-    });
 }
 
 } // namespace
@@ -255,7 +265,7 @@ EvolveBarRig BuildEvolveBar(engine::Scene& scene, GameObject& panel, const GunEv
     bar->_targetItem = Item(root, "TargetItem", {0, trackH * 0.5f + 90});
     bar->_eraTitle = BarLabel(root, "EraTitle", {215, -trackH * 0.5f - 72}, {300, 60}, 40);
     bar->_eraTitle->alignment = engine::ui::TextAnchor::MiddleLeft;
-    for (const GunResources& era : eras._resources) bar->_icons.push_back(IconSprite(rt.Service<engine::Graphics>(), era.icon));
+    for (const GunResources& era : eras._resources) bar->_icons.push_back(GunIconSprite(rt.Service<engine::Graphics>(), era.icon));
 
     bar->_camera = camera;
     if (camera) {
@@ -281,7 +291,7 @@ EvolveIncrement* BuildEvolveRatePanel(engine::ui::RectTransform* parent, Vector2
     back->raycastTarget = false;
     auto* rect = back->gameObject().GetComponent<RectTransform>();
     auto* arrow = CreateUI<engine::ui::Image>("Arrow", rect, {0, 0}, {34, 34});
-    arrow->sprite = ArrowSprite(arrow->runtime());
+    arrow->sprite = EvolveArrowSprite(arrow->runtime());
     arrow->SetColor(Color::Hex(0xffd23f));
     arrow->raycastTarget = false;
     auto* panel = back->gameObject().AddComponent<EvolveIncrement>();

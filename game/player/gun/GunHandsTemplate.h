@@ -16,6 +16,7 @@
 //     "Arrow", "CurrentRate", "NextRate"
 #include <array>
 
+#include "engine/render/RenderTypes.h"
 #include "game/player/gun/GunEras.h"
 
 namespace engine {
@@ -23,6 +24,8 @@ namespace ui {
 class RectTransform;
 }
 class GameObject;
+class Graphics;
+class Runtime;
 class Scene;
 class Transform;
 class SceneCamera;
@@ -83,5 +86,10 @@ EvolveBarRig BuildEvolveBar(engine::Scene& scene, engine::GameObject& panel, con
 
 // The rate panel at `at` under `parent` (the evolve upgrade's card).
 EvolveIncrement* BuildEvolveRatePanel(engine::ui::RectTransform* parent, engine::Vector2 at);
+
+// The bar's icon of an era, in its colour, and the rate panel's arrow: their pixels
+// are drawn when first shown.
+engine::SpriteHandle GunIconSprite(engine::Graphics& graphics, const GunIcon& icon);
+engine::SpriteHandle EvolveArrowSprite(engine::Runtime& runtime);
 
 } // namespace Game
