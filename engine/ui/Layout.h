@@ -46,7 +46,6 @@ public:
     void OnDestroy() override;
     // Laid out at the UI system's next pass (nothing while it is not registered).
     void MarkDirty();
-    bool dirty() const { return dirty_; }
 
 private:
     friend class UISystem;

@@ -90,7 +90,6 @@ void UISystem::Register(LayoutDriver* d) {
     if (std::find(drivers_.begin(), drivers_.end(), d) == drivers_.end()) drivers_.push_back(d);
     d->ui_ = this;
     dirty_.reserve(drivers_.capacity()); // marking in play never grows the list
-    d->dirty_ = false;
     d->MarkDirty(); // laid out at the next pass, whatever it read before
 }
 
