@@ -1,6 +1,7 @@
 #pragma once
 // The game composed headless over the shipped resources, its game scene ten frames in,
 // with a save folder of its own.
+#include <functional>
 #include <memory>
 
 #include "app/GameApp.h"
@@ -15,13 +16,15 @@ struct ComposedGame {
     testutil::TempDir dir;
     std::unique_ptr<engine::Runtime> rt;
     std::unique_ptr<Trellan::GameApp> app;
-    ComposedGame() {
+    // `beforeStart` sets the runtime up before the game starts (a renderer, a size).
+    explicit ComposedGame(const std::function<void(engine::Runtime&)>& beforeStart = {}) {
         engine::Paths::SetDataDir(dir.Path());
         engine::PlayerPrefs::Open(dir / "prefs.db");
         engine::Resources::SetRoot(GR_SOURCE_RESOURCES);
         engine::Resources::ClearCache();
         rt = std::make_unique<engine::Runtime>();
         app = std::make_unique<Trellan::GameApp>(*rt);
+        if (beforeStart) beforeStart(*rt);
         app->Start(Trellan::GameApp::GameSceneIndex);
         rt->RunFrames(10, 1.f / 60);
     }

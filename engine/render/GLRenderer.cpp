@@ -1539,9 +1539,8 @@ void GLRenderer::Draw(const RenderFrame& frame) {
             glDisable(GL_SCISSOR_TEST);
         }
         for (const PixelBox& b : dirty) {
-            // The kept 3D view under the changed box (resolved straight from the
-            // multisampled target: a copy of a resolved one costs a pass more for
-            // every box the 3D view changed in), then the UI over it.
+            // The kept 3D view under the changed box (read straight from its own
+            // target, multisampled or not), then the UI over it.
             const glm::ivec4 box = b.Gl(target.y);
             if (m.sceneTextures) {
                 glBindFramebuffer(GL_FRAMEBUFFER, dest);
@@ -1559,7 +1558,7 @@ void GLRenderer::Draw(const RenderFrame& frame) {
             m.DrawOverlay(frame, vp, glVp, &box, stats_);
             stats_.redrawnPixels += uint32_t(b.Area());
             m.presentPending = true;
-            m.shownBoxes.Add(b);
+            if (m.showsParts) m.shownBoxes.Add(b);
         }
         // This frame's lists become the ones the next compares with; the swap keeps
         // both sets of storage, so steady frames allocate nothing.

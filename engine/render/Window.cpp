@@ -13,7 +13,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GL.h"
-#include "engine/render/PartShowing.h"
 
 namespace engine {
 namespace {
@@ -248,33 +247,26 @@ std::string Window::CreateContext() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     const gl::ContextVersion v = gl::CurrentVersion();
     if (v.es != es_ || !gl::Supported(v)) return std::string(wanted) + " is not available";
-    FindPartShowing();
+    parts_ = FindPartShowingFor(window_);
     return {};
 }
 
-void Window::FindPartShowing() {
-    const PartShowing found = FindPartShowingFor(window_);
-    partDisplay_ = found.display;
-    partDrawable_ = found.drawable;
-    showPart_ = found.show;
-}
-
 void Window::ShowPart(const glm::ivec4& box) {
-    if (showPart_ && box.z > 0 && box.w > 0) showPart_(partDisplay_, partDrawable_, box.x, box.y, box.z, box.w);
+    if (parts_.show && box.z > 0 && box.w > 0) parts_.show(parts_.display, parts_.drawable, box.x, box.y, box.z, box.w);
 }
 
 std::string Window::RecreateContext() {
     if (!window_) return "no window";
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
-    showPart_ = nullptr;
+    parts_ = {};
     return CreateContext();
 }
 
 void Window::Close() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
-    showPart_ = nullptr;
+    parts_ = {};
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/PartShowing.h"
 #include "engine/render/WindowEvents.h"
 
 union SDL_Event;
@@ -58,7 +59,7 @@ public:
     // (GLX_MESA_copy_sub_buffer under X11). A renderer that only ever does so keeps
     // its frame in the back buffer and copies the boxes a frame changed, not the whole
     // frame: under a software driver every pixel shown is work.
-    bool ShowsParts() const { return showPart_ != nullptr; }
+    bool ShowsParts() const { return parts_.show != nullptr; }
     // Shows a box of the back buffer (GL space: x, y from the bottom) on screen.
     void ShowPart(const glm::ivec4& box);
     // True once after the system uncovered or showed the window again, so a renderer
@@ -91,14 +92,10 @@ public:
 
 private:
     std::string CreateContext();
-    void FindPartShowing();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    // Where the window system shows parts: the display, the drawable, the entry point.
-    void* partDisplay_ = nullptr;
-    unsigned long partDrawable_ = 0;
-    void (*showPart_)(void* display, unsigned long drawable, int x, int y, int w, int h) = nullptr;
+    PartShowing parts_;
     bool ownsVideo_ = false;
     bool es_ = false;
     bool quit_ = false;
